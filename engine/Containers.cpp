@@ -1,0 +1,167 @@
+#include "Containers.h"
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace eng {
+
+String* String::create(const std::string& s) {
+    auto* r = new String(s);
+    r->autorelease();
+    return r;
+}
+
+String* String::createWithFormat(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&out[0], out.size() + 1, fmt, ap2);
+    va_end(ap2);
+    return create(out);
+}
+
+int String::intValue() const { return std::atoi(m_string.c_str()); }
+float String::floatValue() const { return static_cast<float>(std::atof(m_string.c_str())); }
+double String::doubleValue() const { return std::atof(m_string.c_str()); }
+bool String::boolValue() const {
+    if (m_string.empty()) return false;
+    return !(m_string == "0" || m_string == "false");
+}
+
+Array* Array::create() {
+    auto* a = new Array();
+    a->autorelease();
+    return a;
+}
+
+Array* Array::createWithCapacity(size_t n) {
+    Array* a = create();
+    a->m_items.reserve(n);
+    return a;
+}
+
+Array::~Array() { removeAllObjects(); }
+
+void Array::addObject(Ref* o) {
+    if (!o) return;
+    o->retain();
+    m_items.push_back(o);
+}
+
+void Array::insertObject(Ref* o, size_t index) {
+    if (!o) return;
+    o->retain();
+    if (index > m_items.size()) index = m_items.size();
+    m_items.insert(m_items.begin() + static_cast<long>(index), o);
+}
+
+void Array::addObjectsFromArray(const Array* other) {
+    if (!other || other == this) return;
+    for (Ref* o : other->m_items) addObject(o);
+}
+
+void Array::removeObjectAtIndex(size_t i) {
+    if (i >= m_items.size()) return;
+    Ref* o = m_items[i];
+    m_items.erase(m_items.begin() + static_cast<long>(i));
+    o->release();
+}
+
+void Array::removeObject(Ref* o) {
+    long i = indexOfObject(o);
+    if (i >= 0) removeObjectAtIndex(static_cast<size_t>(i));
+}
+
+void Array::removeLastObject() {
+    if (!m_items.empty()) removeObjectAtIndex(m_items.size() - 1);
+}
+
+void Array::removeAllObjects() {
+    std::vector<Ref*> old;
+    old.swap(m_items);
+    for (Ref* o : old) o->release();
+}
+
+bool Array::containsObject(const Ref* o) const { return indexOfObject(o) >= 0; }
+
+long Array::indexOfObject(const Ref* o) const {
+    auto it = std::find(m_items.begin(), m_items.end(), o);
+    return it == m_items.end() ? -1 : static_cast<long>(it - m_items.begin());
+}
+
+void Array::replaceObjectAtIndex(size_t i, Ref* o) {
+    if (i >= m_items.size() || !o) return;
+    o->retain();
+    Ref* old = m_items[i];
+    m_items[i] = o;
+    old->release();
+}
+
+void Array::exchangeObjectAtIndex(size_t a, size_t b) {
+    if (a < m_items.size() && b < m_items.size()) std::swap(m_items[a], m_items[b]);
+}
+
+Dictionary* Dictionary::create() {
+    auto* d = new Dictionary();
+    d->autorelease();
+    return d;
+}
+
+Dictionary::~Dictionary() { removeAllObjects(); }
+
+void Dictionary::setObject(Ref* o, const std::string& key) {
+    if (!o) return;
+    o->retain();
+    auto it = m_items.find(key);
+    if (it != m_items.end()) {
+        Ref* old = it->second;
+        it->second = o;
+        old->release();
+    } else {
+        m_items.emplace(key, o);
+    }
+}
+
+Ref* Dictionary::objectForKey(const std::string& key) const {
+    auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+const String* Dictionary::valueForKey(const std::string& key) const {
+    static String* empty = [] { return new String(); }();
+    auto* s = dynamic_cast<String*>(objectForKey(key));
+    return s ? s : empty;
+}
+
+void Dictionary::removeObjectForKey(const std::string& key) {
+    auto it = m_items.find(key);
+    if (it == m_items.end()) return;
+    Ref* old = it->second;
+    m_items.erase(it);
+    old->release();
+}
+
+void Dictionary::removeAllObjects() {
+    std::map<std::string, Ref*> old;
+    old.swap(m_items);
+    for (auto& kv : old) kv.second->release();
+}
+
+Array* Dictionary::allKeys() const {
+    Array* a = Array::createWithCapacity(m_items.size());
+    for (auto& kv : m_items) a->addObject(String::create(kv.first));
+    return a;
+}
+
+std::vector<std::string> Dictionary::keys() const {
+    std::vector<std::string> k;
+    for (auto& kv : m_items) k.push_back(kv.first);
+    return k;
+}
+
+} // namespace eng

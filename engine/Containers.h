@@ -1,0 +1,87 @@
+#pragma once
+// Engine string, array and dictionary: reference-counted containers that retain their elements.
+#include "Ref.h"
+#include <string>
+#include <vector>
+#include <map>
+
+namespace eng {
+
+class String : public Ref {
+public:
+    String() = default;
+    explicit String(std::string s) : m_string(std::move(s)) {}
+    static String* create(const std::string& s);
+    static String* createWithFormat(const char* fmt, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+
+    const std::string& getString() const { return m_string; }
+    const char* getCString() const { return m_string.c_str(); }
+    void setString(const std::string& s) { m_string = s; }
+    size_t length() const { return m_string.size(); }
+    // Leading-number parse as the C library does it; empty or non-numeric text gives 0.
+    int intValue() const;
+    float floatValue() const;
+    double doubleValue() const;
+    bool boolValue() const;
+    int compare(const char* s) const { return m_string.compare(s); }
+    bool isEqual(const String* o) const { return o && o->m_string == m_string; }
+
+private:
+    std::string m_string;
+};
+
+class Array : public Ref {
+public:
+    static Array* create();
+    static Array* createWithCapacity(size_t n);
+    ~Array() override;
+
+    size_t count() const { return m_items.size(); }
+    Ref* objectAtIndex(size_t i) const { return i < m_items.size() ? m_items[i] : nullptr; }
+    Ref* lastObject() const { return m_items.empty() ? nullptr : m_items.back(); }
+    void addObject(Ref* o);
+    void insertObject(Ref* o, size_t index);
+    void addObjectsFromArray(const Array* other);
+    void removeObjectAtIndex(size_t i);
+    void removeObject(Ref* o);
+    void removeLastObject();
+    void removeAllObjects();
+    bool containsObject(const Ref* o) const;
+    // Index of the object, or -1.
+    long indexOfObject(const Ref* o) const;
+    void replaceObjectAtIndex(size_t i, Ref* o);
+    void exchangeObjectAtIndex(size_t a, size_t b);
+
+    const std::vector<Ref*>& data() const { return m_items; }
+    std::vector<Ref*>::const_iterator begin() const { return m_items.begin(); }
+    std::vector<Ref*>::const_iterator end() const { return m_items.end(); }
+
+private:
+    std::vector<Ref*> m_items;
+};
+
+// String-keyed map; callers must not rely on the order of allKeys().
+class Dictionary : public Ref {
+public:
+    static Dictionary* create();
+    ~Dictionary() override;
+
+    size_t count() const { return m_items.size(); }
+    void setObject(Ref* o, const std::string& key);
+    Ref* objectForKey(const std::string& key) const;
+    // The value as an engine string, or a shared empty string when absent or not a string.
+    const String* valueForKey(const std::string& key) const;
+    void removeObjectForKey(const std::string& key);
+    void removeAllObjects();
+    Array* allKeys() const;
+    std::vector<std::string> keys() const;
+
+private:
+    std::map<std::string, Ref*> m_items;
+};
+
+} // namespace eng

@@ -1,0 +1,45 @@
+#include "Ref.h"
+#include <cassert>
+#include <atomic>
+
+namespace eng {
+
+static std::atomic<long> g_live{0};
+
+Ref::Ref() { ++g_live; }
+Ref::~Ref() { --g_live; }
+
+long Ref::liveObjects() { return g_live.load(); }
+
+void Ref::retain() {
+    assert(m_refCount > 0);
+    ++m_refCount;
+}
+
+void Ref::release() {
+    assert(m_refCount > 0);
+    if (--m_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::shared().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::shared() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* r) { m_objects.push_back(r); }
+
+void AutoreleasePool::drain() {
+    if (m_draining) return;
+    m_draining = true;
+    std::vector<Ref*> batch;
+    batch.swap(m_objects);
+    for (Ref* r : batch) r->release();
+    m_draining = false;
+}
+
+} // namespace eng

@@ -1,0 +1,274 @@
+// One test for each fixed engine rule: touch order, back-key delivery, layer geometry,
+// timer frames, object lifetime and scene transitions.
+#include "EngineFixture.h"
+#include "Transition.h"
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+class TraceLayer : public Layer {
+public:
+    static TraceLayer* make(const std::string& name, int priority, bool swallow) {
+        auto* l = createNode<TraceLayer>();
+        l->m_label = name;
+        l->m_prio = priority;
+        l->m_swallow = swallow;
+        l->setTouchEnabled(true);
+        return l;
+    }
+    void registerWithTouchDispatcher() override {
+        TouchDispatcher::shared().addTargetedDelegate(this, m_prio, m_swallow);
+    }
+    bool onTouchBegan(Touch*, Event*) override {
+        g_trace.push_back(m_label);
+        if (m_removeOnTouch) removeFromParentAndCleanup(true);
+        return true;
+    }
+    void keyBackClicked() override {
+        g_trace.push_back("back:" + m_label);
+        if (m_removeSibling) m_removeSibling->removeFromParentAndCleanup(true);
+    }
+    void onEnter() override {
+        g_trace.push_back("enter:" + m_label);
+        Layer::onEnter();
+    }
+    void onExit() override {
+        g_trace.push_back("exit:" + m_label);
+        Layer::onExit();
+    }
+    std::string m_label;
+    int m_prio = 0;
+    bool m_swallow = false;
+    bool m_removeOnTouch = false;
+    Layer* m_removeSibling = nullptr;
+};
+
+class Counter : public Node {
+public:
+    void tick(float) { ++ticks; ticksAtFrame.push_back(Director::shared()->frameCount()); }
+    void once(float) { ++onces; onceFrame = Director::shared()->frameCount(); }
+    void selfStop(float) { ++ticks; unschedule(ENG_SCHEDULE(Counter::selfStop)); }
+    int ticks = 0, onces = 0;
+    unsigned long onceFrame = 0;
+    std::vector<unsigned long> ticksAtFrame;
+};
+
+}  // namespace
+
+class DecisionsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_trace.clear();
+    }
+};
+
+TEST_F(DecisionsTest, TouchOrderPriorityThenNewestFirstParentBeforeChildren) {
+    Scene* s = stage();
+    auto* screen = TraceLayer::make("screen", -128, true);
+    auto* menu = TraceLayer::make("menu", -128, true);
+    auto* scroll = TraceLayer::make("scroll", -128, false);
+    auto* low = TraceLayer::make("low", 0, false);
+    screen->addChild(scroll);
+    screen->addChild(menu);
+    s->addChild(low);
+    s->addChild(screen);
+    TestHost::tap(Point(10, 10));
+    // The screen's own children registered after it, so they are asked first; the menu
+    // swallows, so nothing after it (the screen, the layer below) sees the touch.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"enter:low", "enter:screen", "enter:scroll", "enter:menu",
+                                                 "menu"}));
+    g_trace.clear();
+    menu->removeFromParentAndCleanup(true);
+    TestHost::tap(Point(10, 10));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"exit:menu", "scroll", "screen"}));
+    // A screen added later is asked before the one below it.
+    g_trace.clear();
+    auto* top = TraceLayer::make("top", -128, true);
+    s->addChild(top);
+    TestHost::tap(Point(10, 10));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"enter:top", "top"}));
+}
+
+TEST_F(DecisionsTest, BackKeyReachesEveryKeypadLayerInEnableOrderAndSkipsRemoved) {
+    Scene* s = stage();
+    auto* a = TraceLayer::make("a", 0, false);
+    auto* b = TraceLayer::make("b", 0, false);
+    auto* c = TraceLayer::make("c", 0, false);
+    auto* plain = TraceLayer::make("plain", 0, false);
+    s->addChild(c);
+    s->addChild(a);
+    s->addChild(b);
+    s->addChild(plain);
+    a->setKeypadEnabled(true);
+    c->setKeypadEnabled(true);
+    b->setKeypadEnabled(true);
+    g_trace.clear();
+    TestHost::pressBack();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"back:a", "back:c", "back:b"}));
+    // a removes b during the delivery: b is not asked.
+    a->m_removeSibling = b;
+    g_trace.clear();
+    TestHost::pressBack();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"back:a", "exit:b", "back:c"}));
+}
+
+TEST_F(DecisionsTest, FitGeometryCentresTheCanvasAt1280x720) {
+    TestHost::reset(1280, 720);
+    Scene* s = stage();
+    auto* layer = Layer::create();
+    s->addChild(layer);
+    EXPECT_EQ(layer->getContentSize(), Size(1280, 720));
+    float sc = std::min(1280.0f / 960, 720.0f / 640);
+    EXPECT_FLOAT_EQ(sc, 1.125f);
+    layer->setScale(sc);
+    layer->setPosition(Point((1280 - 960) * sc / 2, (720 - 640) * sc / 2));
+    EXPECT_EQ(layer->getPosition(), Point(180, 45));
+    Point lo = layer->convertToWorldSpace(Point(0, 0));
+    Point hi = layer->convertToWorldSpace(Point(960, 640));
+    EXPECT_FLOAT_EQ(lo.x, 100);
+    EXPECT_FLOAT_EQ(lo.y, 0);
+    EXPECT_FLOAT_EQ(hi.x, 1180);
+    EXPECT_FLOAT_EQ(hi.y, 720);
+    // An ordinary node is placed by its anchor.
+    auto* n = Node::create();
+    n->setContentSize(Size(100, 50));
+    n->setAnchorPoint(Point(0.5f, 0.5f));
+    n->setPosition(Point(480, 320));
+    layer->addChild(n);
+    Rect box = n->boundingBox();
+    EXPECT_FLOAT_EQ(box.getMinX(), 430);
+    EXPECT_FLOAT_EQ(box.getMinY(), 295);
+}
+
+TEST_F(DecisionsTest, TimersFireOnExactFrames) {
+    Scene* s = stage();
+    auto* c = createNode<Counter>();
+    s->addChild(c);
+    c->scheduleOnce(ENG_SCHEDULE(Counter::once), 0.1f);
+    c->schedule(ENG_SCHEDULE(Counter::tick), 0.2f);
+    TestHost::advanceFrames(5);
+    EXPECT_EQ(c->onces, 0);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(c->onces, 1);
+    EXPECT_EQ(c->onceFrame, 6u);
+    TestHost::advanceFrames(113);
+    EXPECT_EQ(c->ticks, 9);
+    TestHost::advanceFrames(1);  // frame 120 = 2.0 s
+    EXPECT_EQ(c->ticks, 10);
+    EXPECT_EQ(c->ticksAtFrame.back(), 120u);
+    TestHost::advanceFrames(200);
+    EXPECT_EQ(c->onces, 1);
+    // Scheduling again changes the interval only.
+    c->schedule(ENG_SCHEDULE(Counter::tick), 1.0f);
+    EXPECT_EQ(Scheduler::shared().timerCount(), 1u);
+    EXPECT_FLOAT_EQ(Scheduler::shared().intervalOf(ENG_SCHEDULE(Counter::tick), c), 1.0f);
+}
+
+TEST_F(DecisionsTest, AtMostOneFirePerFrameUnderTimeScaleAndUnscheduleInsideCallback) {
+    Scene* s = stage();
+    auto* c = createNode<Counter>();
+    s->addChild(c);
+    Scheduler::shared().setTimeScale(4.0f);
+    c->schedule(ENG_SCHEDULE(Counter::tick), 0.01f);
+    TestHost::advanceFrames(10);
+    EXPECT_EQ(c->ticks, 10);
+    c->unschedule(ENG_SCHEDULE(Counter::tick));
+    // At time scale 4, 0.1 s of timer time passes in 1.5 frames: a 0.1 s one-shot fires on frame 2.
+    c->scheduleOnce(ENG_SCHEDULE(Counter::once), 0.1f);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(c->onces, 0);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(c->onces, 1);
+    c->ticks = 0;
+    c->schedule(ENG_SCHEDULE(Counter::selfStop), 0.0f);
+    TestHost::advanceFrames(5);
+    EXPECT_EQ(c->ticks, 1);
+}
+
+TEST_F(DecisionsTest, TimersWaitOffStageAndPauseWhenLeaving) {
+    Scene* s = stage();
+    auto* c = createNode<Counter>();
+    c->retain();
+    c->schedule(ENG_SCHEDULE(Counter::tick), 0.0f);
+    TestHost::advanceFrames(3);
+    EXPECT_EQ(c->ticks, 0);
+    s->addChild(c);
+    TestHost::advanceFrames(3);
+    EXPECT_EQ(c->ticks, 3);
+    c->removeFromParentAndCleanup(false);
+    TestHost::advanceFrames(3);
+    EXPECT_EQ(c->ticks, 3);
+    s->addChild(c);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(c->ticks, 4);
+    c->removeFromParentAndCleanup(true);
+    s->addChild(c);
+    TestHost::advanceFrames(2);
+    EXPECT_EQ(c->ticks, 4);
+    c->release();
+}
+
+TEST_F(DecisionsTest, DeletionAtZeroAndPoolDrainAtFrameEnd) {
+    long before = Ref::liveObjects();
+    auto* n = Node::create();  // autoreleased: alive until the frame ends
+    EXPECT_EQ(Ref::liveObjects(), before + 1);
+    EXPECT_EQ(AutoreleasePool::shared().size(), 1u);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(Ref::liveObjects(), before);
+    auto* kept = Node::create();
+    kept->retain();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(kept->retainCount(), 1u);
+    kept->release();  // deleted at once
+    EXPECT_EQ(Ref::liveObjects(), before);
+    (void)n;
+}
+
+TEST_F(DecisionsTest, TapThatRemovesItsOwnLayerDuringDispatch) {
+    Scene* s = stage();
+    long before = Ref::liveObjects();
+    auto* top = TraceLayer::make("top", -128, false);
+    top->m_removeOnTouch = true;
+    auto* below = TraceLayer::make("below", -128, true);
+    s->addChild(below);
+    s->addChild(top);
+    TestHost::advanceFrames(1);
+    g_trace.clear();
+    TestHost::tap(Point(5, 5));
+    // top is gone (deleted once the dispatcher let go), below still got the touch.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"top", "exit:top", "below"}));
+    EXPECT_EQ(s->getChildrenCount(), 1u);
+    EXPECT_EQ(Ref::liveObjects(), before + 1);
+    EXPECT_EQ(TouchDispatcher::shared().handlerCount(), 1u);
+}
+
+TEST_F(DecisionsTest, TransitionEntersIncomingAtStartExitsOutgoingAtEnd) {
+    auto* first = Scene::create();
+    auto* a = TraceLayer::make("A", 0, true);
+    first->addChild(a);
+    Director::shared()->runWithScene(first);
+    auto* second = Scene::create();
+    auto* b = TraceLayer::make("B", 0, true);
+    second->addChild(b);
+    g_trace.clear();
+    Director::shared()->replaceScene(TileFadeTransition::create(0.5f, second));
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"enter:B"}));
+    g_trace.clear();
+    TestHost::tap(Point(5, 5));  // dropped during the transition
+    EXPECT_TRUE(g_trace.empty());
+    TestHost::advanceFrames(28);
+    EXPECT_NE(Director::shared()->getRunningScene(), second);
+    TestHost::advanceFrames(1);  // the 30th frame after the start: 0.5 s
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"exit:A"}));
+    EXPECT_EQ(Director::shared()->getRunningScene(), second);
+    g_trace.clear();
+    TestHost::tap(Point(5, 5));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"B"}));
+}
