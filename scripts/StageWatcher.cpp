@@ -1,0 +1,58 @@
+#include "StageWatcher.h"
+#include "Transition.h"
+
+namespace play {
+
+static const char* kHookKey = "play.stage-watcher";
+
+StageWatcher::StageWatcher(Sink sink) : m_sink(std::move(sink)) {}
+
+StageWatcher::~StageWatcher() { uninstall(); }
+
+void StageWatcher::install() {
+    eng::Director::shared()->addFrameHook(kHookKey, [this] { check(); });
+    m_installed = true;
+}
+
+void StageWatcher::uninstall() {
+    if (!m_installed) return;
+    eng::Director::shared()->removeFrameHook(kHookKey);
+    m_installed = false;
+}
+
+void StageWatcher::check() {
+    eng::Scene* scene = eng::Director::shared()->getRunningScene();
+    // A transition is the way to the scene it brings in: that one is what the player is shown,
+    // and it stays the same object when the transition ends.
+    if (auto* t = dynamic_cast<eng::TransitionScene*>(scene))
+        if (t->getInScene()) scene = t->getInScene();
+
+    if (!scene) {
+        m_hasScene = false;
+        m_children.clear();
+        return;
+    }
+    // Class as well as address: a freed scene's memory may hold the next one.
+    if (!m_hasScene || !sameAs(m_scene, scene)) {
+        m_hasScene = true;
+        m_scene = Seen{scene, scene->className()};
+        m_children.clear();
+        m_sink("scene: " + m_scene.cls);
+    }
+
+    std::vector<Seen> now;
+    now.reserve(scene->getChildrenCount());
+    for (eng::Node* c : scene->getChildren()) {
+        bool known = false;
+        for (const Seen& s : m_children)
+            if (sameAs(s, c)) {
+                known = true;
+                break;
+            }
+        now.push_back(Seen{c, c->className()});
+        if (!known) m_sink("open: " + now.back().cls);
+    }
+    m_children.swap(now);
+}
+
+} // namespace play

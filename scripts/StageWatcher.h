@@ -1,0 +1,43 @@
+#pragma once
+// Watches the stage once per frame and reports what a player would notice: the running scene
+// changing ("scene: <class>") and screens put on top of it ("open: <class>"). It only looks;
+// it holds no references, so the game's object lifetimes are the same with or without it.
+#include "Director.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace play {
+
+class StageWatcher {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    explicit StageWatcher(Sink sink);
+    ~StageWatcher();
+    StageWatcher(const StageWatcher&) = delete;
+    StageWatcher& operator=(const StageWatcher&) = delete;
+
+    // Looks at the stage every frame, after the actions and before a pending scene change,
+    // so a change made in one frame is reported in the next.
+    void install();
+    void uninstall();
+    // Compares the stage with the last look and reports the differences. The driver also
+    // calls it once after its last frame.
+    void check();
+
+private:
+    struct Seen {
+        const eng::Node* node;
+        std::string cls;
+    };
+    static bool sameAs(const Seen& s, const eng::Node* n) { return s.node == n && s.cls == n->className(); }
+
+    Sink m_sink;
+    bool m_installed = false;
+    bool m_hasScene = false;
+    Seen m_scene{nullptr, std::string()};
+    std::vector<Seen> m_children;
+};
+
+} // namespace play
