@@ -21,6 +21,11 @@ public:
     unsigned int retainCount() const { return m_refCount; }
     // Process-wide count of live objects, for leak checks in tests.
     static long liveObjects();
+    // Told of every object as it is destroyed, so registries that hold plain pointers
+    // (notification observers) drop it instead of calling a dead object.
+    typedef void (*DestroyListener)(Ref*);
+    static void addDestroyListener(DestroyListener fn);
+    static void removeDestroyListener(DestroyListener fn);
 
 protected:
     unsigned int m_refCount = 1;

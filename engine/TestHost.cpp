@@ -1,6 +1,8 @@
 #include "TestHost.h"
 #include "GLView.h"
 #include "Log.h"
+#include "NotificationCenter.h"
+#include "UserDefault.h"
 #include <cmath>
 
 namespace eng {
@@ -11,6 +13,9 @@ void TestHost::reset(float width, float height) {
     Director::shared()->setOpenGLView(GLView::shared());
     WallClock::set(1767225600.0);  // 2026-01-01 00:00:00 UTC
     LogCapture::shared().clear();
+    NotificationCenter::shared().reset();
+    SoundEngine::shared().reset();
+    UserDefault::resetForTests();
 }
 
 void TestHost::advanceFrames(int n) {
@@ -119,5 +124,10 @@ std::vector<std::string> TestHost::layersOnTop() {
 
 const std::vector<std::string>& TestHost::logLines() { return LogCapture::shared().lines(); }
 int TestHost::missingResources() { return LogCapture::shared().missingResources(); }
+
+const std::vector<SoundCall>& TestHost::soundCalls() { return SoundEngine::shared().calls(); }
+std::vector<std::string> TestHost::effectsPlayed() { return SoundEngine::shared().effectsPlayed(); }
+const std::vector<std::string>& TestHost::notificationsPosted() { return NotificationCenter::shared().postedNames(); }
+void TestHost::resetSettings() { UserDefault::resetForTests(); }
 
 } // namespace eng

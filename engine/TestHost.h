@@ -2,6 +2,7 @@
 // Drives the engine as the host and a player would: the frame loop on the virtual clock,
 // touches and keys through the real dispatchers, and lookups of what is on the stage.
 #include "Director.h"
+#include "SoundEngine.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ public:
 
     static const std::vector<std::string>& logLines();
     static int missingResources();
+
+    // Every sound command, and the names of the effects played, in order.
+    static const std::vector<SoundCall>& soundCalls();
+    static std::vector<std::string> effectsPlayed();
+    static const std::vector<std::string>& notificationsPosted();
+    // Empties the stored settings and removes their file.
+    static void resetSettings();
 };
 
 } // namespace eng
