@@ -160,7 +160,8 @@ private:
 };
 
 // A label drawn from an image of equal cells in rows, the first cell showing startChar
-// (digit images for numbers). Each character takes one cell.
+// (digit images for numbers). Each character takes one cell. Unlike the text labels its
+// anchor starts at (0, 0), so callers that centre it set the anchor themselves.
 class LabelAtlas : public Node, public RGBAProtocol, public LabelProtocol {
 public:
     // A missing image is logged by the texture cache; the label still keeps its cells.
