@@ -1,0 +1,444 @@
+#include "Label.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "Sprite.h"
+#include <nlohmann/json.hpp>
+#include <limits>
+
+namespace eng {
+
+using json = nlohmann::json;
+
+// ---- UTF-8
+
+namespace {
+
+struct CodeUnit {
+    char32_t cp;
+    size_t start, len;  // bytes in the source text
+};
+
+std::vector<CodeUnit> decodeUtf8(const std::string& s) {
+    std::vector<CodeUnit> out;
+    out.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { len = 1; cp = c; }
+        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are as broken as a bad byte.
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            ok = false;
+        if (!ok) {
+            out.push_back({0xFFFD, i, 1});
+            ++i;
+            continue;
+        }
+        out.push_back({cp, i, len});
+        i += len;
+    }
+    return out;
+}
+
+// The text split at "\n"; a "\r" before it goes too. Empty text has no lines.
+std::vector<std::string> splitLines(const std::string& s) {
+    std::vector<std::string> out;
+    if (s.empty()) return out;
+    size_t start = 0;
+    while (true) {
+        size_t nl = s.find('\n', start);
+        std::string line = s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+bool isAsciiWordChar(char32_t cp) { return cp < 0x80 && cp != ' ' && cp != '\t'; }
+
+}  // namespace
+
+std::vector<char32_t> utf8CodePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (const CodeUnit& u : decodeUtf8(s)) out.push_back(u.cp);
+    return out;
+}
+
+std::string utf8Encode(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// ---- LabelTTF
+
+LabelTTF::LabelTTF() { m_anchor = Point(0.5f, 0.5f); }
+
+LabelTTF* LabelTTF::create() { return createNode<LabelTTF>(); }
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
+    return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    LabelTTF* l = create();
+    l->m_text = text;
+    l->m_fontName = fontName.empty() ? kDefaultFontName : fontName;
+    l->m_fontSize = fontSize;
+    l->m_dimensions = dimensions;
+    l->m_hAlign = h;
+    l->m_vAlign = v;
+    l->relayout();
+    return l;
+}
+
+void LabelTTF::setString(const std::string& s) {
+    if (s == m_text) return;
+    m_text = s;
+    relayout();
+}
+
+void LabelTTF::setFontName(const std::string& name) { m_fontName = name.empty() ? kDefaultFontName : name; }
+
+void LabelTTF::setFontSize(float size) {
+    m_fontSize = size;
+    relayout();
+}
+
+void LabelTTF::setDimensions(const Size& d) {
+    m_dimensions = d;
+    relayout();
+}
+
+void LabelTTF::setHorizontalAlignment(TextHAlignment a) {
+    m_hAlign = a;
+    relayout();
+}
+
+void LabelTTF::setVerticalAlignment(TextVAlignment a) {
+    m_vAlign = a;
+    relayout();
+}
+
+float LabelTTF::textWidth(const std::string& line) const {
+    float w = 0;
+    for (const CodeUnit& u : decodeUtf8(line)) w += advanceOf(u.cp, m_fontSize);
+    return w;
+}
+
+void LabelTTF::relayout() {
+    m_lines.clear();
+    m_lineRects.clear();
+    const float wrap = m_dimensions.width > 0 ? m_dimensions.width : std::numeric_limits<float>::infinity();
+    const float slack = 1e-3f;
+    std::vector<float> widths;
+
+    for (const std::string& para : splitLines(m_text)) {
+        std::vector<CodeUnit> cps = decodeUtf8(para);
+        auto widthOf = [&](size_t from, size_t to) {
+            float w = 0;
+            for (size_t k = from; k < to; ++k) w += advanceOf(cps[k].cp, m_fontSize);
+            return w;
+        };
+        auto emit = [&](size_t from, size_t to) {
+            while (to > from && cps[to - 1].cp == ' ') --to;  // a wrapped line drops its trailing spaces
+            size_t b = from < cps.size() ? cps[from].start : para.size();
+            size_t e = to > from ? cps[to - 1].start + cps[to - 1].len : b;
+            m_lines.push_back(para.substr(b, e - b));
+            widths.push_back(widthOf(from, to));
+        };
+
+        size_t lineStart = 0;
+        size_t wordStart = 0;  // start of the run of ASCII word characters ending at i
+        float w = 0;
+        for (size_t i = 0; i < cps.size(); ++i) {
+            char32_t cp = cps[i].cp;
+            if (!isAsciiWordChar(cp) || i == 0 || !isAsciiWordChar(cps[i - 1].cp)) wordStart = i;
+            float a = advanceOf(cp, m_fontSize);
+            if (w + a > wrap + slack && i > lineStart) {
+                if (cp == ' ') {
+                    // The space that overflows ends the line and is dropped.
+                    emit(lineStart, i);
+                    lineStart = i + 1;
+                    w = 0;
+                    continue;
+                }
+                // Latin words move whole to the next line; other text breaks between characters.
+                size_t breakAt = (isAsciiWordChar(cp) && wordStart > lineStart) ? wordStart : i;
+                emit(lineStart, breakAt);
+                lineStart = breakAt;
+                while (lineStart < i && cps[lineStart].cp == ' ') ++lineStart;
+                w = widthOf(lineStart, i);
+            }
+            w += a;
+        }
+        // The last line keeps its spaces as typed.
+        size_t b = lineStart < cps.size() ? cps[lineStart].start : para.size();
+        m_lines.push_back(para.substr(b));
+        widths.push_back(widthOf(lineStart, cps.size()));
+    }
+
+    const float lh = lineHeight();
+    float widest = 0;
+    for (float w : widths) widest = std::max(widest, w);
+    const float blockH = lh * static_cast<float>(m_lines.size());
+    Size content(m_dimensions.width > 0 ? m_dimensions.width : widest,
+                 m_dimensions.height > 0 ? m_dimensions.height : blockH);
+
+    float top = content.height;  // top edge of the first line
+    if (m_vAlign == TextVAlignment::Center) top = (content.height + blockH) / 2;
+    else if (m_vAlign == TextVAlignment::Bottom) top = blockH;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        float x = 0;
+        if (m_hAlign == TextHAlignment::Center) x = (content.width - widths[i]) / 2;
+        else if (m_hAlign == TextHAlignment::Right) x = content.width - widths[i];
+        m_lineRects.push_back(Rect(x, top - lh * static_cast<float>(i + 1), widths[i], lh));
+    }
+    setContentSize(content);
+}
+
+// ---- BMFont
+
+namespace {
+std::map<std::string, BMFont*>& fontCache() {
+    static std::map<std::string, BMFont*> c;
+    return c;
+}
+
+bool numberArray(const json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (const json& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+float numberOr(const json& obj, const char* key, float dflt) {
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_number() ? it->get<float>() : dflt;
+}
+}  // namespace
+
+BMFont* BMFont::fontFor(const std::string& fntFile) {
+    auto& cache = fontCache();
+    auto it = cache.find(fntFile);
+    if (it != cache.end()) return it->second;
+
+    // A missing or unreadable file is remembered as null so it is logged once.
+    BMFont*& slot = cache[fntFile];
+    slot = nullptr;
+    std::string text;
+    if (fntFile.empty() || !FileUtils::shared().readFile(FileUtils::shared().fullPathForFilename(fntFile), text)) {
+        logMissingResource("font", fntFile);
+        return nullptr;
+    }
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("chars") || !j["chars"].is_object()) {
+        log("error: unreadable font %s", fntFile.c_str());
+        logMissingResource("font", fntFile);
+        return nullptr;
+    }
+    auto* f = new BMFont();
+    f->m_file = fntFile;
+    float tallest = 0;
+    for (auto g = j["chars"].begin(); g != j["chars"].end(); ++g) {
+        std::vector<char32_t> key = utf8CodePoints(g.key());
+        if (key.size() != 1 || !g.value().is_object()) {
+            log("error: font %s: bad glyph entry \"%s\"", fntFile.c_str(), g.key().c_str());
+            continue;
+        }
+        const json& v = g.value();
+        BMFontGlyph glyph;
+        if (numberArray(v.value("rect", json()), 4)) {
+            const json& r = v["rect"];
+            glyph.rect = Rect(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
+        }
+        glyph.xAdvance = numberOr(v, "xadvance", glyph.rect.size.width);
+        glyph.xOffset = numberOr(v, "xoffset", 0);
+        glyph.yOffset = numberOr(v, "yoffset", 0);
+        tallest = std::max(tallest, glyph.rect.size.height);
+        f->m_glyphs[key[0]] = glyph;
+    }
+    f->m_lineHeight = numberOr(j, "lineHeight", tallest);
+    if (j.contains("texture") && j["texture"].is_string()) {
+        f->m_textureName = j["texture"].get<std::string>();
+        f->m_texture = TextureCache::shared().addImage(f->m_textureName);
+        if (f->m_texture) f->m_texture->retain();
+    }
+    slot = f;
+    return f;
+}
+
+void BMFont::purgeCache() {
+    auto& cache = fontCache();
+    for (auto& kv : cache)
+        if (kv.second) kv.second->release();
+    cache.clear();
+}
+
+BMFont::~BMFont() {
+    if (m_texture) m_texture->release();
+}
+
+const BMFontGlyph* BMFont::glyph(char32_t cp) const {
+    auto it = m_glyphs.find(cp);
+    return it == m_glyphs.end() ? nullptr : &it->second;
+}
+
+void BMFont::reportMissing(char32_t cp) {
+    for (char32_t r : m_reported)
+        if (r == cp) return;
+    m_reported.push_back(cp);
+    logMissingResource("glyph", m_file + " \"" + utf8Encode(cp) + "\"");
+}
+
+// ---- LabelBMFont
+
+LabelBMFont::LabelBMFont() { m_anchor = Point(0.5f, 0.5f); }
+
+LabelBMFont::~LabelBMFont() {
+    if (m_font) m_font->release();
+}
+
+LabelBMFont* LabelBMFont::create() { return createNode<LabelBMFont>(); }
+
+LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
+    LabelBMFont* l = create();
+    l->m_text = text;
+    l->setFntFile(fntFile);
+    return l;
+}
+
+void LabelBMFont::setFntFile(const std::string& fntFile) {
+    m_fntFile = fntFile;
+    BMFont* f = BMFont::fontFor(fntFile);
+    if (f) f->retain();
+    if (m_font) m_font->release();
+    m_font = f;
+    relayout();
+}
+
+void LabelBMFont::setString(const std::string& s) {
+    if (s == m_text) return;
+    m_text = s;
+    relayout();
+}
+
+void LabelBMFont::relayout() {
+    m_placed.clear();
+    m_lineCount = m_text.empty() ? 0 : 1;
+    float pen = 0, widest = 0;
+    for (const CodeUnit& u : decodeUtf8(m_text)) {
+        if (u.cp == '\n') {
+            widest = std::max(widest, pen);
+            pen = 0;
+            ++m_lineCount;
+            continue;
+        }
+        if (u.cp == '\r') continue;
+        Placed p;
+        p.cp = u.cp;
+        p.line = m_lineCount - 1;
+        p.x = pen;
+        // Without a font (already logged) no glyph is reported on its own.
+        if (const BMFontGlyph* g = m_font ? m_font->glyph(u.cp) : nullptr) {
+            p.present = true;
+            p.rect = g->rect;
+            pen += g->xAdvance;
+        } else if (m_font) {
+            m_font->reportMissing(u.cp);
+        }
+        m_placed.push_back(p);
+    }
+    widest = std::max(widest, pen);
+    float lh = m_font ? m_font->getLineHeight() : 0;
+    setContentSize(Size(widest, lh * static_cast<float>(m_lineCount)));
+}
+
+// ---- LabelAtlas
+
+LabelAtlas::LabelAtlas() {}
+
+LabelAtlas::~LabelAtlas() {
+    if (m_texture) m_texture->release();
+}
+
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapImage, unsigned int itemWidth,
+                               unsigned int itemHeight, unsigned int startChar) {
+    auto* l = createNode<LabelAtlas>();
+    logAssert(itemWidth > 0 && itemHeight > 0, "character map cells need a size");
+    l->m_image = charMapImage;
+    l->m_itemWidth = itemWidth;
+    l->m_itemHeight = itemHeight;
+    l->m_startChar = startChar;
+    l->m_texture = TextureCache::shared().addImage(charMapImage);
+    if (l->m_texture) l->m_texture->retain();
+    l->m_text = text;
+    l->relayout();
+    return l;
+}
+
+unsigned int LabelAtlas::columns() const {
+    if (!m_texture || m_itemWidth == 0) return 0;
+    return static_cast<unsigned int>(m_texture->getContentSize().width / static_cast<float>(m_itemWidth));
+}
+
+unsigned int LabelAtlas::rows() const {
+    if (!m_texture || m_itemHeight == 0) return 0;
+    return static_cast<unsigned int>(m_texture->getContentSize().height / static_cast<float>(m_itemHeight));
+}
+
+void LabelAtlas::setString(const std::string& s) {
+    if (s == m_text) return;
+    m_text = s;
+    relayout();
+}
+
+void LabelAtlas::relayout() {
+    m_indices.clear();
+    const unsigned long cells = static_cast<unsigned long>(columns()) * rows();
+    for (const CodeUnit& u : decodeUtf8(m_text)) {
+        long idx = static_cast<long>(u.cp) - static_cast<long>(m_startChar);
+        m_indices.push_back(idx >= 0 && static_cast<unsigned long>(idx) < cells ? static_cast<int>(idx) : -1);
+    }
+    setContentSize(Size(static_cast<float>(m_indices.size() * m_itemWidth), static_cast<float>(m_itemHeight)));
+}
+
+Rect LabelAtlas::glyphRectAt(size_t i) const {
+    int idx = glyphIndexAt(i);
+    if (idx < 0) return Rect();
+    unsigned int cols = columns();
+    return Rect(static_cast<float>((static_cast<unsigned int>(idx) % cols) * m_itemWidth),
+                static_cast<float>((static_cast<unsigned int>(idx) / cols) * m_itemHeight),
+                static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));
+}
+
+} // namespace eng
