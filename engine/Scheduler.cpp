@@ -36,6 +36,7 @@ void Scheduler::add(Timer t) {
         old->interval = t.interval;
         return;
     }
+    t.startsNextFrame = m_inputPhase;
     m_timers.push_back(new Timer(std::move(t)));
 }
 
@@ -144,11 +145,14 @@ void Scheduler::compact() {
 
 void Scheduler::update(Ticks dt) {
     ++m_updating;
+    m_inputPhase = false;
     // Timers added during this frame start on the next one.
     const size_t n = m_timers.size();
     for (size_t i = 0; i < n; ++i) {
         Timer* t = m_timers[i];
-        if (t->dead || t->paused) continue;
+        bool fresh = t->startsNextFrame;
+        t->startsNextFrame = false;
+        if (t->dead || t->paused || fresh) continue;
         t->elapsed += dt;
         Ticks due = t->inDelay ? t->delay : t->interval;
         if (t->elapsed < due) continue;

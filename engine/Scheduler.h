@@ -39,6 +39,9 @@ public:
     void setTimeScale(float s) { m_timeScale = s; }
     float getTimeScale() const { return m_timeScale; }
 
+    // Called by the frame loop before it delivers input: timers scheduled from input
+    // happen at the frame's time, so the frame's dt must not count for them.
+    void beginFrame() { m_inputPhase = true; }
     // Runs one frame of timers; dt is already scaled.
     void update(Ticks dt);
 
@@ -56,6 +59,7 @@ private:
         unsigned int fired = 0;
         bool paused = false;
         bool dead = false;
+        bool startsNextFrame = false;
     };
     Timer* find(SEL_SCHEDULE sel, const std::string& key, Ref* target) const;
     void add(Timer t);
@@ -64,6 +68,7 @@ private:
     std::vector<Timer*> m_timers;
     int m_updating = 0;
     bool m_needsCompact = false;
+    bool m_inputPhase = false;
     float m_timeScale = 1.0f;
 };
 
