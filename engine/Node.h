@@ -23,6 +23,14 @@ public:
     virtual const Color3B& getColor() const = 0;
 };
 
+// The view angle an orbit-camera action last set on a node. Nothing is drawn, so the state is
+// only recorded for the code and tests that read it.
+struct NodeCamera {
+    float radius = 1;  // in units of the default eye distance
+    float angleZ = 0;  // degrees, about the vertical axis
+    float angleX = 0;  // degrees, tilt
+};
+
 class Node : public Ref {
 public:
     static Node* create();
@@ -86,6 +94,8 @@ public:
     // When set, the position places the unscaled lower-left corner instead of the anchor.
     void ignoreAnchorPointForPosition(bool ignore) { m_ignoreAnchor = ignore; m_dirty = true; }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchor; }
+    const NodeCamera& getCamera() const { return m_camera; }
+    void setCamera(const NodeCamera& c) { m_camera = c; }
 
     virtual void setVisible(bool v) { m_visible = v; }
     bool isVisible() const { return m_visible; }
@@ -162,6 +172,7 @@ protected:
     float m_scaleX = 1, m_scaleY = 1;
     float m_rotation = 0;
     bool m_ignoreAnchor = false;
+    NodeCamera m_camera;
     bool m_visible = true;
     bool m_running = false;
     mutable bool m_dirty = true;
