@@ -30,9 +30,12 @@ public:
     void setTag(int t) { m_tag = t; }
 
 protected:
+    friend class ActionManager;
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = -1;
+    // Started during a frame's input or timers: its first step is on the next frame.
+    bool m_startsNextFrame = false;
 };
 
 class FiniteTimeAction : public Action {

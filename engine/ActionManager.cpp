@@ -25,6 +25,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_byTarget[target] = e;
     }
     action->retain();
+    action->m_startsNextFrame = m_frameOpen;
     e->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -137,6 +138,7 @@ void ActionManager::compact() {
 }
 
 void ActionManager::update(Ticks dt) {
+    m_frameOpen = false;
     ++m_updating;
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
@@ -148,6 +150,10 @@ void ActionManager::update(Ticks dt) {
         for (size_t j = 0; j < count && !e->dead; ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
+            if (a->m_startsNextFrame) {
+                a->m_startsNextFrame = false;
+                continue;
+            }
             RefGuard keepAction(a);
             a->step(dt);
             if (e->dead || e->actions[j] != a) continue;

@@ -23,6 +23,9 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
+    // Called by the frame loop before input: actions started from then until the action
+    // step take their first step on the next frame, as timers do.
+    void beginFrame() { m_frameOpen = true; }
     void update(Ticks dt);
 
 private:
@@ -40,6 +43,7 @@ private:
     std::unordered_map<Node*, Entry*> m_byTarget;
     int m_updating = 0;
     bool m_needsCompact = false;
+    bool m_frameOpen = false;
 };
 
 } // namespace eng

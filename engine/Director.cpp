@@ -120,6 +120,7 @@ void Director::mainLoop() {
     m_totalTicks += m_frameTicks;
     WallClock::advance(ticksToSeconds(m_frameTicks));
     Scheduler::shared().beginFrame();
+    ActionManager::shared().beginFrame();
     while (!m_input.empty()) {
         auto fn = std::move(m_input.front());
         m_input.pop_front();

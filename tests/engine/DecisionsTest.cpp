@@ -2,6 +2,7 @@
 // timer frames, object lifetime and scene transitions.
 #include "EngineFixture.h"
 #include "Transition.h"
+#include "Actions.h"
 #include <string>
 #include <vector>
 
@@ -271,4 +272,34 @@ TEST_F(DecisionsTest, TransitionEntersIncomingAtStartExitsOutgoingAtEnd) {
     g_trace.clear();
     TestHost::tap(Point(5, 5));
     EXPECT_EQ(g_trace, (std::vector<std::string>{"B"}));
+}
+
+namespace {
+class TapStarter : public Layer {
+public:
+    bool init() override {
+        Layer::init();
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch*, Event*) override {
+        tapFrame = Director::shared()->frameCount();
+        scheduleOnce(ENG_SCHEDULE(TapStarter::timerFired), 0.1f);
+        runAction(Sequence::create(DelayTime::create(0.1f),
+                                   CallFunc::create([this] { actionFrame = Director::shared()->frameCount(); })));
+        return true;
+    }
+    void timerFired(float) { timerFrame = Director::shared()->frameCount(); }
+    unsigned long tapFrame = 0, timerFrame = 0, actionFrame = 0;
+};
+}  // namespace
+
+TEST_F(DecisionsTest, TimersAndActionsStartedFromInputCountFromTheNextFrame) {
+    Scene* s = stage();
+    auto* l = createNode<TapStarter>();
+    s->addChild(l);
+    TestHost::tap(Point(1, 1));
+    TestHost::advanceFrames(10);
+    EXPECT_EQ(l->timerFrame, l->tapFrame + 6);
+    EXPECT_EQ(l->actionFrame, l->tapFrame + 6);
 }
