@@ -62,6 +62,7 @@ void fling(const Point& from, const Point& step, int moves) {
     TestHost::touchDown(from);
     for (int i = 1; i <= moves; ++i) TestHost::touchMove(from + step * static_cast<float>(i));
     TestHost::touchUp(from + step * static_cast<float>(moves));
+    TestHost::advanceFrames(1);  // the first deceleration step
 }
 
 }  // namespace
@@ -123,14 +124,17 @@ TEST_F(ScrollViewTest, BounceLetsEqualSizedContentMoveAndBringsItBack) {
     TestHost::touchMove(inside + Point(-130, 0));
     EXPECT_EQ(v->getContentOffset(), Point(-130, 0));
     TestHost::touchUp(inside + Point(-130, 0));
-    // The first deceleration step, in the release frame, is already past the edge: the fling
-    // stops there and the content slides back over 9 frames, the first of them this one.
+    // The first deceleration step, on the frame after the release, is already past the edge:
+    // the fling stops there and the content slides back over the next 9 frames.
+    TestHost::advanceFrames(1);
     EXPECT_FALSE(v->isDecelerating());
     EXPECT_EQ(spy.calls, 1);
     ASSERT_EQ(spy.offsets.size(), 1u);
     EXPECT_FLOAT_EQ(spy.offsets[0].x, -130 - 65 * 0.95f);
     EXPECT_TRUE(v->isAnimatingOffset());
     TestHost::advanceFrames(8);
+    EXPECT_TRUE(v->isAnimatingOffset());
+    TestHost::advanceFrames(1);
     EXPECT_EQ(v->getContentOffset(), Point(0, 0));
     EXPECT_FALSE(v->isAnimatingOffset());
     EXPECT_EQ(spy.calls, 1);
@@ -159,13 +163,13 @@ TEST_F(ScrollViewTest, FlingDeceleratesByFivePercentAFrameUntilOnePointAFrame) {
     for (int i = 1; i <= 3; ++i) TestHost::touchMove(inside + Point(-40.0f * i, 0));
     ASSERT_EQ(v->getContentOffset(), Point(-10120, 0));
 
-    // Step k moves the content by the last move's 40 points times 0.95^k; the release frame
-    // runs step 1.
+    // Step k moves the content by the last move's 40 points times 0.95^k; step 1 runs on the
+    // frame after the release.
     double expected = -10120;
     float prev = v->getContentOffset().x;
     TestHost::touchUp(inside + Point(-120, 0));
     for (int k = 1; k <= 3; ++k) {
-        if (k > 1) TestHost::advanceFrames(1);
+        TestHost::advanceFrames(1);
         ASSERT_TRUE(v->isDecelerating());
         float x = v->getContentOffset().x;
         EXPECT_NEAR(x - prev, -40 * std::pow(0.95, k), 1e-3) << "step " << k;
@@ -203,10 +207,10 @@ TEST_F(ScrollViewTest, FlingPastAnEdgeStopsThereAndMovesBackInsideTheBounds) {
     EXPECT_EQ(spy.frames[0], frame());
     EXPECT_FLOAT_EQ(spy.offsets[0].x, -818.5f);
     EXPECT_TRUE(v->isAnimatingOffset());
-    TestHost::advanceFrames(7);
+    TestHost::advanceFrames(8);
     EXPECT_GT(v->getContentOffset().x, -818.5f);
     EXPECT_LT(v->getContentOffset().x, -800.0f);
-    TestHost::advanceFrames(1);  // 0.15 s = 9 frames, the release frame being the first
+    TestHost::advanceFrames(1);  // 0.15 s = 9 frames after the step that stopped the fling
     EXPECT_EQ(v->getContentOffset(), Point(-800, 0));
     EXPECT_FALSE(v->isAnimatingOffset());
     EXPECT_EQ(spy.calls, 1);
