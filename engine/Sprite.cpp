@@ -40,6 +40,9 @@ TextureCache& TextureCache::shared() {
     return c;
 }
 
+// Caches give their objects back at exit, so leak checks see only real leaks.
+TextureCache::~TextureCache() { removeAllTextures(); }
+
 static const char* kImageList = "images.json";
 
 void TextureCache::loadImageList() {
@@ -113,6 +116,8 @@ SpriteFrameCache& SpriteFrameCache::shared() {
     static SpriteFrameCache c;
     return c;
 }
+
+SpriteFrameCache::~SpriteFrameCache() { removeAllSpriteFrames(); }
 
 static Rect rectOf(const json& v) {
     if (!v.is_array() || v.size() != 4) return Rect();

@@ -52,6 +52,7 @@ private:
 class TextureCache {
 public:
     static TextureCache& shared();
+    ~TextureCache();
     // The texture of a package image; null, logged and counted when the package lacks it.
     Texture2D* addImage(const std::string& name);
     Texture2D* textureForKey(const std::string& name) const;
@@ -76,6 +77,7 @@ private:
 class SpriteFrameCache {
 public:
     static SpriteFrameCache& shared();
+    ~SpriteFrameCache();
     // Adds the frames of a sheet; adding a sheet twice is harmless.
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
