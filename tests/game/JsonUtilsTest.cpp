@@ -1,0 +1,284 @@
+// Parsing replies, building requests and converting JSON into engine containers.
+#include "GameFixture.h"
+#include "JsonUtils.h"
+
+namespace {
+
+eng::String* str(eng::Ref* r) { return dynamic_cast<eng::String*>(r); }
+eng::Dictionary* dict(eng::Ref* r) { return dynamic_cast<eng::Dictionary*>(r); }
+eng::Array* arr(eng::Ref* r) { return dynamic_cast<eng::Array*>(r); }
+
+std::string leaf(eng::Dictionary* d, const std::string& key) {
+    eng::String* s = d ? str(d->objectForKey(key)) : nullptr;
+    return s ? s->getString() : "<not a string>";
+}
+
+// What a conversion printed on standard output.
+template <class F>
+std::string stdoutOf(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+}  // namespace
+
+class JsonTest : public GameTest {};
+
+TEST_F(JsonTest, NestedObjectsAndArraysSurviveWithStringLeaves) {
+    JsonDocument doc = JsonDocument::parse(R"({"c":"gbbi","p":{"s":"text","n":3,"a":[{"bk":"qy0001"}]},"n":[]})");
+    ASSERT_TRUE(doc.ok());
+    eng::Dictionary* d = getJSONDictionary(doc.root());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(leaf(d, "c"), "gbbi");
+    eng::Dictionary* p = dict(d->objectForKey("p"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count(), 3u);
+    EXPECT_EQ(leaf(p, "s"), "text");
+    EXPECT_EQ(leaf(p, "n"), "3");
+    eng::Array* a = arr(p->objectForKey("a"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->count(), 1u);
+    EXPECT_EQ(leaf(dict(a->objectAtIndex(0)), "bk"), "qy0001");
+    // An empty list is an empty engine array, not null.
+    eng::Array* n = arr(d->objectForKey("n"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->count(), 0u);
+}
+
+TEST_F(JsonTest, LeavesBecomeText) {
+    struct Case {
+        const char* json;
+        const char* text;
+    } cases[] = {
+        {R"("plain")", "plain"},
+        {R"("")", ""},
+        {R"("中文字符")", "中文字符"},
+        {R"("\u4e2d\u6587")", "中文"},
+        {R"("a\"b\\c\nd")", "a\"b\\c\nd"},
+        {"0", "0"},
+        {"3", "3"},
+        {"-42", "-42"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"3.5", "3.5"},
+        {"0.1", "0.1"},
+        {"-0.25", "-0.25"},
+        {"3.0", "3"},
+        {"1e3", "1000"},
+        {"1e100", "1e+100"},
+        {"2.5e-7", "2.5e-07"},
+        {"true", "true"},
+        {"false", "false"},
+        {"null", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        JsonDocument doc = JsonDocument::parse(std::string("[") + c.json + "]");
+        ASSERT_TRUE(doc.ok());
+        eng::Array* a = getJSONArray(doc.root());
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->count(), 1u);
+        ASSERT_NE(str(a->objectAtIndex(0)), nullptr);
+        EXPECT_EQ(str(a->objectAtIndex(0))->getString(), c.text);
+        EXPECT_EQ(doc.root().asArray().at(0).asString(), c.text);
+    }
+}
+
+TEST_F(JsonTest, ALaterMemberOfTheSameNameReplacesTheEarlierOne) {
+    JsonDocument doc = JsonDocument::parse(R"({"k":"first","x":1,"k":"second"})");
+    eng::Dictionary* d = getJSONDictionary(doc.root());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->count(), 2u);
+    EXPECT_EQ(leaf(d, "k"), "second");
+    EXPECT_EQ(getJSONvalue(doc.root(), "k")->getString(), "second");
+}
+
+TEST_F(JsonTest, NodesKeepDocumentOrderKindsAndNames) {
+    JsonDocument doc = JsonDocument::parse(R"({"z":"1","a":[1,2],"m":{"q":null},"b":true,"n":2.5})");
+    JsonNode root = doc.root();
+    ASSERT_EQ(root.type(), JsonNode::Type::Object);
+    std::vector<std::string> names;
+    std::vector<JsonNode::Type> kinds;
+    for (const JsonNode& c : root.asArray()) {
+        names.push_back(c.name());
+        kinds.push_back(c.type());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "m", "b", "n"}));
+    EXPECT_EQ(kinds, (std::vector<JsonNode::Type>{JsonNode::Type::String, JsonNode::Type::Array,
+                                                   JsonNode::Type::Object, JsonNode::Type::Boolean,
+                                                   JsonNode::Type::Number}));
+    EXPECT_EQ(root.size(), 5u);
+    EXPECT_EQ(root.asNode("a").size(), 2u);
+    EXPECT_EQ(root.asNode("a").asArray().at(1).asString(), "2");
+    EXPECT_EQ(root.asNode("a").asArray().at(1).name(), "");
+    EXPECT_EQ(root.asNode("m").asNode("q").type(), JsonNode::Type::Null);
+    EXPECT_TRUE(root.asNode("m").asNode("q").isValid());
+    EXPECT_FALSE(root.asNode("missing").isValid());
+    EXPECT_FALSE(root.asNode("z").asNode("x").isValid());
+    EXPECT_EQ(root.asNode("m").asString(), R"({"q":null})");
+    EXPECT_EQ(root.write(), R"({"z":"1","a":[1,2],"m":{"q":null},"b":true,"n":2.5})");
+}
+
+TEST_F(JsonTest, AReplyLineBecomesOneDictionaryPerElement) {
+    // Lists may stand beside "p"; the keys must all survive.
+    JsonDocument doc = JsonDocument::parse(
+        "[{\"c\":\"uit\",\"p\":{},\"n\":[{\"id\":\"7\",\"ik\":\"zb3002\",\"qh\":\"0\"}]},{\"c\":\"abo\",\"p\":{\"utc\":120}}]\r\n");
+    ASSERT_TRUE(doc.ok());
+    std::vector<eng::Dictionary*> elements;
+    for (const JsonNode& e : doc.root().asArray()) elements.push_back(getJSONDictionary(e));
+    ASSERT_EQ(elements.size(), 2u);
+    eng::Array* n = arr(elements[0]->objectForKey("n"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(leaf(dict(n->objectAtIndex(0)), "ik"), "zb3002");
+    EXPECT_EQ(leaf(dict(elements[1]->objectForKey("p")), "utc"), "120");
+}
+
+TEST_F(JsonTest, MalformedTextGivesTheNullNodeAndALogLineWithoutTheText) {
+    const std::string cases[] = {
+        "",
+        "   ",
+        "{",
+        "[1,]",
+        R"({"a":})",
+        R"({"a" 1})",
+        "nul",
+        "[1] x",
+        R"("unterminated)",
+        "{'single':'quotes'}",
+        "[\"\xff\xfe\"]",           // not UTF-8
+        "[\"secret-token\",",      // cut short
+        std::string("[1,\0 2]", 7),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        eng::LogCapture::shared().clear();
+        JsonDocument doc = JsonDocument::parse(text);
+        EXPECT_FALSE(doc.ok());
+        EXPECT_FALSE(doc.root().isValid());
+        EXPECT_TRUE(eng::LogCapture::shared().contains("json parse failed (" + std::to_string(text.size()) + " bytes)"));
+        EXPECT_FALSE(eng::LogCapture::shared().contains("secret-token"));
+        EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(getJSONDictionary(doc.root()), nullptr); }), "Invalid JSON Node1\n");
+    }
+}
+
+TEST_F(JsonTest, TheNullNodeIsReportedByEveryConversion) {
+    JsonNode none;
+    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(getJSONArray(none), nullptr); }), "Invalid JSON Node1\n");
+    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(getJSONDictionary(none), nullptr); }), "Invalid JSON Node1\n");
+    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(parseArrJSON(none), nullptr); }), "Invalid JSON Node1\n");
+    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(getJSONvalue(none, "x"), nullptr); }), "Invalid JSON Node1\n");
+    // A JSON null value is a node: it converts to the empty text.
+    JsonDocument doc = JsonDocument::parse(R"({"v":null})");
+    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(leaf(getJSONDictionary(doc.root()), "v"), ""); }), "");
+}
+
+TEST_F(JsonTest, DeepNestingIsLimitedNotAStackOverflow) {
+    struct Case {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {nested(JsonDocument::kMaxDepth), true},
+        {nested(JsonDocument::kMaxDepth + 1), false},
+        {std::string(200000, '['), false},
+        {nested(100000), false},
+        {std::string(300000, '{'), false},
+        // Brackets inside strings are not nesting.
+        {"[\"" + std::string(5000, '[') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc = JsonDocument::parse(c.text);
+        EXPECT_EQ(doc.ok(), c.ok) << c.text.size();
+        if (c.ok) {
+            EXPECT_NE(getJSONArray(doc.root()), nullptr);
+        }
+    }
+    // The deepest accepted text converts all the way down.
+    JsonDocument deep = JsonDocument::parse(nested(JsonDocument::kMaxDepth));
+    eng::Array* a = getJSONArray(deep.root());
+    int depth = 1;
+    while (a && a->count() == 1) {
+        a = arr(a->objectAtIndex(0));
+        ++depth;
+    }
+    EXPECT_EQ(depth, JsonDocument::kMaxDepth);
+}
+
+TEST_F(JsonTest, ABuiltTreeTooDeepToConvertReportsTheChild) {
+    JsonDocument doc = JsonDocument::newArray();
+    for (int i = 0; i < JsonDocument::kMaxDepth + 5; ++i) {
+        JsonDocument outer = JsonDocument::newArray();
+        outer.pushBack(doc);
+        doc = std::move(outer);
+    }
+    std::string out = stdoutOf([&] { EXPECT_EQ(getJSONArray(doc.root()), nullptr); });
+    EXPECT_EQ(out, "Invalid JSON Node2\n");
+}
+
+TEST_F(JsonTest, NonContainerNodesConvertToEmptyContainers) {
+    JsonDocument doc = JsonDocument::parse(R"({"s":"x","o":{"a":"1","b":[2]}})");
+    eng::Dictionary* fromString = getJSONDictionary(doc.root().asNode("s"));
+    ASSERT_NE(fromString, nullptr);
+    EXPECT_EQ(fromString->count(), 0u);
+    EXPECT_EQ(getJSONArray(doc.root().asNode("s"))->count(), 0u);
+    // An object read as an array gives its member values in order.
+    eng::Array* values = getJSONArray(doc.root().asNode("o"));
+    ASSERT_EQ(values->count(), 2u);
+    EXPECT_EQ(str(values->objectAtIndex(0))->getString(), "1");
+    EXPECT_NE(arr(values->objectAtIndex(1)), nullptr);
+}
+
+TEST_F(JsonTest, ParseArrJsonAndGetJsonValueGiveTextPerChild) {
+    JsonDocument doc = JsonDocument::parse(R"([1,"a",{"b":2,"c":"中"},[3,[4]],null,false])");
+    eng::Array* a = parseArrJSON(doc.root());
+    ASSERT_NE(a, nullptr);
+    std::vector<std::string> got;
+    for (eng::Ref* r : *a) got.push_back(str(r)->getString());
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "a", R"({"b":2,"c":"中"})", "[3,[4]]", "", "false"}));
+
+    JsonDocument obj = JsonDocument::parse(R"({"p":{"x":[1]},"m":"7","e":""})");
+    EXPECT_EQ(getJSONvalue(obj.root(), "p")->getString(), R"({"x":[1]})");
+    EXPECT_EQ(getJSONvalue(obj.root(), "m")->getString(), "7");
+    EXPECT_EQ(getJSONvalue(obj.root(), "e")->getString(), "");
+    EXPECT_EQ(getJSONvalue(obj.root(), "absent"), nullptr);
+    EXPECT_EQ(getJSONvalue(doc.root(), "1"), nullptr);
+}
+
+TEST_F(JsonTest, RequestsAreWrittenCompactInMemberOrder) {
+    JsonDocument req = JsonDocument::newObject();
+    req.addString("k", "ml").addString("c", "cq").addString("n", "飞龙队").addNumber("ty", 1).addString("sin", "");
+    JsonDocument list = JsonDocument::newArray();
+    list.pushBackString("a").pushBack(JsonDocument::newObject().addBool("on", true));
+    req.add("l", list);
+    EXPECT_EQ(req.write(), R"({"k":"ml","c":"cq","n":"飞龙队","ty":1,"sin":"","l":["a",{"on":true}]})");
+    // A second value for a name replaces it where it stands.
+    req.addString("c", "zh");
+    EXPECT_EQ(req.write(), R"({"k":"ml","c":"zh","n":"飞龙队","ty":1,"sin":"","l":["a",{"on":true}]})");
+    // Writing what was built reads back as the same tree.
+    JsonDocument back = JsonDocument::parse("[" + req.write() + "]");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(leaf(getJSONDictionary(back.root().asArray().at(0)), "n"), "飞龙队");
+}
+
+TEST_F(JsonTest, WritingNeverThrowsAndRefusesMisuse) {
+    JsonDocument req = JsonDocument::newObject();
+    req.addString("name", std::string("ab\xe4\xb8", 4));  // a character cut in half
+    EXPECT_EQ(req.write(), "{\"name\":\"ab\xef\xbf\xbd\"}");
+
+    eng::LogCapture::shared().clear();
+    JsonDocument list = JsonDocument::newArray();
+    list.addString("k", "v");
+    req.pushBackString("x");
+    EXPECT_EQ(list.write(), "[]");
+    EXPECT_EQ(eng::LogCapture::shared().assertions().size(), 2u);
+
+    // A self-copy is a copy, not a loop.
+    JsonDocument self = JsonDocument::newObject();
+    self.addString("a", "1");
+    self.add("me", self);
+    EXPECT_EQ(self.write(), R"({"a":"1","me":{"a":"1"}})");
+    JsonDocument failed = JsonDocument::parse("{");
+    EXPECT_EQ(failed.write(), "");
+}
