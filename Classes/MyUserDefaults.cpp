@@ -1,6 +1,6 @@
 #include "MyUserDefaults.h"
 #include "Log.h"
-#include "SettingsStore.h"
+#include "UserDefault.h"
 #include "TextUtils.h"
 
 namespace {
@@ -24,25 +24,25 @@ void MyUserDefaults::saveDataByKeyValue(int slot, const std::string& value) {
     if (refused(slot)) return;
     std::string key = slotKey(slot);
     eng::log("saveDataByKeyValue key == %s", key.c_str());
-    settingsStore().setStringForKey(key, koSaveData(value));
-    settingsStore().flush();
+    eng::UserDefault::shared().setStringForKey(key, koSaveData(value));
+    eng::UserDefault::shared().flush();
 }
 
 void MyUserDefaults::saveData(int slot, const std::string& value) {
     if (refused(slot)) return;
-    settingsStore().setStringForKey(slotKey(slot), value);
-    settingsStore().flush();
+    eng::UserDefault::shared().setStringForKey(slotKey(slot), value);
+    eng::UserDefault::shared().flush();
 }
 
 std::string MyUserDefaults::loadData(int slot) {
     if (slot == DATA_MIMA) return std::string();
-    return settingsStore().getStringForKey(slotKey(slot));
+    return eng::UserDefault::shared().getStringForKey(slotKey(slot));
 }
 
 std::string MyUserDefaults::loadDataByKey(int slot) {
     eng::log("loadDataByKey name == %s", getkey(slot).c_str());
     if (slot == DATA_MIMA) return std::string();
-    return koParseData(settingsStore().getStringForKey(slotKey(slot)));
+    return koParseData(eng::UserDefault::shared().getStringForKey(slotKey(slot)));
 }
 
 std::string MyUserDefaults::getkey(int slot) {
@@ -56,8 +56,8 @@ std::string MyUserDefaults::getkey(int slot) {
 }
 
 bool MyUserDefaults::isHaveSaveFile() {
-    if (settingsStore().getBoolForKey(kMarkKey, false)) return true;
-    settingsStore().setBoolForKey(kMarkKey, true);
-    settingsStore().flush();
+    if (eng::UserDefault::shared().getBoolForKey(kMarkKey, false)) return true;
+    eng::UserDefault::shared().setBoolForKey(kMarkKey, true);
+    eng::UserDefault::shared().flush();
     return false;
 }

@@ -1,35 +1,33 @@
 // Values kept in the stored settings by slot.
 #include "GameFixture.h"
 #include "MyUserDefaults.h"
-#include "SettingsStore.h"
+#include "UserDefault.h"
 #include "TextUtils.h"
 
 class MyUserDefaultsTest : public GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        m_store.clear();
-        setSettingsStore(&m_store);
+    // What a new store reads back from the settings file.
+    static std::string stored(const std::string& key) {
+        eng::UserDefault::purge();
+        return eng::UserDefault::shared().getStringForKey(key);
     }
-    void TearDown() override {
-        setSettingsStore(nullptr);
-        GameTest::TearDown();
+    static bool storedBool(const std::string& key) {
+        eng::UserDefault::purge();
+        return eng::UserDefault::shared().getBoolForKey(key);
     }
-    MemorySettingsStore m_store;
+    static bool has(const std::string& key) { return eng::UserDefault::shared().hasKey(key); }
     MyUserDefaults* ud = MyUserDefaults::sharedDirector();
 };
 
 TEST_F(MyUserDefaultsTest, SlotsAreStoredUnderTheirKeysAsBase64OrAsTheyAre) {
     ud->saveDataByKeyValue(MyUserDefaults::DATA_ZHANGHAO, "player_一号");
-    EXPECT_EQ(m_store.getStringForKey("ko1"), koSaveData("player_一号"));
+    EXPECT_EQ(stored("ko1"), koSaveData("player_一号"));
     EXPECT_EQ(ud->loadDataByKey(MyUserDefaults::DATA_ZHANGHAO), "player_一号");
     EXPECT_EQ(ud->loadData(MyUserDefaults::DATA_ZHANGHAO), koSaveData("player_一号"));
-    EXPECT_EQ(m_store.flushCount(), 1);
 
     ud->saveData(MyUserDefaults::DATA_ZHANGHAOBIAO, "a|b|c");
-    EXPECT_EQ(m_store.getStringForKey("ko3"), "a|b|c");
+    EXPECT_EQ(stored("ko3"), "a|b|c");
     EXPECT_EQ(ud->loadData(MyUserDefaults::DATA_ZHANGHAOBIAO), "a|b|c");
-    EXPECT_EQ(m_store.flushCount(), 2);
 
     EXPECT_EQ(ud->loadData(MyUserDefaults::DATA_GOLD), "");
     EXPECT_EQ(ud->loadDataByKey(7), "");
@@ -43,8 +41,8 @@ TEST_F(MyUserDefaultsTest, SlotsAreStoredUnderTheirKeysAsBase64OrAsTheyAre) {
 TEST_F(MyUserDefaultsTest, ThePasswordSlotIsNeverWritten) {
     ud->saveDataByKeyValue(MyUserDefaults::DATA_MIMA, "hunter2");
     ud->saveData(MyUserDefaults::DATA_MIMA, "hunter2");
-    EXPECT_FALSE(m_store.hasKey("ko2"));
-    m_store.setStringForKey("ko2", koSaveData("left by an old build"));
+    EXPECT_FALSE(has("ko2"));
+    eng::UserDefault::shared().setStringForKey("ko2", koSaveData("left by an old build"));
     EXPECT_EQ(ud->loadData(MyUserDefaults::DATA_MIMA), "");
     EXPECT_EQ(ud->loadDataByKey(MyUserDefaults::DATA_MIMA), "");
     EXPECT_FALSE(eng::LogCapture::shared().contains("hunter2"));
@@ -57,9 +55,7 @@ TEST_F(MyUserDefaultsTest, SlotNamesAndTheInitialisedMark) {
     EXPECT_EQ(ud->getkey(-1), "未找到相关的key");
 
     EXPECT_FALSE(ud->isHaveSaveFile());
-    EXPECT_TRUE(m_store.getBoolForKey("isHaveSaveFileXml"));
-    EXPECT_EQ(m_store.flushCount(), 1);
+    EXPECT_TRUE(storedBool("isHaveSaveFileXml"));
     EXPECT_TRUE(ud->isHaveSaveFile());
-    EXPECT_EQ(m_store.flushCount(), 1);
     EXPECT_EQ(MyUserDefaults::sharedDirector(), ud);
 }
