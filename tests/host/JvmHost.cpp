@@ -102,7 +102,7 @@ void Jvm::start(const std::string& classPath) {
         std::fprintf(stderr, "could not create the JVM\n");
         std::abort();
     }
-    // What the library's load hook does on the device (for the bridge's part).
+    // What the library's load hook does on the device (its bridge half).
     hostbridge::JniHelper::setJavaVM(g_vm);
 }
 
