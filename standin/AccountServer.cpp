@@ -1,0 +1,129 @@
+#include "AccountServer.h"
+
+namespace standin {
+
+namespace {
+
+Json object(std::initializer_list<std::pair<const char*, Json>> members) {
+    Json o = Json::object();
+    for (const auto& [key, value] : members) o[key] = value;
+    return o;
+}
+
+}  // namespace
+
+// One line per command; a new command is one more row and one more member function.
+const AccountServer::Command AccountServer::kCommands[] = {
+    {"vn", &AccountServer::onVersion},
+    {"l", &AccountServer::onLogin},
+    {"r", &AccountServer::onRegister},
+};
+
+ServerKit::Options AccountServer::Options::defaultKit() {
+    ServerKit::Options o;
+    o.name = "account";
+    return o;
+}
+
+AccountServer::AccountServer(World& world) : AccountServer(world, Options{}) {}
+
+AccountServer::AccountServer(World& world, Options options)
+    : world_(world), kit_(options.kit), versionVerdict_(options.versionVerdict) {
+    for (const Command& c : kCommands) {
+        Handler h = c.handler;
+        kit_.handle(c.name, [this, h](const Request& r) { return (this->*h)(r); });
+    }
+}
+
+AccountServer::~AccountServer() { kit_.stop(); }
+
+void AccountServer::setVersionVerdict(int verdict) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    versionVerdict_ = verdict;
+}
+
+int AccountServer::versionVerdict() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return versionVerdict_;
+}
+
+void AccountServer::setServers(std::vector<GameServerEntry> servers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    servers_ = std::move(servers);
+}
+
+std::vector<GameServerEntry> AccountServer::servers() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return servers_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reply lines
+
+Reply AccountServer::versionReply(int verdict) { return Reply::line(object({{"c", "v"}, {"n", verdict}})); }
+
+Reply AccountServer::versionFailure(int code) { return Reply::failure("vn", code); }
+
+Reply AccountServer::loginReply(const World::Login& login, const std::vector<GameServerEntry>& servers) {
+    Json list = Json::array();
+    Json udp = Json::array();
+    for (const GameServerEntry& s : servers) {
+        list.push_back(object({{"n", s.name}, {"k", s.key}, {"ip", s.host}, {"p", std::to_string(s.port)}}));
+        udp.push_back(object({{"p", std::to_string(s.udpPort)}}));
+    }
+    Reply r = Reply::line(object({{"c", "usid"}, {"ln", login.ln}, {"sin", login.sin}}));
+    r.addLine(object({{"c", "serv"}, {"n", list}}));
+    r.addLine(object({{"c", "servudp"}, {"n", udp}}));
+    return r;
+}
+
+Reply AccountServer::loginFailure(int code) {
+    return Reply::line(object({{"c", "lisf"}, {"m", std::to_string(code)}}));
+}
+
+Reply AccountServer::registerFailure(int code) {
+    return Reply::line(object({{"c", "risf"}, {"m", std::to_string(code)}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+Reply AccountServer::onVersion(const Request&) { return versionReply(versionVerdict()); }
+
+Reply AccountServer::loggedIn(int accountId) {
+    auto login = world_.openSession(accountId);
+    if (!login) return Reply::notice("perr");
+    kit_.log().add("login of account " + std::to_string(accountId));
+    return loginReply(*login, servers());
+}
+
+Reply AccountServer::onLogin(const Request& request) {
+    const std::string name = request.text("u");
+    const std::string digest = request.text("p");
+    auto account = world_.account(name);
+    // The channel vouches for its users: the first channel login opens the account, and a
+    // channel account is not asked for a password of ours.
+    if (request.text("ty") == std::to_string(kChannelLoginType)) {
+        if (!account) {
+            int id = 0;
+            if (world_.registerAccount(name, digest, kChannel, &id) == World::RegisterResult::Ok)
+                return loggedIn(id);
+            return loginFailure(kLoginRefused);
+        }
+        if (account->channel == kChannel) return loggedIn(account->id);
+    }
+    if (account && account->passwordDigest == digest) return loggedIn(account->id);
+    return loginFailure(kLoginRefused);
+}
+
+Reply AccountServer::onRegister(const Request& request) {
+    int id = 0;
+    switch (world_.registerAccount(request.text("u"), request.text("p"), kOwnAccounts, &id)) {
+    case World::RegisterResult::Ok: return loggedIn(id);
+    case World::RegisterResult::Duplicate: return registerFailure(kRegisterTaken);
+    case World::RegisterResult::BadName: return registerFailure(kRegisterBadName);
+    }
+    return Reply::notice("perr");
+}
+
+}  // namespace standin

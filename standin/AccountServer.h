@@ -1,0 +1,86 @@
+// The stand-in account server: version check, account login and registration, and the list of
+// game servers handed out with a login.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ServerKit.h"
+#include "World.h"
+
+namespace standin {
+
+// One entry of the server list a login hands out.
+struct GameServerEntry {
+    std::string name;           // "n": shown to the player
+    std::string key;            // "k": sent back as "sk"
+    std::string host;           // "ip"
+    std::uint16_t port = 0;     // "p"
+    std::uint16_t udpPort = 0;  // the matching "servudp" entry
+};
+
+class AccountServer {
+public:
+    static constexpr std::uint16_t kDefaultPort = 2209;
+
+    // Failure codes ("m").
+    static constexpr int kVersionBusy = 1;
+    static constexpr int kLoginRefused = 1;
+    static constexpr int kRegisterTaken = 1;
+    static constexpr int kRegisterBadName = 2;
+
+    // The "ty" value of the channel form of "l", and the channel ids of accounts.
+    static constexpr int kChannelLoginType = 4;
+    static constexpr const char* kChannel = "360";
+    static constexpr const char* kOwnAccounts = "account";
+
+    struct Options {
+        ServerKit::Options kit = defaultKit();
+        int versionVerdict = 0;  // "v" "n": 0 current, 1 or 2 update
+        static ServerKit::Options defaultKit();
+    };
+
+    explicit AccountServer(World& world);
+    AccountServer(World& world, Options options);
+    ~AccountServer();
+
+    ServerKit& kit() { return kit_; }
+    bool start() { return kit_.start(); }
+    void stop() { kit_.stop(); }
+    std::uint16_t port() const { return kit_.port(); }
+
+    void setVersionVerdict(int verdict);
+    int versionVerdict() const;
+    void setServers(std::vector<GameServerEntry> servers);
+    std::vector<GameServerEntry> servers() const;
+
+    // Reply lines, as the handlers send them; tests script them too.
+    static Reply versionReply(int verdict);    // {"c":"v","n":verdict}
+    static Reply versionFailure(int code);     // [{"c":"vnf","p":{"m":"code"}}]
+    static Reply loginReply(const World::Login& login, const std::vector<GameServerEntry>& servers);
+    static Reply loginFailure(int code);       // {"c":"lisf","m":"code"}
+    static Reply registerFailure(int code);    // {"c":"risf","m":"code"}
+
+private:
+    using Handler = Reply (AccountServer::*)(const Request&);
+    struct Command {
+        const char* name;
+        Handler handler;
+    };
+    static const Command kCommands[];
+
+    Reply onVersion(const Request& request);
+    Reply onLogin(const Request& request);
+    Reply onRegister(const Request& request);
+    Reply loggedIn(int accountId);
+
+    World& world_;
+    ServerKit kit_;
+    mutable std::mutex mutex_;
+    int versionVerdict_;
+    std::vector<GameServerEntry> servers_;
+};
+
+}  // namespace standin

@@ -1,0 +1,80 @@
+// The stand-in game server: every request is checked against the login it claims before a
+// script or a handler sees it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "ServerKit.h"
+#include "World.h"
+
+namespace standin {
+
+class GameServer {
+public:
+    // What a command must carry to be let through.
+    enum class Auth {
+        Session,    // "uk", "sin" and "ln" of one login and its club
+        LoginOnly,  // "sin" and "ln" (the commands sent before the club's key is known)
+    };
+
+    // Failure codes ("m").
+    static constexpr int kEnterNoClub = 1;
+    static constexpr int kBusy = 2;
+    static constexpr int kClubExists = 1;
+    static constexpr int kClubNameTaken = 4;
+    static constexpr int kClubNameTooLong = 5;
+    static constexpr int kClubNameEmpty = 6;
+
+    struct Options {
+        ServerKit::Options kit = defaultKit();
+        bool checkSessions = true;
+        static ServerKit::Options defaultKit();
+    };
+
+    explicit GameServer(World& world);
+    GameServer(World& world, Options options);
+    ~GameServer();
+
+    ServerKit& kit() { return kit_; }
+    bool start() { return kit_.start(); }
+    void stop() { kit_.stop(); }
+    std::uint16_t port() const { return kit_.port(); }
+
+    // Off: requests reach scripts and handlers whatever session they carry.
+    void setCheckSessions(bool check);
+    // Declares how a command (typically a scripted one) is checked; Session by default.
+    void setAuth(const std::string& command, Auth auth);
+    Auth authOf(const std::string& command) const;
+
+    // The session check: a "restart" notice for an unknown login or a key that is not its
+    // club's, "tonly" for a login superseded by a newer one, nothing when it may pass.
+    std::optional<Reply> gate(const Request& request) const;
+
+    // The enter-game reply for a club (also the answer to club creation).
+    static Reply profileReply(const World::Club& club);
+
+private:
+    using Handler = Reply (GameServer::*)(const Request&, const World::Account&);
+    struct Command {
+        const char* name;
+        Auth auth;
+        Handler handler;
+    };
+    static const Command kCommands[];
+
+    Reply onEnterGame(const Request& request, const World::Account& account);
+    Reply onCreateClub(const Request& request, const World::Account& account);
+    Reply onRandomName(const Request& request, const World::Account& account);
+
+    World& world_;
+    ServerKit kit_;
+    mutable std::mutex mutex_;
+    bool checkSessions_;
+    std::map<std::string, Auth> auth_;
+};
+
+}  // namespace standin

@@ -1,0 +1,771 @@
+#include "ServerKit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace standin {
+
+namespace {
+
+constexpr std::size_t kLogLines = 2000;
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    return left > 1000000 ? 1000000 : static_cast<int>(left);
+}
+
+// Closes after reading what has already arrived: unread bytes would turn the close into a reset.
+void closeAfterDraining(int fd) {
+    char sink[1024];
+    for (;;) {
+        ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;
+    }
+    ::close(fd);
+}
+
+void closeQuietly(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+std::string lineEndText(LineEnd end) {
+    switch (end) {
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf: break;
+    }
+    return "\r\n";
+}
+
+}  // namespace
+
+std::string compact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool isLoopbackAddress(const std::string& host) {
+    in_addr addr{};
+    if (::inet_pton(AF_INET, host.c_str(), &addr) != 1) return false;
+    return (ntohl(addr.s_addr) >> 24) == 127;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LogBook
+
+LogBook::LogBook(std::string prefix, bool echo) : prefix_(std::move(prefix)), echo_(echo) {}
+
+void LogBook::add(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (echo_) std::fprintf(stderr, "[%s] %s\n", prefix_.c_str(), line.c_str());
+    lines_.push_back(line);
+    while (lines_.size() > kLogLines) lines_.pop_front();
+}
+
+std::vector<std::string> LogBook::lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
+bool LogBook::contains(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+}
+
+void LogBook::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+}
+
+void LogBook::setEcho(bool echo) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    echo_ = echo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reply
+
+Json element(const std::string& command, const Json& payload) {
+    Json e = Json::object();
+    e["c"] = command;
+    e["p"] = payload;
+    return e;
+}
+
+Reply Reply::none() { return Reply{}; }
+
+Reply Reply::text(std::string line) {
+    Reply r;
+    r.lines.push_back(std::move(line));
+    return r;
+}
+
+Reply Reply::line(const Json& value) { return text(compact(value)); }
+
+Reply Reply::element(const std::string& command, const Json& payload) {
+    return line(Json::array({standin::element(command, payload)}));
+}
+
+Reply Reply::elements(const std::vector<Json>& items) {
+    Json array = Json::array();
+    for (const Json& item : items) array.push_back(item);
+    return line(array);
+}
+
+Reply Reply::notice(const std::string& command) {
+    Json n = Json::object();
+    n["c"] = command;
+    return line(n);
+}
+
+Reply Reply::failure(const std::string& command, int number) {
+    Json p = Json::object();
+    p["m"] = std::to_string(number);
+    return element(command + "f", p);
+}
+
+Reply Reply::exact(std::string bytes) {
+    Reply r;
+    r.raw = std::move(bytes);
+    return r;
+}
+
+Reply Reply::neverClosing() { return Reply{}.holdOpen(); }
+
+Reply Reply::reset() { return Reply{}.resetAfter(); }
+
+Reply& Reply::addText(std::string line) {
+    lines.push_back(std::move(line));
+    return *this;
+}
+
+Reply& Reply::addLine(const Json& value) { return addText(compact(value)); }
+
+Reply& Reply::append(const Reply& other) {
+    lines.insert(lines.end(), other.lines.begin(), other.lines.end());
+    return *this;
+}
+
+Reply& Reply::endingLinesWith(LineEnd end) {
+    lineEnd = end;
+    return *this;
+}
+
+Reply& Reply::withBlankLines(int count) {
+    blankLines = count < 0 ? 0 : count;
+    return *this;
+}
+
+Reply& Reply::after(Millis wait) {
+    delay = wait;
+    return *this;
+}
+
+Reply& Reply::splitInto(std::vector<std::size_t> offsets, Millis pause) {
+    splitAt = std::move(offsets);
+    splitDelay = pause;
+    return *this;
+}
+
+Reply& Reply::splitEvery(std::size_t bytesPerWrite, Millis pause) {
+    splitAt.clear();
+    std::size_t total = bytes().size();
+    if (bytesPerWrite > 0)
+        for (std::size_t at = bytesPerWrite; at < total; at += bytesPerWrite) splitAt.push_back(at);
+    splitDelay = pause;
+    return *this;
+}
+
+Reply& Reply::holdOpen(Millis time) {
+    ending = Ending::Hold;
+    holdFor = time;
+    return *this;
+}
+
+Reply& Reply::resetAfter() {
+    ending = Ending::Reset;
+    return *this;
+}
+
+std::string Reply::bytes() const {
+    if (raw) return *raw;
+    const std::string eol = lineEndText(lineEnd);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            for (int k = 0; k < blankLines; ++k) out += eol;
+        out += lines[i];
+        out += eol;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request
+
+const char* toString(RequestStatus status) {
+    switch (status) {
+    case RequestStatus::Ok: return "ok";
+    case RequestStatus::NoCommand: return "no command";
+    case RequestStatus::BadJson: return "bad JSON";
+    case RequestStatus::TooLong: return "too long";
+    case RequestStatus::TimedOut: return "timed out";
+    case RequestStatus::ClosedEarly: return "closed before a line end";
+    }
+    return "?";
+}
+
+const char* toString(Route route) {
+    switch (route) {
+    case Route::None: return "none";
+    case Route::Guard: return "guard";
+    case Route::Script: return "script";
+    case Route::Handler: return "handler";
+    case Route::Unknown: return "unknown";
+    }
+    return "?";
+}
+
+bool Request::has(const std::string& key) const { return body.is_object() && body.contains(key); }
+
+std::string Request::text(const std::string& key) const {
+    if (!has(key)) return "";
+    const Json& v = body.at(key);
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number()) return v.dump();
+    return "";
+}
+
+namespace {
+
+void parseLine(Request& request) {
+    Json parsed = Json::parse(request.line, nullptr, false);
+    if (parsed.is_discarded()) {
+        request.status = RequestStatus::BadJson;
+        return;
+    }
+    // The wire form wraps the object in "[ ]"; a bare object is taken as well.
+    if (parsed.is_array() && parsed.size() == 1 && parsed[0].is_object())
+        request.body = parsed[0];
+    else if (parsed.is_object())
+        request.body = std::move(parsed);
+    else {
+        request.status = RequestStatus::BadJson;
+        return;
+    }
+    auto c = request.body.find("c");
+    if (c == request.body.end() || !c->is_string()) {
+        request.status = RequestStatus::NoCommand;
+        return;
+    }
+    request.command = c->get<std::string>();
+    request.status = RequestStatus::Ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ServerKit: life cycle
+
+ServerKit::ServerKit() : ServerKit(Options{}) {}
+
+ServerKit::ServerKit(Options options)
+    : options_(std::move(options)), log_(options_.name, options_.echoLog), unknown_(Reply::notice("perr")) {}
+
+ServerKit::~ServerKit() { stop(); }
+
+bool ServerKit::open() {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (listenFd_ >= 0) return true;
+    error_.clear();
+    if (!isLoopbackAddress(options_.host)) {
+        error_ = "not a loopback address: " + options_.host;
+        return false;
+    }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error_ = std::string("socket: ") + std::strerror(errno);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(options_.port);
+    ::inet_pton(AF_INET, options_.host.c_str(), &addr.sin_addr);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        error_ = options_.host + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
+        ::close(fd);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
+    listenFd_ = fd;
+    wakeRead_ = pipeFds[0];
+    wakeWrite_.store(pipeFds[1]);
+    stopping_.store(false);
+    port_.store(ntohs(addr.sin_port));
+    return true;
+}
+
+bool ServerKit::start() {
+    if (!open()) return false;
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (serving_) {
+        error_ = "already serving";
+        return false;
+    }
+    serving_ = true;
+    thread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+bool ServerKit::serve() {
+    if (!open()) return false;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        if (serving_) {
+            error_ = "already serving";
+            return false;
+        }
+        serving_ = true;
+    }
+    acceptLoop();
+    return true;
+}
+
+void ServerKit::requestStop() {
+    stopping_.store(true);
+    int fd = wakeWrite_.load();
+    if (fd >= 0) {
+        char byte = 1;
+        ssize_t ignored = ::write(fd, &byte, 1);
+        (void)ignored;
+    }
+}
+
+void ServerKit::stop() {
+    requestStop();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        thread = std::move(thread_);
+    }
+    if (thread.joinable()) thread.join();
+    std::unique_lock<std::mutex> lock(stateMutex_);
+    stateCv_.wait(lock, [this] { return !serving_; });  // a foreground serve() ending
+    closeListener();
+    closeQuietly(wakeRead_);
+    int w = wakeWrite_.exchange(-1);
+    closeQuietly(w);
+}
+
+void ServerKit::closeListener() { closeQuietly(listenFd_); }
+
+bool ServerKit::isOpen() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return listenFd_ >= 0;
+}
+
+std::uint16_t ServerKit::port() const { return port_.load(); }
+
+std::string ServerKit::error() const {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    return error_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ServerKit: serving
+
+void ServerKit::acceptLoop() {
+    int listenFd, wakeFd;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        listenFd = listenFd_;
+        wakeFd = wakeRead_;
+    }
+    while (!stopping()) {
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        // The time-out only lets finished connection threads be joined while idle.
+        int ready = ::poll(fds, 2, 1000);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            log_.add(std::string("poll failed: ") + std::strerror(errno));
+            break;
+        }
+        if (fds[1].revents != 0) break;
+        reap(false);
+        if ((fds[0].revents & POLLIN) == 0) continue;
+        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+                log_.add(std::string("accept failed: ") + std::strerror(errno));
+                pause(Millis{50});
+            }
+            continue;
+        }
+        if (connections_.size() >= options_.maxConnections) {
+            log_.add("too many connections; closing a new one");
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        Connection* c = connection.get();
+        connections_.push_back(std::move(connection));
+        c->thread = std::thread([this, fd, c] {
+            serveConnection(fd);
+            c->done.store(true);
+        });
+    }
+    reap(true);
+    {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        closeListener();
+        serving_ = false;
+    }
+    stateCv_.notify_all();
+}
+
+void ServerKit::reap(bool all) {
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        if (all || (*it)->done.load()) {
+            (*it)->thread.join();
+            it = connections_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool ServerKit::pause(Millis time) {
+    if (time.count() <= 0) return !stopping();
+    pollfd fd{wakeRead_, POLLIN, 0};
+    auto deadline = Clock::now() + time;
+    while (!stopping()) {
+        int left = remainingMs(deadline);
+        if (left == 0) break;
+        int r = ::poll(&fd, 1, left);
+        if (r < 0 && errno != EINTR) break;
+    }
+    return !stopping();
+}
+
+void ServerKit::serveConnection(int fd) {
+    Request request;
+    if (!readRequest(fd, request)) {  // stopping
+        ::shutdown(fd, SHUT_WR);
+        closeAfterDraining(fd);
+        return;
+    }
+    Reply reply;
+    if (request.status == RequestStatus::Ok || request.status == RequestStatus::NoCommand ||
+        request.status == RequestStatus::BadJson) {
+        reply = route(request);
+    } else {
+        log_.add(std::string("request not read: ") + toString(request.status));
+        record(request);
+    }
+    writeReply(fd, reply);
+    finish(fd, reply);
+}
+
+bool ServerKit::readRequest(int fd, Request& request) {
+    auto deadline = Clock::now() + options_.readTimeout;
+    char buffer[4096];
+    for (;;) {
+        int left = remainingMs(deadline);
+        if (left == 0) {
+            request.status = RequestStatus::TimedOut;
+            return true;
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        int ready = ::poll(fds, 2, left);
+        if (ready < 0 && errno != EINTR) {
+            request.status = RequestStatus::ClosedEarly;
+            return true;
+        }
+        if (fds[1].revents != 0 || stopping()) return false;
+        if (ready <= 0) continue;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            request.status = RequestStatus::ClosedEarly;
+            return true;
+        }
+        if (n == 0) {
+            request.status = RequestStatus::ClosedEarly;
+            return true;
+        }
+        std::size_t scanFrom = request.raw.size();
+        request.raw.append(buffer, static_cast<std::size_t>(n));
+        std::size_t eol = request.raw.find('\n', scanFrom);
+        if (eol != std::string::npos) {
+            request.line = request.raw.substr(0, eol);
+            if (!request.line.empty() && request.line.back() == '\r') request.line.pop_back();
+            parseLine(request);
+            return true;
+        }
+        if (request.raw.size() > options_.maxRequestBytes) {
+            request.status = RequestStatus::TooLong;
+            return true;
+        }
+    }
+}
+
+Reply ServerKit::route(Request& request) {
+    Reply reply;
+    Guard guard;
+    {
+        std::lock_guard<std::mutex> lock(routeMutex_);
+        guard = guard_;
+        if (request.status != RequestStatus::Ok) {
+            request.route = Route::Unknown;
+            reply = unknown_;
+        }
+    }
+    if (request.status != RequestStatus::Ok) {
+        log_.add(std::string("request line not understood (") + toString(request.status) + ")");
+        record(request);
+        return reply;
+    }
+
+    // A handler or guard that throws answers "perr" rather than taking the server down.
+    auto failed = [&](const std::exception& e) {
+        log_.add("handling '" + request.command + "' failed: " + e.what());
+        return Reply::notice("perr");
+    };
+
+    if (guard) {
+        std::optional<Reply> refused;
+        try {
+            refused = guard(request);
+        } catch (const std::exception& e) {
+            refused = failed(e);
+        }
+        if (refused) {
+            request.route = Route::Guard;
+            record(request);
+            return *refused;
+        }
+    }
+
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(routeMutex_);
+        for (const std::string& key : {request.command, std::string(kAnyCommand)}) {
+            auto once = once_.find(key);
+            if (once != once_.end() && !once->second.empty()) {
+                reply = std::move(once->second.front());
+                once->second.pop_front();
+                if (once->second.empty()) once_.erase(once);
+                request.route = Route::Script;
+                break;
+            }
+            auto always = always_.find(key);
+            if (always != always_.end()) {
+                reply = always->second;
+                request.route = Route::Script;
+                break;
+            }
+        }
+        if (request.route == Route::None) {
+            auto h = handlers_.find(request.command);
+            if (h != handlers_.end()) {
+                handler = h->second;
+                request.route = Route::Handler;
+            } else {
+                reply = unknown_;
+                request.route = Route::Unknown;
+            }
+        }
+    }
+    if (request.route == Route::Handler) {
+        try {
+            reply = handler(request);
+        } catch (const std::exception& e) {
+            reply = failed(e);
+        }
+    }
+    if (request.route == Route::Unknown) log_.add("unknown command '" + request.command + "'");
+    record(request);
+    return reply;
+}
+
+void ServerKit::writeReply(int fd, const Reply& reply) {
+    if (!pause(reply.delay)) return;
+    const std::string bytes = reply.bytes();
+    std::vector<std::size_t> cuts;
+    for (std::size_t at : reply.splitAt)
+        if (at > 0 && at < bytes.size()) cuts.push_back(at);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    cuts.push_back(bytes.size());
+
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        if (i > 0 && !pause(reply.splitDelay)) return;
+        auto deadline = Clock::now() + options_.readTimeout;
+        while (from < cuts[i]) {
+            ssize_t n = ::send(fd, bytes.data() + from, cuts[i] - from, MSG_NOSIGNAL);
+            if (n > 0) {
+                from += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // A peer that does not read: wait for room, but not forever.
+                pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+                int left = remainingMs(deadline);
+                if (left == 0 || ::poll(fds, 2, left) <= 0 || fds[1].revents != 0) return;
+                continue;
+            }
+            return;  // the peer is gone
+        }
+    }
+}
+
+void ServerKit::finish(int fd, const Reply& reply) {
+    if (reply.ending == Ending::Reset) {
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(fd);
+        return;
+    }
+    char sink[1024];
+    // Reads and drops what the peer sends until it closes, the deadline passes or we stop.
+    auto drainUntil = [&](std::optional<Clock::time_point> deadline) {
+        while (!stopping()) {
+            int left = deadline ? remainingMs(*deadline) : -1;
+            if (left == 0) return;
+            pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+            int ready = ::poll(fds, 2, left);
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[1].revents != 0) return;
+            if (ready == 0) continue;
+            ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+            if (n == 0) return;
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
+        }
+    };
+    if (reply.ending == Ending::Hold) {
+        std::optional<Clock::time_point> until;
+        if (reply.holdFor.count() > 0) until = Clock::now() + reply.holdFor;
+        drainUntil(until);
+    }
+    // An orderly close: send our end, then wait briefly for the peer's, so that unread bytes
+    // of the request never turn the close into a reset.
+    ::shutdown(fd, SHUT_WR);
+    drainUntil(Clock::now() + options_.closeLinger);
+    closeAfterDraining(fd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ServerKit: routing table and records
+
+void ServerKit::handle(const std::string& command, Handler handler) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    handlers_[command] = std::move(handler);
+}
+
+void ServerKit::removeHandler(const std::string& command) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    handlers_.erase(command);
+}
+
+bool ServerKit::hasHandler(const std::string& command) const {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    return handlers_.count(command) != 0;
+}
+
+void ServerKit::setGuard(Guard guard) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    guard_ = std::move(guard);
+}
+
+void ServerKit::scriptOnce(const std::string& command, Reply reply) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    once_[command].push_back(std::move(reply));
+}
+
+void ServerKit::scriptAlways(const std::string& command, Reply reply) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    always_[command] = std::move(reply);
+}
+
+void ServerKit::clearScript(const std::string& command) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    once_.erase(command);
+    always_.erase(command);
+}
+
+void ServerKit::clearScripts() {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    once_.clear();
+    always_.clear();
+}
+
+void ServerKit::setUnknownReply(Reply reply) {
+    std::lock_guard<std::mutex> lock(routeMutex_);
+    unknown_ = std::move(reply);
+}
+
+void ServerKit::record(const Request& request) {
+    {
+        std::lock_guard<std::mutex> lock(recordMutex_);
+        records_.push_back(request);
+    }
+    recordCv_.notify_all();
+}
+
+std::vector<Request> ServerKit::requests() const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    return records_;
+}
+
+std::vector<Request> ServerKit::requestsFor(const std::string& command) const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    std::vector<Request> out;
+    for (const Request& r : records_)
+        if (r.command == command) out.push_back(r);
+    return out;
+}
+
+void ServerKit::clearRecords() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    records_.clear();
+}
+
+bool ServerKit::waitForRequests(std::size_t count, Millis timeout) const {
+    std::unique_lock<std::mutex> lock(recordMutex_);
+    return recordCv_.wait_for(lock, timeout, [&] { return records_.size() >= count; });
+}
+
+}  // namespace standin

@@ -1,0 +1,249 @@
+// The loopback server kit both stand-in servers are built on: one request line per connection,
+// reply lines, close. Tests script replies per command and read back the exact bytes received.
+//
+//   ServerKit kit;                                   // 127.0.0.1, an ephemeral port
+//   kit.scriptOnce("zh", Reply::failure("zh", 2));   // the next "zh" only
+//   kit.scriptAlways("abo", Reply::element("abo", payload).endingLinesWith(LineEnd::Lf));
+//   kit.start();                                     // its own thread; kit.port() to connect
+//   ... kit.requests()[0].raw == "[{...}]\n" ...
+//   kit.stop();
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace standin {
+
+// Ordered, so replies keep "c" first and recorded requests keep the client's key order.
+using Json = nlohmann::ordered_json;
+using Millis = std::chrono::milliseconds;
+
+// Compact text of a value; invalid UTF-8 is replaced rather than thrown on.
+std::string compact(const Json& value);
+
+// A thread-safe, bounded log; lines are also echoed to stderr when asked.
+class LogBook {
+public:
+    explicit LogBook(std::string prefix = "standin", bool echo = true);
+    void add(const std::string& line);
+    std::vector<std::string> lines() const;
+    bool contains(const std::string& fragment) const;
+    void clear();
+    void setEcho(bool echo);
+
+private:
+    mutable std::mutex mutex_;
+    std::string prefix_;
+    bool echo_;
+    std::deque<std::string> lines_;
+};
+
+enum class LineEnd { CrLf, Lf, Cr };
+
+// What happens to the connection once the reply bytes are written.
+enum class Ending {
+    Close,  // orderly close
+    Hold,   // keep it open until the hold time passes, the server stops or the peer closes
+    Reset,  // abortive close: the peer sees a reset
+};
+
+// One reply: the lines and how they are put on the wire.
+struct Reply {
+    std::vector<std::string> lines;  // each line's exact text, without its line end
+    std::optional<std::string> raw;  // when set, these exact bytes replace the lines
+    LineEnd lineEnd = LineEnd::CrLf;
+    int blankLines = 0;              // extra line ends between two lines
+    Millis delay{0};                 // wait before the first byte
+    std::vector<std::size_t> splitAt;  // byte offsets at which a new write starts
+    Millis splitDelay{0};            // pause between two writes
+    Ending ending = Ending::Close;
+    Millis holdFor{0};               // Hold only; zero = until stop or the peer closes
+
+    // Builders.
+    static Reply none();                                  // no bytes, close at once
+    static Reply text(std::string line);                  // one line, exact text
+    static Reply line(const Json& value);                 // one line, the value compactly
+    static Reply element(const std::string& command, const Json& payload);  // [{"c","p"}]
+    static Reply elements(const std::vector<Json>& items);                  // [a,b,...] in one line
+    static Reply notice(const std::string& command);      // {"c": "perr" | "restart" | "tonly"}
+    static Reply failure(const std::string& command, int number);  // [{"c":"<c>f","p":{"m":"<n>"}}]
+    static Reply exact(std::string bytes);                // these bytes, nothing added
+    static Reply neverClosing();                          // nothing sent, held open until stop
+    static Reply reset();                                 // nothing sent, connection reset
+
+    // Modifiers, chainable.
+    Reply& addText(std::string line);
+    Reply& addLine(const Json& value);
+    Reply& append(const Reply& other);  // other's lines after these
+    Reply& endingLinesWith(LineEnd end);
+    Reply& withBlankLines(int count);
+    Reply& after(Millis wait);
+    Reply& splitInto(std::vector<std::size_t> offsets, Millis pause = Millis{1});
+    Reply& splitEvery(std::size_t bytes, Millis pause = Millis{1});  // after the lines are set
+    Reply& holdOpen(Millis time = Millis{0});
+    Reply& resetAfter();
+
+    // The exact bytes written.
+    std::string bytes() const;
+};
+
+// One element of an array line: {"c": command, "p": payload}.
+Json element(const std::string& command, const Json& payload);
+
+enum class RequestStatus {
+    Ok,           // a line with an object and a "c"
+    NoCommand,    // parsed, but no string "c"
+    BadJson,      // the line is not an object nor a one-object array
+    TooLong,      // over the size cap before a line feed
+    TimedOut,     // no line feed within the read time-out
+    ClosedEarly,  // the peer closed before a line feed
+};
+
+enum class Route { None, Guard, Script, Handler, Unknown };
+
+const char* toString(RequestStatus status);
+const char* toString(Route route);
+
+// One received request as recorded.
+struct Request {
+    std::string raw;      // every byte received, up to and including the chunk with the line feed
+    std::string line;     // the first line, without "\n" (and one "\r" before it, if any)
+    Json body;            // the request object (null unless parsed)
+    std::string command;  // body's "c"
+    RequestStatus status = RequestStatus::Ok;
+    Route route = Route::None;
+
+    bool has(const std::string& key) const;
+    // The value of a member as text: a string as it is, a number in decimal; "" otherwise.
+    std::string text(const std::string& key) const;
+};
+
+class ServerKit {
+public:
+    using Handler = std::function<Reply(const Request&)>;
+    // Asked before scripts and handlers; a reply it returns answers the request.
+    using Guard = std::function<std::optional<Reply>(const Request&)>;
+
+    static constexpr const char* kAnyCommand = "*";
+
+    struct Options {
+        std::string name = "server";         // in log lines
+        std::string host = "127.0.0.1";      // loopback only
+        std::uint16_t port = 0;              // 0 = ephemeral
+        std::size_t maxRequestBytes = 64 * 1024;
+        Millis readTimeout{5000};            // for the whole request line
+        Millis closeLinger{1000};            // how long an orderly close waits for the peer
+        std::size_t maxConnections = 64;     // further connections are closed at once
+        bool echoLog = true;
+    };
+
+    ServerKit();
+    explicit ServerKit(Options options);
+    ~ServerKit();
+    ServerKit(const ServerKit&) = delete;
+    ServerKit& operator=(const ServerKit&) = delete;
+
+    // Binds and listens; port() is known afterwards. start() and serve() open when needed.
+    bool open();
+    // Serves on a thread of its own.
+    bool start();
+    // Serves on the calling thread until stop() or requestStop(); false if it could not open.
+    bool serve();
+    // Ends serving promptly: open connections are closed, every thread is joined. Not from
+    // inside a handler (it would wait for itself).
+    void stop();
+    // Async-signal-safe: asks the serving loop to end; stop() still has to be called.
+    void requestStop();
+
+    bool isOpen() const;
+    std::uint16_t port() const;
+    const std::string& host() const { return options_.host; }
+    std::string error() const;
+    LogBook& log() { return log_; }
+
+    // Routing: guard, then scripts (one-shot before persistent, the command before "*"),
+    // then the handler, then the unknown-command reply.
+    void handle(const std::string& command, Handler handler);
+    void removeHandler(const std::string& command);
+    bool hasHandler(const std::string& command) const;
+    void setGuard(Guard guard);
+    void scriptOnce(const std::string& command, Reply reply);
+    void scriptAlways(const std::string& command, Reply reply);
+    void clearScript(const std::string& command);
+    void clearScripts();
+    // Default: a "perr" notice. Also answers a request without a command or with bad JSON.
+    void setUnknownReply(Reply reply);
+
+    // The record of received requests, in the order they were routed.
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsFor(const std::string& command) const;
+    void clearRecords();
+    // Bounded wait until at least count requests are recorded.
+    bool waitForRequests(std::size_t count, Millis timeout) const;
+
+    // Routes and records a request as a connection would, without a socket.
+    Reply route(Request& request);
+
+private:
+    struct Connection {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
+    void closeListener();
+    void acceptLoop();
+    void serveConnection(int fd);
+    bool readRequest(int fd, Request& request);
+    void writeReply(int fd, const Reply& reply);
+    void finish(int fd, const Reply& reply);
+    bool pause(Millis time);  // false when stopping
+    bool stopping() const { return stopping_.load(); }
+    void record(const Request& request);
+    void reap(bool all);
+
+    Options options_;
+    LogBook log_;
+
+    mutable std::mutex stateMutex_;
+    std::condition_variable stateCv_;
+    int listenFd_ = -1;
+    int wakeRead_ = -1;
+    std::atomic<int> wakeWrite_{-1};
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::uint16_t> port_{0};
+    bool serving_ = false;
+    std::thread thread_;
+    std::string error_;
+    std::list<std::unique_ptr<Connection>> connections_;  // accept loop only
+
+    mutable std::mutex routeMutex_;
+    Guard guard_;
+    std::map<std::string, Handler> handlers_;
+    std::map<std::string, std::deque<Reply>> once_;
+    std::map<std::string, Reply> always_;
+    Reply unknown_;
+
+    mutable std::mutex recordMutex_;
+    mutable std::condition_variable recordCv_;
+    std::vector<Request> records_;
+};
+
+// True for a dotted IPv4 address in 127.0.0.0/8.
+bool isLoopbackAddress(const std::string& host);
+
+}  // namespace standin

@@ -1,0 +1,162 @@
+// The account server over the wire: version verdict, registration, both login forms, and the
+// login lines that hand out the session values and the server list.
+#include <gtest/gtest.h>
+
+#include "AccountServer.h"
+#include "StandinTestUtil.h"
+
+namespace {
+
+using namespace standin;
+using namespace standin_test;
+
+class AccountServerTest : public ::testing::Test {
+protected:
+    static AccountServer::Options options() {
+        AccountServer::Options o;
+        o.kit.echoLog = false;
+        return o;
+    }
+
+    void SetUp() override {
+        server.setServers({{"一服", "s1", "127.0.0.1", 4001, 5001}, {"二服", "s2", "127.0.0.1", 4002, 5002}});
+        ASSERT_TRUE(server.start()) << server.kit().error();
+    }
+
+    std::vector<Json> ask(const Json& request) {
+        Seen seen = roundTrip(server.port(), wire(request));
+        EXPECT_TRUE(seen.closed);
+        std::vector<Json> lines;
+        for (const std::string& l : replyLines(seen.data)) lines.push_back(Json::parse(l));
+        return lines;
+    }
+
+    static Json registration(const std::string& name, const std::string& digest) {
+        return object({{"c", "r"}, {"u", name}, {"p", digest}, {"r", ""}, {"e", ""}, {"t", ""}, {"n", ""},
+                       {"i", ""}, {"mac", ""}, {"ty", 4}, {"cc", "CN"}});
+    }
+    static Json accountLogin(const std::string& name, const std::string& digest) {
+        return object({{"c", "l"}, {"u", name}, {"p", digest}, {"mac", ""}, {"ty", 1}, {"cc", "CN"}});
+    }
+    static Json channelLogin(const std::string& name, const std::string& digest) {
+        Json r = registration(name, digest);
+        r["c"] = "l";
+        return r;
+    }
+
+    // Checks the three login lines and returns the session values they carry.
+    World::Login expectLoggedIn(const std::vector<Json>& lines, const std::string& account) {
+        World::Login login;
+        EXPECT_EQ(lines.size(), 3u);
+        if (lines.size() != 3) return login;
+        EXPECT_EQ(lines[0].at("c"), "usid");
+        EXPECT_EQ(lines[1].at("c"), "serv");
+        EXPECT_EQ(lines[2].at("c"), "servudp");
+        login.sin = lines[0].at("sin").get<std::string>();
+        login.ln = lines[0].at("ln").get<std::string>();
+        auto owner = world.accountOfLogin(login.sin, login.ln);
+        EXPECT_TRUE(owner);
+        if (owner) {
+            EXPECT_EQ(owner->name, account);
+        }
+        return login;
+    }
+
+    World world{false};
+    AccountServer server{world, options()};
+};
+
+TEST_F(AccountServerTest, VersionVerdictIsConfigurable) {
+    const Json vn = object({{"c", "vn"}, {"ty", 3}, {"tc", 1}, {"tq", 2}, {"tr", 2}});
+    EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "{\"c\":\"v\",\"n\":0}\r\n");
+    server.setVersionVerdict(2);
+    EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "{\"c\":\"v\",\"n\":2}\r\n");
+    // A script still wins over the verdict.
+    server.kit().scriptOnce("vn", AccountServer::versionFailure(AccountServer::kVersionBusy));
+    EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "[{\"c\":\"vnf\",\"p\":{\"m\":\"1\"}}]\r\n");
+    ASSERT_EQ(server.kit().requests().size(), 3u);
+    EXPECT_EQ(server.kit().requests()[0].raw, "[{\"c\":\"vn\",\"ty\":3,\"tc\":1,\"tq\":2,\"tr\":2}]\n");
+}
+
+TEST_F(AccountServerTest, RegistrationLogsInAndHandsOutTheServerList) {
+    const std::string digest = "0cc175b9c0f1b6a831c399e269772661";
+    Seen seen = roundTrip(server.port(), wire(registration("bob", digest)));
+    std::vector<std::string> lines = replyLines(seen.data);
+    ASSERT_EQ(lines.size(), 3u);
+    World::Login login = expectLoggedIn(
+        {Json::parse(lines[0]), Json::parse(lines[1]), Json::parse(lines[2])}, "bob");
+    // Exact text of the list lines, and the session line's key order.
+    EXPECT_EQ(lines[0], "{\"c\":\"usid\",\"ln\":\"" + login.ln + "\",\"sin\":\"" + login.sin + "\"}");
+    EXPECT_EQ(lines[1],
+              "{\"c\":\"serv\",\"n\":[{\"n\":\"一服\",\"k\":\"s1\",\"ip\":\"127.0.0.1\",\"p\":\"4001\"},"
+              "{\"n\":\"二服\",\"k\":\"s2\",\"ip\":\"127.0.0.1\",\"p\":\"4002\"}]}");
+    EXPECT_EQ(lines[2], "{\"c\":\"servudp\",\"n\":[{\"p\":\"5001\"},{\"p\":\"5002\"}]}");
+    EXPECT_EQ(seen.data.substr(seen.data.size() - 2), "\r\n");
+
+    auto account = world.account("bob");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->passwordDigest, digest);
+    EXPECT_EQ(account->channel, AccountServer::kOwnAccounts);
+    EXPECT_FALSE(server.kit().log().contains(digest));
+    EXPECT_FALSE(server.kit().log().contains(login.sin));
+}
+
+TEST_F(AccountServerTest, RegistrationFailures) {
+    ask(registration("bob", "d"));
+    struct Case {
+        const char* name;
+        std::string account;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"taken", "bob", "{\"c\":\"risf\",\"m\":\"1\"}"},
+        {"bad characters", "bob smith", "{\"c\":\"risf\",\"m\":\"2\"}"},
+        {"empty", "", "{\"c\":\"risf\",\"m\":\"2\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(roundTrip(server.port(), wire(registration(c.account, "d2"))).data, c.line + "\r\n");
+    }
+    EXPECT_EQ(world.account("bob")->passwordDigest, "d");
+}
+
+TEST_F(AccountServerTest, AccountLoginChecksTheDigest) {
+    ask(registration("bob", "right"));
+    World::Login first = expectLoggedIn(ask(accountLogin("bob", "right")), "bob");
+    const std::string refused = "{\"c\":\"lisf\",\"m\":\"1\"}\r\n";
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("bob", "wrong"))).data, refused);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("nobody", "right"))).data, refused);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("", ""))).data, refused);
+    // A login of our own accounts in the channel form still needs the password.
+    EXPECT_EQ(roundTrip(server.port(), wire(channelLogin("bob", "wrong"))).data, refused);
+
+    World::Login second = expectLoggedIn(ask(accountLogin("bob", "right")), "bob");
+    EXPECT_EQ(world.loginState(first.sin, first.ln), World::SessionState::Superseded);
+    EXPECT_EQ(world.loginState(second.sin, second.ln), World::SessionState::Valid);
+}
+
+TEST_F(AccountServerTest, TheChannelVouchesForItsUsers) {
+    World::Login first = expectLoggedIn(ask(channelLogin("360user", "token-digest-1")), "360user");
+    EXPECT_EQ(world.account("360user")->channel, AccountServer::kChannel);
+    // The channel's digest changes between logins; the channel account is let in again.
+    World::Login second = expectLoggedIn(ask(channelLogin("360user", "token-digest-2")), "360user");
+    EXPECT_NE(first.sin, second.sin);
+    // But not through the account form, which checks our password.
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("360user", "token-digest-2"))).data,
+              "{\"c\":\"lisf\",\"m\":\"1\"}\r\n");
+}
+
+TEST_F(AccountServerTest, AnEmptyServerListIsStillThreeLines) {
+    server.setServers({});
+    auto lines = ask(registration("bob", "d"));
+    expectLoggedIn(lines, "bob");
+    EXPECT_EQ(lines[1].at("n"), Json::array());
+    EXPECT_EQ(lines[2].at("n"), Json::array());
+}
+
+TEST_F(AccountServerTest, UnknownCommandsAnswerPerr) {
+    EXPECT_EQ(roundTrip(server.port(), wire(object({{"c", "ao"}}))).data, "{\"c\":\"perr\"}\r\n");
+    EXPECT_TRUE(server.kit().log().contains("unknown command 'ao'"));
+}
+
+}  // namespace
