@@ -80,8 +80,11 @@ void Director::finishTransition(TransitionScene* t, Scene* incoming) {
     t->release();
 }
 
-void Director::end() {
-    m_ended = true;
+void Director::dropScenes() {
+    if (m_next) {
+        m_next->release();
+        m_next = nullptr;
+    }
     if (m_running) {
         Scene* s = m_running;
         m_running = nullptr;
@@ -90,10 +93,11 @@ void Director::end() {
         s->cleanup();
         s->release();
     }
-    if (m_next) {
-        m_next->release();
-        m_next = nullptr;
-    }
+}
+
+void Director::end() {
+    m_ended = true;
+    dropScenes();
 }
 
 void Director::addFrameHook(const std::string& key, std::function<void()> fn) {
@@ -139,18 +143,7 @@ void Director::mainLoop() {
 
 void Director::reset() {
     m_input.clear();
-    if (m_next) {
-        m_next->release();
-        m_next = nullptr;
-    }
-    if (m_running) {
-        Scene* s = m_running;
-        m_running = nullptr;
-        s->onExitTransitionDidStart();
-        s->onExit();
-        s->cleanup();
-        s->release();
-    }
+    dropScenes();
     AutoreleasePool::shared().drain();
     Scheduler::shared().unscheduleAll();
     ActionManager::shared().removeAllActions();

@@ -61,6 +61,8 @@ public:
 
 private:
     void setNextScene();
+    // The running scene leaves the stage and is released; a pending one is dropped.
+    void dropScenes();
 
     GLView* m_view = nullptr;
     Scene* m_running = nullptr;

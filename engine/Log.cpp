@@ -40,16 +40,21 @@ void LogCapture::clear() {
     m_missing = 0;
 }
 
+std::string formatV(const char* fmt, va_list ap) {
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap2);
+    va_end(ap2);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&out[0], out.size() + 1, fmt, ap);
+    return out;
+}
+
 void log(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    std::string out = formatV(fmt, ap);
     va_end(ap);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(&out[0], out.size() + 1, fmt, ap2);
-    va_end(ap2);
     LogCapture::shared().add(out);
 }
 

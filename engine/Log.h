@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdarg>
+
 namespace eng {
+
+// printf-style formatting into a string.
+std::string formatV(const char* fmt, va_list ap);
 
 void log(const char* fmt, ...)
 #if defined(__GNUC__)
