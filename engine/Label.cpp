@@ -394,16 +394,23 @@ LabelAtlas::~LabelAtlas() {
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapImage, unsigned int itemWidth,
                                unsigned int itemHeight, unsigned int startChar) {
     auto* l = createNode<LabelAtlas>();
-    logAssert(itemWidth > 0 && itemHeight > 0, "character map cells need a size");
-    l->m_image = charMapImage;
-    l->m_itemWidth = itemWidth;
-    l->m_itemHeight = itemHeight;
-    l->m_startChar = startChar;
-    l->m_texture = TextureCache::shared().addImage(charMapImage);
-    if (l->m_texture) l->m_texture->retain();
     l->m_text = text;
-    l->relayout();
+    l->setCharMap(charMapImage, itemWidth, itemHeight, startChar);
     return l;
+}
+
+void LabelAtlas::setCharMap(const std::string& charMapImage, unsigned int itemWidth, unsigned int itemHeight,
+                            unsigned int startChar) {
+    logAssert(itemWidth > 0 && itemHeight > 0, "character map cells need a size");
+    m_image = charMapImage;
+    m_itemWidth = itemWidth;
+    m_itemHeight = itemHeight;
+    m_startChar = startChar;
+    Texture2D* t = TextureCache::shared().addImage(charMapImage);
+    if (t) t->retain();
+    if (m_texture) m_texture->release();
+    m_texture = t;
+    relayout();
 }
 
 unsigned int LabelAtlas::columns() const {

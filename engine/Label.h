@@ -172,6 +172,9 @@ public:
 
     void setString(const std::string& s) override;
     const std::string& getString() const override { return m_text; }
+    // Replaces the character map (as create takes it) and lays the text out again.
+    void setCharMap(const std::string& charMapImage, unsigned int itemWidth, unsigned int itemHeight,
+                    unsigned int startChar);
     Texture2D* getTexture() const { return m_texture; }
     const std::string& getCharMapImage() const { return m_image; }
     unsigned int getItemWidth() const { return m_itemWidth; }

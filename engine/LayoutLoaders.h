@@ -6,11 +6,24 @@
 #include "Sprite.h"
 #include <nlohmann/json_fwd.hpp>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
+
+class LabelTTF;
+class LabelBMFont;
+class LabelAtlas;
+class Scale9Sprite;
+class ProgressTimer;
+class Menu;
+class MenuItem;
+class ScrollView;
+class ControlButton;
+class EditBox;
 
 class LayoutReader;
 class NodeLoader;
@@ -35,9 +48,10 @@ struct LayoutControlHandler {
     void invoke(Ref* sender, unsigned int event) const;
 };
 
-// The properties of one node object of a layout file. Each getter takes (consumes) its key;
-// keys no loader took are reported once the node is done, so a misspelt property shows up
-// in the log. A value of the wrong type is logged and treated as absent.
+// The properties of one node object of a layout file. Each getter takes (consumes) its key,
+// and a taken key is gone for later getters (has() included); keys no loader took are
+// reported once the node is done, so a misspelt property shows up in the log. A value of the
+// wrong type is logged and treated as absent.
 class LayoutProperties {
 public:
     LayoutProperties(const nlohmann::json& object, LayoutReadContext& ctx, Node* parent, const Size& parentSize);
@@ -68,6 +82,27 @@ public:
     LayoutMenuHandler menuHandler();
     // Takes "selector", "target" and "controlEvents".
     LayoutControlHandler controlHandler();
+    // One of a set of names: "hAlign": "center". Another name is logged and treated as absent.
+    template <class E>
+    bool getEnum(const char* key, std::initializer_list<std::pair<const char*, E>> choices, E& out) {
+        std::string s;
+        if (!getString(key, s)) return false;
+        for (const auto& c : choices)
+            if (s == c.first) {
+                out = c.second;
+                return true;
+            }
+        std::string names;
+        for (const auto& c : choices) names += std::string(names.empty() ? "" : ", ") + "\"" + c.first + "\"";
+        error(std::string("\"") + key + "\" should be one of " + names);
+        return false;
+    }
+    // A node object held in a property (a button's background, a toggle's sub-item), read
+    // like a child of `parent` (members, handlers, ids and listeners as for any node) but not
+    // added to it: the caller places it. Autoreleased; null when absent or unreadable.
+    Node* getNode(const char* key, Node* parent);
+    // A list of node objects, read the same way.
+    std::vector<Node*> getNodes(const char* key, Node* parent);
     // The raw value, for kinds with structured properties; null when absent.
     const nlohmann::json* raw(const char* key);
     // Marks a key as handled without reading it.
@@ -92,7 +127,6 @@ private:
         bool used;
     };
     const nlohmann::json* take(const char* key);
-    const nlohmann::json* find(const char* key) const;
     void typeError(const char* key, const char* expected) const;
     bool relativePair(const char* key, const char* kx, const char* ky, bool isSize, float& a, float& b);
 
@@ -116,6 +150,9 @@ public:
     // position, anchor, size, scale, rotation, visible, tag, z, ignoreAnchor, and opacity
     // and color on nodes that have them.
     virtual void applyProperties(Node* node, LayoutProperties& props);
+    // The node the layout's children are read into: their parent for relative placement
+    // (a scroll view's container).
+    virtual Node* childParent(Node* node) { return node; }
     // Adds a child read from the layout (a scroll view puts it in its container).
     virtual void addChildNode(Node* node, Node* child);
     // Called once the node's children are added.
@@ -165,6 +202,141 @@ class ParticleSystemLoader : public NodeLoader {
 public:
     static ParticleSystemLoader* loader();
     const char* kindName() const override { return "ParticleSystem"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// text, font, fontSize, dimensions [w, h], hAlign "left"|"center"|"right",
+// vAlign "top"|"center"|"bottom" (and the common color and opacity).
+class LabelTTFLoader : public NodeLoader {
+public:
+    static LabelTTFLoader* loader();
+    const char* kindName() const override { return "LabelTTF"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// text, fntFile.
+class LabelBMFontLoader : public NodeLoader {
+public:
+    static LabelBMFontLoader* loader();
+    const char* kindName() const override { return "LabelBMFont"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// text, charMapFile, itemWidth, itemHeight, startChar (a code or a one-character string).
+class LabelAtlasLoader : public NodeLoader {
+public:
+    static LabelAtlasLoader* loader();
+    const char* kindName() const override { return "LabelAtlas"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// plist, spriteFrame | image (+ rect), capInsets [x, y, w, h], preferredSize [w, h].
+class Scale9SpriteLoader : public NodeLoader {
+public:
+    static Scale9SpriteLoader* loader();
+    const char* kindName() const override { return "Scale9Sprite"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// The bar's sprite: plist, spriteFrame | image (+ rect); type "bar"|"radial", midpoint,
+// barChangeRate, percentage, reverse.
+class ProgressTimerLoader : public NodeLoader {
+public:
+    static ProgressTimerLoader* loader();
+    const char* kindName() const override { return "ProgressTimer"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// enabled, and the layer keys. A layout-made menu sits where the layout puts it ((0, 0) by
+// default), not at the window centre as a code-made one does. Its children are its items.
+class MenuLoader : public LayerLoader {
+public:
+    static MenuLoader* loader();
+    const char* kindName() const override { return "Menu"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+    void addChildNode(Node* node, Node* child) override;
+};
+
+// A plain item (an invisible hot spot of the layout's size): selector, target, enabled.
+class MenuItemLoader : public NodeLoader {
+public:
+    static MenuItemLoader* loader();
+    const char* kindName() const override { return "MenuItem"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// plist; per state a frame or a package image: normalFrame | normalImage, selectedFrame |
+// selectedImage, disabledFrame | disabledImage; and the item keys.
+class MenuItemImageLoader : public MenuItemLoader {
+public:
+    static MenuItemImageLoader* loader();
+    const char* kindName() const override { return "MenuItemImage"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// normal, selected, disabled: node objects (sprites, nine-slices, ...); and the item keys.
+class MenuItemSpriteLoader : public MenuItemLoader {
+public:
+    static MenuItemSpriteLoader* loader();
+    const char* kindName() const override { return "MenuItemSprite"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// label (a node object of a label kind) or text, font, fontSize (a text label);
+// disabledColor; and the item keys.
+class MenuItemLabelLoader : public MenuItemLoader {
+public:
+    static MenuItemLabelLoader* loader();
+    const char* kindName() const override { return "MenuItemLabel"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// items (node objects of menu-item kinds, shown one at a time), selectedIndex; and the item keys.
+class MenuItemToggleLoader : public MenuItemLoader {
+public:
+    static MenuItemToggleLoader* loader();
+    const char* kindName() const override { return "MenuItemToggle"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// See the format notes in LayoutReader.h for the keys.
+class ControlButtonLoader : public LayerLoader {
+public:
+    static ControlButtonLoader* loader();
+    const char* kindName() const override { return "ControlButton"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+};
+
+// viewSize (or size), contentSize, direction, bounceable, contentOffset, touchEnabled and
+// the layer keys; children go into the container.
+class ScrollViewLoader : public LayerLoader {
+public:
+    static ScrollViewLoader* loader();
+    const char* kindName() const override { return "ScrollView"; }
+    Node* createNode(Node* parent, LayoutReader* reader) override;
+    void applyProperties(Node* node, LayoutProperties& props) override;
+    Node* childParent(Node* node) override;
+    void addChildNode(Node* node, Node* child) override;
+};
+
+// See the format notes in LayoutReader.h for the keys.
+class EditBoxLoader : public NodeLoader {
+public:
+    static EditBoxLoader* loader();
+    const char* kindName() const override { return "EditBox"; }
     Node* createNode(Node* parent, LayoutReader* reader) override;
     void applyProperties(Node* node, LayoutProperties& props) override;
 };

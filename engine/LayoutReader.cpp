@@ -343,9 +343,10 @@ Node* LayoutReader::readNode(const json& obj, Node* parent, const Size& parentSi
         if (!children->is_array()) {
             props.error("\"children\" should be a list of nodes");
         } else {
+            Node* holder = loader->childParent(node);
             for (const json& c : *children) {
                 NodeLoader* childLoader = nullptr;
-                Node* child = readNode(c, node, node->getContentSize(), ctx, false, &childLoader);
+                Node* child = readNode(c, holder, holder->getContentSize(), ctx, false, &childLoader);
                 if (child) loader->addChildNode(node, child);
             }
         }
@@ -356,6 +357,11 @@ Node* LayoutReader::readNode(const json& obj, Node* parent, const Size& parentSi
         if (auto* l = dynamic_cast<LayoutNodeLoadedListener*>(node)) l->onNodeLoaded(node, loader);
     *loaderOut = loader;
     return node;
+}
+
+Node* LayoutReader::readSubNode(const json& obj, Node* parent, const Size& parentSize, LayoutReadContext& ctx) {
+    NodeLoader* loader = nullptr;
+    return readNode(obj, parent, parent ? parent->getContentSize() : parentSize, ctx, false, &loader);
 }
 
 void LayoutReader::assignMember(const std::string& name, const std::string& assignTo, Node* node,

@@ -14,7 +14,10 @@
 //
 // <node> is an object. Keys the reader itself handles:
 //   "class"      a class name registered in the loader library, or a base kind: "Node",
-//                "Layer", "LayerColor", "Sprite", "ParticleSystem" (default "Node").
+//                "Layer", "LayerColor", "Sprite", "ParticleSystem", "LabelTTF", "LabelBMFont",
+//                "LabelAtlas", "Scale9Sprite", "ProgressTimer", "Menu", "MenuItem",
+//                "MenuItemImage", "MenuItemSprite", "MenuItemLabel", "MenuItemToggle",
+//                "ControlButton", "ScrollView", "EditBox" (default "Node").
 //   "kind"       the base kind of a custom class, used when the class is not registered.
 //   "name"       the member name: the node's name, offered to its target's member assigner.
 //   "assignTo"   "owner" (default; the document root when the file is read without an
@@ -36,11 +39,59 @@
 //   (parentSize: parent size minus w, h); "scale" s or [sx, sy]; "rotation" degrees;
 //   "visible" bool; "tag" int; "z" int (order among siblings); "ignoreAnchor" bool;
 //   "opacity" 0..255 and "color" [r, g, b] on kinds that have them.
-// The parent of the root is the window (or the size the caller gives).
-// Kind keys: Layer "touchEnabled", "keypadEnabled", "touchPriority", "swallowTouches";
-// LayerColor as Layer; Sprite "plist", "spriteFrame" | "image" (+ "rect" [x, y, w, h]),
-// "flipX", "flipY"; ParticleSystem "plist". Kinds with handlers take "selector" and
-// "target": "owner" (default) | "root"; controls also "controlEvents" (a bitmask).
+// The parent of the root is the window (or the size the caller gives). A key a kind's
+// loader takes for itself is gone for its base, so a kind may give a common key its own
+// meaning (see "size" on ControlButton and ScrollView).
+// Kind keys (a <picture> is "plist" (a sheet loaded first) and "spriteFrame" | "image"
+// (+ "rect" [x, y, w, h]); a <node> value is a node object read like a child, names, ids and
+// handlers included, but placed by its holder; names of choices are case-sensitive):
+//   Layer          "touchEnabled", "keypadEnabled", "touchPriority", "swallowTouches".
+//   LayerColor     as Layer, with the common color and opacity.
+//   Sprite         <picture>, "flipX", "flipY".
+//   ParticleSystem "plist".
+//   LabelTTF       "text", "font", "fontSize", "dimensions" [w, h] (a fixed box; a width wraps),
+//                  "hAlign" "left"|"center"|"right", "vAlign" "top"|"center"|"bottom"; the
+//                  colour is the common "color". A label sizes itself to its text.
+//   LabelBMFont    "fntFile" (required), "text".
+//   LabelAtlas     "charMapFile", "itemWidth", "itemHeight" (required), "text", "startChar"
+//                  (a code or a one-character string; default "0").
+//   Scale9Sprite   <picture> (required), "capInsets" [x, y, w, h] (pixels from the picture's
+//                  top-left), "preferredSize" [w, h]; "size" is the preferred size too.
+//   ProgressTimer  <picture> for its sprite (required), "type" "bar"|"radial", "midpoint"
+//                  [x, y], "barChangeRate" [x, y], "percentage" 0..100, "reverse".
+//   Menu           the Layer keys and "enabled". Its children are its items. A layout-made
+//                  menu sits at the layout's "position" ((0, 0) when absent), not at the window
+//                  centre as a code-made one does. Long-press items are marked by code.
+//   MenuItem       (a plain hot spot of the layout's "size") "selector", "target", "enabled";
+//                  every item kind below takes these too.
+//   MenuItemImage  "plist"; per state a frame or a package image: "normalFrame" |
+//                  "normalImage" (required), "selectedFrame" | "selectedImage",
+//                  "disabledFrame" | "disabledImage". The item takes the normal picture's size.
+//   MenuItemSprite "normal" <node> (required), "selected" <node>, "disabled" <node>.
+//   MenuItemLabel  "label" <node> of a label kind, or "text", "font", "fontSize" for a text
+//                  label; "disabledColor" [r, g, b].
+//   MenuItemToggle "items" [<node>, ...] of item kinds (required), "selectedIndex".
+//   ControlButton  the Layer keys; per state (suffix "", "Highlighted", "Disabled",
+//                  "Selected"): "title…" text, "titleColor…" [r, g, b], "background…" <node>
+//                  (a Scale9Sprite stretches to the preferred size, a Sprite keeps its own);
+//                  "titleFont", "titleFontSize", "preferredSize" [w, h] ("size" means the
+//                  same: the button sizes itself), "zoomOnTouchDown", "selected", "enabled",
+//                  "selector" + "controlEvents" (default 32, touch up inside).
+//   ScrollView     "viewSize" [w, h] ("size" means the same: a scroll view's own box is its
+//                  view), "contentSize" [w, h] (the container's; default the view size),
+//                  "direction" "horizontal"|"vertical"|"both", "bounceable", "contentOffset"
+//                  [x, y], "touchEnabled", and the other Layer keys. Its children go into the
+//                  container and are placed against the container's size.
+//   EditBox        "size" (the box and its background; default the background's size),
+//                  "background" <node>, "text", "placeholder", "font", "fontSize",
+//                  "fontColor", "placeholderFont", "placeholderFontSize",
+//                  "placeholderFontColor", "maxLength", "inputMode" "any"|"emailAddress"|
+//                  "numeric"|"phoneNumber"|"url"|"decimal"|"singleLine", "inputFlag" "none"|
+//                  "password"|"sensitive"|"initialCapsWord"|"initialCapsSentence"|
+//                  "initialCapsAllCharacters", "returnType" "default"|"done"|"send"|"search"|
+//                  "go", "touchPriority", "enabled".
+// Kinds with handlers take "selector" and "target": "owner" (default) | "root"; a selector
+// nothing resolves is logged and leaves the node without a handler.
 //
 // <sequence>: {"name": "play", "duration": seconds, "chained": "next" (optional),
 //   "tracks": [{"node": "<name, id or path a/b/c from the root; empty for the root>",
@@ -56,7 +107,9 @@
 //
 // Reading order: a node is made by its loader (the root first, so a screen's constructor
 // runs before its children exist), its properties are applied (handlers resolved), it is
-// offered to its target's member assigner, then its children are read. A node whose class
+// offered to its target's member assigner, then its children are read. Nodes held in a
+// kind's properties (backgrounds, sub-items) are read while their holder's properties are
+// applied, so they are offered before their holder. A node whose class
 // implements LayoutNodeLoadedListener hears onNodeLoaded once its subtree is done; the
 // root hears it last, after the timelines are set up and the auto-play sequence started.
 // A nested file's root hears it at the end of that file's read, before the including
@@ -150,6 +203,7 @@ public:
     static void purgeCachedFiles();
 
 private:
+    friend class LayoutProperties;
     struct ReadResult {
         Node* root = nullptr;
         NodeLoader* loader = nullptr;
@@ -157,6 +211,8 @@ private:
     ReadResult readDocument(const std::string& fileName, Ref* owner, const Size& parentSize);
     Node* readNode(const nlohmann::json& obj, Node* parent, const Size& parentSize, LayoutReadContext& ctx,
                    bool isRoot, NodeLoader** loaderOut);
+    // A node object held in a property (see LayoutProperties::getNode).
+    Node* readSubNode(const nlohmann::json& obj, Node* parent, const Size& parentSize, LayoutReadContext& ctx);
     Node* readNestedFile(const nlohmann::json& obj, const std::string& file, const Size& parentSize,
                          LayoutReadContext& ctx, NodeLoader** loaderOut);
     void assignMember(const std::string& name, const std::string& assignTo, Node* node, LayoutReadContext& ctx,
