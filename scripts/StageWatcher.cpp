@@ -33,16 +33,21 @@ void StageWatcher::check() {
         return;
     }
     // Class as well as address: a freed scene's memory may hold the next one.
+    // A plain scene is only the holder of its screen: it is named after its first layer,
+    // which is then not reported again as opened.
+    eng::Node* named = nullptr;
+    if (scene->className() == "Scene" && scene->getChildrenCount() > 0) named = scene->getChildren().front();
     if (!m_hasScene || !sameAs(m_scene, scene)) {
         m_hasScene = true;
         m_scene = Seen{scene, scene->className()};
         m_children.clear();
-        m_sink("scene: " + m_scene.cls);
+        m_sink("scene: " + (named ? named->className() : m_scene.cls));
     }
 
     std::vector<Seen> now;
     now.reserve(scene->getChildrenCount());
     for (eng::Node* c : scene->getChildren()) {
+        if (c == named) continue;
         bool known = false;
         for (const Seen& s : m_children)
             if (sameAs(s, c)) {

@@ -1,6 +1,6 @@
 // Headless play driver: boots the engine as the host would, runs the first scene on the
 // virtual clock and prints one line per stage event on stdout. Engine log lines go to stderr.
-#include "Application.h"
+#include "EntryPoints.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
@@ -121,41 +121,6 @@ int parseArgs(int argc, char** argv, Options& opt) {
     return 0;
 }
 
-// The first screen until the game's own first scene is wired in here.
-class BootLayer : public eng::Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setKeypadEnabled(true);
-        return true;
-    }
-    void keyBackClicked() override { eng::Director::shared()->end(); }
-};
-
-class BootScene : public eng::Scene {
-public:
-    bool init() override {
-        if (!Scene::init()) return false;
-        addChild(eng::createNode<BootLayer>());
-        return true;
-    }
-};
-
-class PlayApp : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        eng::GLView* view = eng::GLView::shared();
-        view->setFrameSize(960, 640);
-        eng::Director* d = eng::Director::shared();
-        d->setOpenGLView(view);
-        d->setAnimationInterval(1.0 / 60);
-        d->runWithScene(eng::createNode<BootScene>());
-        return true;
-    }
-    void applicationDidEnterBackground() override { eng::Director::shared()->stopAnimation(); }
-    void applicationWillEnterForeground() override { eng::Director::shared()->startAnimation(); }
-};
-
 bool isDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -181,20 +146,20 @@ int main(int argc, char** argv) {
 
     eng::Director* d = eng::Director::shared();
     int rc = 0;
-    {
-        PlayApp app;
-        if (app.run() != 0) {
-            std::cerr << "bm_play: the application did not launch\n";
-            rc = 1;
-        } else {
-            long frames = std::lround(opt.seconds / d->getAnimationInterval());
-            for (long i = 0; i < frames && !d->isEnded(); ++i) d->mainLoop();
-            watcher.check();
-        }
-        watcher.uninstall();
-        d->end();
-        eng::AutoreleasePool::shared().drain();
+    // Started as the host starts the library: the renderer's first surface at 960×640.
+    BM_RENDERER_NATIVE(nativeInit)(nullptr, nullptr, 960, 640);
+    if (!d->getRunningScene()) {
+        std::cerr << "bm_play: the application did not launch\n";
+        rc = 1;
+    } else {
+        long frames = std::lround(opt.seconds / d->getAnimationInterval());
+        for (long i = 0; i < frames && !d->isEnded(); ++i) d->mainLoop();
+        watcher.check();
     }
+    watcher.uninstall();
+    d->end();
+    eng::AutoreleasePool::shared().drain();
+    gameentry::appShutdown();
     eng::GLView::destroy();
 
     const auto& missing = eng::LogCapture::shared().missingNames();
