@@ -1,0 +1,177 @@
+#include "MySocket.h"
+#include "JsonUtils.h"
+#include "Log.h"
+#include "ODSocket.h"
+#include <cerrno>
+#include <chrono>
+#include <sys/socket.h>
+
+namespace {
+
+bool isSecretKey(const std::string& key) { return key == "uk" || key == "sin" || key == "ln" || key == "p"; }
+
+// Blanks the secret members of every object, however deep.
+void blankSecrets(OrderedJson& v) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (isSecretKey(it.key())) it.value() = "";
+            else blankSecrets(it.value());
+        }
+    } else if (v.is_array()) {
+        for (OrderedJson& c : v) blankSecrets(c);
+    }
+}
+
+// Account requests carry the login name, password digests and the channel's login result
+// in keys of their own: keep "c", blank everything else.
+void blankAllButCommand(OrderedJson& v) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "c") it.value() = "";
+    } else if (v.is_array()) {
+        for (OrderedJson& c : v) blankAllButCommand(c);
+    }
+}
+
+bool isGameRequest(const OrderedJson& v) {
+    if (v.is_object()) return v.contains("k");
+    if (v.is_array())
+        for (const OrderedJson& c : v)
+            if (c.is_object() && c.contains("k")) return true;
+    return false;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+std::vector<std::string> splitReplyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            if (i > start) lines.emplace_back(text, start, i - start);
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+std::string redactRequestForLog(const std::string& line) {
+    bool json = false;
+    OrderedJson v;
+    if (!line.empty()) {
+        // parse() refuses deep nesting, so the walks below stay shallow. Its own log line
+        // for a failure names the length only.
+        JsonDocument doc = JsonDocument::parse(line);
+        if (doc.ok()) {
+            v = *doc.root().raw();
+            json = v.is_structured();
+        }
+    }
+    if (!json) return "(" + std::to_string(line.size()) + " bytes, not JSON)";
+    if (isGameRequest(v)) blankSecrets(v);
+    else blankAllButCommand(v);
+    return jsonWrite(v);
+}
+
+MySocket* MySocket::sharedDirector() {
+    static MySocket* s_client = [] {
+        auto* c = new MySocket();
+        c->init();
+        return c;
+    }();
+    return s_client;
+}
+
+bool MySocket::init() {
+    if (!eng::Layer::init()) return false;
+    m_busy = false;
+    return true;
+}
+
+int MySocket::setArray(eng::Dictionary* request) {
+    if (!request) return 0;
+    const std::string content = request->valueForKey("Content")->getString();
+    const std::string host = request->valueForKey("ip")->getString();
+    const unsigned short port = static_cast<unsigned short>(request->valueForKey("port")->intValue());
+    beginCommunicate(host, port, content);
+    return 0;
+}
+
+void MySocket::beginCommunicate(const std::string& host, unsigned short port, const std::string& line) {
+    // 1. One exchange at a time; a request while busy is dropped without a trace.
+    if (m_busy.exchange(true)) return;
+    const MySocketSettings cfg = m_settings;
+
+    // 2. Connect. Each exchange has its own socket, so a request sent from the callback
+    // below cannot touch this one.
+    ODSocket sock;
+    bool connected = sock.Create(AF_INET, SOCK_STREAM, 0) && sock.Connect(host, port, cfg.connectTimeoutSeconds);
+    if (!connected) {
+        if (sock.GetError() == ETIMEDOUT)
+            eng::log("socket: connect to %s:%u timed out after %.1f s", host.c_str(), port, cfg.connectTimeoutSeconds);
+        else
+            eng::log("socket: cannot connect to %s:%u", host.c_str(), port);
+    }
+
+    // 3. Send the line and its line end.
+    std::string wire = line;
+    wire += '\n';
+    if (connected) {
+        sock.SetSendTimeout(cfg.receiveTimeoutSeconds);
+        if (sock.Send(wire.data(), static_cast<int>(wire.size()), 0) < 0) connected = false;
+    }
+    eng::log("sendstr==%s", redactRequestForLog(line).c_str());
+
+    // 4. Read until the server closes, within the receive time-out and the size cap.
+    std::string reply;
+    if (connected) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<char> chunk(kChunkBytes);
+        for (;;) {
+            double left = cfg.receiveTimeoutSeconds - secondsSince(t0);
+            int ready = left > 0 ? sock.WaitReadable(left) : 0;
+            if (ready == 0) {
+                eng::log("socket: no complete reply from %s:%u within %.1f s", host.c_str(), port,
+                         cfg.receiveTimeoutSeconds);
+                reply.clear();
+                break;
+            }
+            if (ready < 0) break;
+            int n = sock.Recv(chunk.data(), kChunkBytes, 0);
+            if (n <= 0) break;
+            eng::log("receiveStringLength==%d", n);
+            reply.append(chunk.data(), static_cast<size_t>(n));
+            if (reply.size() > cfg.maxReplyBytes) {
+                eng::log("socket: reply from %s:%u is over %zu bytes, dropped", host.c_str(), port, cfg.maxReplyBytes);
+                reply.clear();
+                break;
+            }
+        }
+    }
+
+    // 5. Split into lines.
+    auto* lines = new eng::Array();
+    for (const std::string& l : splitReplyLines(reply)) {
+        auto* s = new eng::String(l);
+        lines->addObject(s);
+        s->release();
+    }
+
+    // 6. Idle again before the callback, so the delegate may send the next request.
+    m_busy = false;
+
+    // 7. Hand the lines over; an engine-object delegate stays alive through its call.
+    if (m_pDelegate && lines->count() > 0) {
+        MySocketDelegate* d = m_pDelegate;
+        eng::RefGuard keep(dynamic_cast<eng::Ref*>(d));
+        d->callSocketFinished(lines);
+    }
+    lines->release();
+
+    // 8. Close.
+    sock.Close();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The process-wide client of the account and game servers. One request is one line on a
+// fresh TCP connection; the reply is read until the server closes, split into lines and
+// handed to the delegate before setArray returns. It blocks the main thread, bounded by the
+// connect and receive time-outs.
+#include "Containers.h"
+#include "Layer.h"
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class MySocketDelegate {
+public:
+    virtual ~MySocketDelegate() = default;
+    // The reply: one engine string per non-empty line, in arrival order. Only called when
+    // there is at least one line. Sending the next request from here is safe.
+    virtual void callSocketFinished(eng::Array* lines) { (void)lines; }
+};
+
+struct MySocketSettings {
+    double connectTimeoutSeconds = 5.0;
+    // The whole reply must have arrived (the server closed) within this time after the send.
+    double receiveTimeoutSeconds = 15.0;
+    // A longer reply is dropped.
+    size_t maxReplyBytes = 1024 * 1024;
+};
+
+class MySocket : public eng::Layer {
+public:
+    static constexpr int kChunkBytes = 10240;
+
+    // Made on first use and kept until the process ends. Never added to a scene.
+    static MySocket* sharedDirector();
+
+    bool init() override;
+
+    // Reads "Content", "ip" and "port" (decimal text, taken as 16 bits) and runs one
+    // exchange before returning. Other keys are ignored. Always 0.
+    int setArray(eng::Dictionary* request);
+    // One exchange: connect, send the line and "\n", read until the server closes, split,
+    // call the delegate. Dropped silently while an exchange runs. A failure of any step, a
+    // time-out or an over-size reply is an empty reply: no callback.
+    void beginCommunicate(const std::string& host, unsigned short port, const std::string& line);
+
+    bool isBusy() const { return m_busy.load(); }
+    void setSettings(const MySocketSettings& s) { m_settings = s; }
+    const MySocketSettings& settings() const { return m_settings; }
+
+    // Told of the next reply. An engine object is retained for the duration of its call.
+    MySocketDelegate* m_pDelegate = nullptr;
+
+private:
+    MySocket() = default;
+
+    // An atomic, so a stray call from another thread is dropped too; still not a lock.
+    std::atomic<bool> m_busy{false};
+    MySocketSettings m_settings;
+};
+
+// The reply split at every CR and every LF, empty pieces dropped.
+std::vector<std::string> splitReplyLines(const std::string& text);
+
+// The request as it may be logged: its JSON with the values of "uk", "sin", "ln" and "p"
+// blanked wherever they stand; a request to the account server (no "k") keeps only "c" and
+// its key names. A line that is not JSON is given by its length only.
+std::string redactRequestForLog(const std::string& line);
