@@ -2,8 +2,10 @@
 // The first scene: resets the login and flow values of the player state once per process
 // start, then hands over to the channel's loading scene 0.1 s later. It shows nothing.
 #include "Layer.h"
+#include "MySocket.h"
 
-class HelloWorld : public eng::Layer {
+// Keeps the empty reply callback: the first scene sends nothing.
+class HelloWorld : public eng::Layer, public MySocketDelegate {
 public:
     HelloWorld();
     static HelloWorld* create();
