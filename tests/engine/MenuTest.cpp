@@ -3,8 +3,7 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "Menu.h"
-#include <cstdlib>
-#include <fstream>
+#include "TempPackage.h"
 #include <string>
 #include <vector>
 
@@ -334,32 +333,25 @@ class MenuImageTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        char tmpl[] = "/tmp/menu-test-XXXXXX";
-        root = mkdtemp(tmpl);
-        oldRoot = FileUtils::shared().getPackageRoot();
-        write("images.json", R"({"btn_n.png": [120, 50], "btn_s.png": [120, 50], "btn_d.png": [120, 50],
+        ASSERT_TRUE(m_package.open("menu-test"));
+        m_package.write("images.json", R"({"btn_n.png": [120, 50], "btn_s.png": [120, 50], "btn_d.png": [120, 50],
                                  "ui.png": [256, 256]})");
-        write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
+        m_package.write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
             "ok_n.png": {"rect": [0, 0, 90, 40], "rotated": false, "offset": [0, 0], "sourceSize": [90, 40]},
             "ok_s.png": {"rect": [0, 40, 90, 40], "rotated": false, "offset": [0, 0], "sourceSize": [90, 40]}}})");
-        FileUtils::shared().setPackageRoot(root);
-        TextureCache::shared().resetImageList();
         SpriteFrameCache::shared().addSpriteFramesWithFile("ui.plist");
     }
     void TearDown() override {
         SpriteFrameCache::shared().removeSpriteFramesFromFile("ui.plist");
         TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setPackageRoot(oldRoot);
-        TextureCache::shared().resetImageList();
-        std::system(("rm -rf '" + root + "'").c_str());
+        m_package.close();
         MenuTest::TearDown();
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
 
     static std::string shown(MenuItemSprite* item) {
         return static_cast<Sprite*>(item->getShownImage())->getDisplayName();
     }
-    std::string root, oldRoot;
+    TempPackage m_package;
 };
 
 TEST_F(MenuImageTest, ImageItemsFromFilesAndFramesShowTheStateImage) {
