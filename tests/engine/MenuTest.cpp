@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "Menu.h"
+#include "TouchHelpers.h"
 #include "TempPackage.h"
 #include <string>
 #include <vector>
@@ -13,30 +14,9 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// Claims every touch that reaches it, to show when a menu let a touch through.
-class Below : public Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(Touch*, Event*) override {
-        g_log.push_back("below");
-        return true;
-    }
-};
-
 // A screen: swallows every touch at -128; its close button removes it.
-class Screen : public Layer {
+class Screen : public SwallowingScreen {
 public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchPriority(-128);
-        setSwallowsTouches(true);
-        setTouchEnabled(true);
-        return true;
-    }
     bool onTouchBegan(Touch*, Event*) override {
         g_log.push_back("screen");
         return true;
@@ -49,36 +29,6 @@ public:
     }
     std::string m_after = "after";
 };
-
-// A text node with a size that follows its text (10 points a character, 20 high).
-class TextNode : public Node, public LabelProtocol, public RGBAProtocol {
-public:
-    static TextNode* make(const std::string& s) {
-        auto* t = createNode<TextNode>();
-        t->setString(s);
-        return t;
-    }
-    void setString(const std::string& s) override {
-        m_text = s;
-        setContentSize(Size(10.0f * static_cast<float>(s.size()), 20));
-    }
-    const std::string& getString() const override { return m_text; }
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
-
-private:
-    std::string m_text;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
-};
-
-Node* box(float w, float h) {
-    Node* n = Node::create();
-    n->setContentSize(Size(w, h));
-    return n;
-}
 
 // An item whose lower-left corner is at (x, y) in its menu, logging its name when activated.
 MenuItemSprite* button(const std::string& name, float x, float y, float w = 100, float h = 100) {
@@ -98,7 +48,7 @@ protected:
         EngineTest::SetUp();
         g_log.clear();
         scene = stage();
-        scene->addChild(createNode<Below>());
+        scene->addChild(createNode<BelowLayer>(g_log));
     }
     // A menu whose origin is the window's lower-left corner.
     Menu* menuAtOrigin(std::initializer_list<MenuItem*> items, Node* parent = nullptr) {
