@@ -16,3 +16,11 @@ eng::Scene* sceneWith(eng::Node* screen);
 void fadeToScene(eng::Scene* scene);
 
 }  // namespace login
+
+namespace login {
+
+// The server list, through the tile fade (the account screens after a login or a
+// registration, the enter-game screen's server button).
+void fadeToServerList();
+
+}  // namespace login

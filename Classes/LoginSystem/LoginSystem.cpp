@@ -1,0 +1,192 @@
+#include "LoginSystem/LoginSystem.h"
+#include "LoginSystem/AccountLogin.h"
+#include "LoginSystem/LoginScenes.h"
+#include "LoginSystem/RegisterSystem.h"
+#include "LoginSystem/SelectPlayerStarSystem.h"
+#include "PlayerState.h"
+#include "RequestEnvelope.h"
+#include "Scale9Sprite.h"
+#include "SoundEngine.h"
+#include "TCPSocketBridge.h"
+#include "UserDefault.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kBusyText = "  网络繁忙,请您重试...    ";
+
+}  // namespace
+
+LoginSystem* LoginSystem::create() { return createNode<LoginSystem>(); }
+
+Scene* LoginSystem::ShowLoginSystem() {
+    return login::sceneWith(showScreen<LoginSystem, LoginSystemLoader>("LoginSystem", kLayoutFile));
+}
+
+LoginSystem::LoginSystem()
+    : ScreenLayer(ScreenKind::Dialog), m_ui(this, 0), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
+    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
+    SpriteFrameCache::shared().addSpriteFramesWithFile("ccbResources/dataLoadingRes.plist");
+    setOwnSpriteSheets({"landing.plist"});
+    addMember("nameSprite", m_pNameSprite);
+    addMember("passwordSprite", m_pPasswordSprite);
+    addMenuSelector("NewMenuAction", ENG_MENU(LoginSystem::NewMenuAction));
+    addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem::LoginMenuAction));
+
+    m_reply.resolverName("ResolveTheSocketAction");
+    m_reply.objectLinesAnswer(true)
+        .notices({{"perr", "  网络繁忙,请重试    "}, {"restart", "  服务器已重新启动,本次通信失败,请重新登陆    "}})
+        .expect("v",
+                [this](Ref*, Dictionary* line) {
+                    // 0: this client is current; the player logs in when ready.
+                    int verdict = line->valueForKey("n")->intValue();
+                    if (verdict != 0) OnSocketMainSystem(verdict);
+                })
+        .expect("usid", [](Ref*, Dictionary* line) { takeLoginValues(line); })
+        .expect("serv", [this](Ref*, Dictionary* line) { takeServerList(line, m_account, m_sentDigest); })
+        .expect("servudp",
+                [](Ref*, Dictionary* line) {
+                    takeUdpList(line);
+                    login::fadeToServerList();
+                })
+        .failureTexts("vnf", {{1, kBusyText}})
+        .onFailure("zhf",
+                   [this](int code, Dictionary*) {
+                       if (code == 1) login::fadeToScene(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
+                       else if (code == 2) m_ui.showMessage(kBusyText);
+                   })
+        .failureTexts("lisf", {}, "用户名或密码错误  ");
+}
+
+LoginSystem::~LoginSystem() = default;
+
+void LoginSystem::onLayoutLoaded() {
+    // This screen takes neither touches nor the back key: its boxes and buttons do.
+    setTouchEnabled(false);
+    SoundEngine::shared().playBackgroundMusic(kMusic, true);
+
+    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
+    if (logo.root) {
+        logo.root->setPosition(Point(640, 510));
+        logo.root->setScale(0.8f);
+        addChild(logo.root, kLogoZ);
+        logo.play("play");
+    }
+
+    if (m_pNameSprite) m_pNameSprite->setVisible(false);
+    if (m_pPasswordSprite) m_pPasswordSprite->setVisible(false);
+
+    UserDefault& store = UserDefault::shared();
+    const bool remembered = store.getBoolForKey(kStoredLoginFlag, false);
+    const std::string storedName = remembered ? store.getStringForKey(kStoredLoginName) : std::string();
+    std::string storedDigest = remembered ? store.getStringForKey(kStoredLoginDigest) : std::string();
+    // Anything but a digest (an older client's value) is not sent as one.
+    if (!isPasswordDigest(storedDigest)) storedDigest.clear();
+
+    EditBox* name = makeBox(m_pNameSprite, "balllogin/editbox1.png", kAccountTag);
+    if (!storedName.empty()) {
+        name->setText(storedName);
+        m_account = storedName;
+    } else {
+        name->setPlaceHolder("请输入帐号  ");
+    }
+
+    EditBox* password = makeBox(m_pPasswordSprite, "balllogin/editbox2.png", kPasswordTag);
+    password->setInputFlag(EditBoxInputFlag::Password);
+    if (!storedDigest.empty()) {
+        password->setText(storedDigest);
+        m_storedDigest = storedDigest;
+        m_passwordFromStore = true;
+    } else {
+        password->setPlaceHolder("请输入密码  ");
+    }
+
+    UpdateGame();
+}
+
+EditBox* LoginSystem::makeBox(Sprite* placeholder, const char* picture, int tag) {
+    Size size = placeholder ? placeholder->getContentSize() : Size(300, 50);
+    EditBox* box = EditBox::create(size, Scale9Sprite::create(picture));
+    box->setFontSize(10);
+    box->setPlaceholderFontSize(10);
+    box->setMaxLength(kMaxChars);
+    box->setReturnType(KeyboardReturnType::Done);
+    box->setFontColor(Color3B(255, 255, 255));
+    if (placeholder) box->setPosition(placeholder->getPosition());
+    addChild(box);
+    box->setDelegate(this);
+    box->setTag(tag);
+    return box;
+}
+
+void LoginSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
+    UserDefault& store = UserDefault::shared();
+    const bool remembered = store.getBoolForKey(kStoredLoginFlag, false);
+    if (box->getTag() == kAccountTag) {
+        m_account = text;
+        if (remembered) store.setStringForKey(kStoredLoginName, text);
+    } else {
+        m_password = text;
+        m_passwordFromStore = false;
+        m_storedDigest.clear();
+        if (remembered) store.setStringForKey(kStoredLoginDigest, storedPasswordDigest(text));
+    }
+    if (remembered) store.flush();
+}
+
+void LoginSystem::UpdateGame() {
+    const int before = m_replies;
+    AccountRequest("vn").addNumber("ty", 3).addNumber("tc", 1).addNumber("tq", 2).addNumber("tr", 2).send(this);
+    sendAndWait(before, true);
+}
+
+void LoginSystem::LoginMenuAction(Ref*) {
+    playClickSound();
+    // Neither box is checked here: the server judges what was typed, empty texts included.
+    m_sentDigest = m_passwordFromStore ? m_storedDigest : accountPasswordDigest(m_password);
+    global_LoginName = m_account;
+    const int before = m_replies;
+    AccountRequest("l")
+        .add("u", m_account)
+        .add("p", m_sentDigest)
+        .add("mac", "")
+        .addNumber("ty", 1)
+        .add("cc", "CN")
+        .send(this);
+    sendAndWait(before, false);
+}
+
+// Waits for the reply the client handed over. Without one (no connection, a time-out) there
+// is nothing to wait for: the screen stays usable for another try.
+void LoginSystem::sendAndWait(int repliesBefore, bool quiet) {
+    if (m_replies == repliesBefore) {
+        eng::log("LoginSystem: no reply");
+        return;
+    }
+    if (quiet) m_ui.quietNextSend();
+    m_reply.sent();
+}
+
+void LoginSystem::NewMenuAction(Ref*) {
+    playClickSound();
+    login::fadeToScene(RegisterSystem::ShowRegisterSystem());
+}
+
+bool LoginSystem::OnSocketMainSystem(int verdict) {
+    if (verdict == 1) TCPSocketUpdateVerion(true);
+    else if (verdict == 2) TCPSocketUpdateVerion(false);
+    return true;
+}
+
+void LoginSystem::callSocketFinished(Array* lines) {
+    ++m_replies;
+    m_reply.callSocketFinished(lines);
+}
+
+void LoginSystem::afterFinishMessageBox() { eng::log("LoginSystem: message box closed"); }
+
+void LoginSystem::ResolveTheSocketAction(float) { m_reply.resolve(); }
+
+void LoginSystem::close() { removeScreen(); }
