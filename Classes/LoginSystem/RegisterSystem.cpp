@@ -46,9 +46,13 @@ RegisterSystem::RegisterSystem()
 
 RegisterSystem::~RegisterSystem() = default;
 
+void RegisterSystem::onNodeLoaded(Node* node, NodeLoader* loader) {
+    const bool layoutTouches = isTouchEnabled();
+    ScreenLayer::onNodeLoaded(node, loader);
+    if (node == this) setTouchEnabled(layoutTouches);
+}
+
 void RegisterSystem::onLayoutLoaded() {
-    // The keypad is on (the base turned it on); touches are the layout's to enable.
-    setTouchEnabled(false);
     for (Sprite* s : {m_pNameSprite, m_pPasswordSprite, m_pRePasswordSprite})
         if (s) s->setVisible(false);
 

@@ -29,6 +29,8 @@ public:
     ~RegisterSystem() override;
 
     // Only from tutorial step 7 on, and then as the back button.
+    // Touches stay as the layout set them; the keypad is turned on.
+    void onNodeLoaded(eng::Node* node, eng::NodeLoader* loader) override;
     void keyBackClicked() override;
     void keyMenuClicked() override;
     void callSocketFinished(eng::Array* lines) override;

@@ -49,6 +49,7 @@ protected:
         keepSecret(digest);
     }
     void remember(const std::string& name, const std::string& digest) {
+        keepSecret(digest);
         UserDefault& store = UserDefault::shared();
         store.setBoolForKey(kStoredLoginFlag, true);
         store.setStringForKey(kStoredLoginName, name);
@@ -252,6 +253,7 @@ TEST_F(AccountLoginTest, EditingThePrefilledPasswordSendsTheDigestOfTheNewText) 
 TEST_F(AccountLoginTest, EmptyBoxesAreSentAsTheyAre) {
     LoginSystem* s = open();
     ASSERT_NE(s, nullptr);
+    keepSecret(md5Hex(accountSalt()));
     tapNamed("LoginMenu");
     // The digest of the salt alone.
     EXPECT_EQ(accountRequests("l").back().raw, loginLine("", md5Hex(accountSalt())));
