@@ -45,7 +45,10 @@ LoginSystem::LoginSystem()
                     if (verdict != 0) OnSocketMainSystem(verdict);
                 })
         .expect("usid", [](Ref*, Dictionary* line) { takeLoginValues(line); })
-        .expect("serv", [this](Ref*, Dictionary* line) { takeServerList(line, m_account, m_sentDigest); })
+        // An empty password is remembered as nothing, not as the digest of the salt.
+        .expect("serv", [this](Ref*, Dictionary* line) {
+            takeServerList(line, m_account, m_passwordFromStore ? m_storedDigest : storedPasswordDigest(m_password));
+        })
         .expect("servudp",
                 [](Ref*, Dictionary* line) {
                     takeUdpList(line);

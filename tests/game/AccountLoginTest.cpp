@@ -261,6 +261,17 @@ TEST_F(AccountLoginTest, EmptyBoxesAreSentAsTheyAre) {
     resolve();
     EXPECT_EQ(messages(), std::vector<std::string>{"用户名或密码错误  "});
     EXPECT_FALSE(busyShown());
+    closeMessages();
+
+    // An account the server takes with that digest: the empty password is remembered as
+    // nothing.
+    ASSERT_EQ(m_world->registerAccount("player09", md5Hex(accountSalt()), standin::AccountServer::kOwnAccounts),
+              standin::World::RegisterResult::Ok);
+    retype(box(LoginSystem::kAccountTag), "player09");
+    tapNamed("LoginMenu");
+    resolve();
+    EXPECT_TRUE(messages().empty());
+    expectLoggedInOnServerOne("player09", "");
 }
 
 TEST_F(AccountLoginTest, EveryFailureShowsItsTextAndLeavesTheTextsAsTyped) {
