@@ -1,8 +1,11 @@
 #include "ActionsEase.h"
+#include "ActionSupport.h"
 #include "Node.h"
 #include <cmath>
 
 namespace eng {
+
+using namespace action_support;
 
 namespace {
 
@@ -15,19 +18,14 @@ T* makeEase(ActionInterval* inner) {
         delete e;
         return nullptr;
     }
-    e->autorelease();
-    return e;
+    return pooled(e);
 }
-
-ActionInterval* reversedInner(const ActionInterval* a) { return dynamic_cast<ActionInterval*>(a->reverse()); }
 
 }  // namespace
 
 bool ActionEase::initWithAction(ActionInterval* inner) {
-    if (!inner) return false;
-    auto* c = dynamic_cast<ActionInterval*>(inner->clone());
+    ActionInterval* c = adopt(inner, true);
     if (!c) return false;
-    c->retain();
     m_inner = c;
     m_duration = c->durationTicks();
     return true;
@@ -70,7 +68,7 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
 }
 EaseIn* EaseIn::clone() const { return create(m_inner, m_rate); }
 EaseIn* EaseIn::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? create(r, 1 / m_rate) : nullptr;
 }
 double EaseIn::ease(double t) const { return std::pow(t, m_rate); }
@@ -82,7 +80,7 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
 }
 EaseOut* EaseOut::clone() const { return create(m_inner, m_rate); }
 EaseOut* EaseOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? create(r, 1 / m_rate) : nullptr;
 }
 double EaseOut::ease(double t) const { return std::pow(t, 1.0 / m_rate); }
@@ -94,7 +92,7 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
 }
 EaseInOut* EaseInOut::clone() const { return create(m_inner, m_rate); }
 EaseInOut* EaseInOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? create(r, m_rate) : nullptr;
 }
 double EaseInOut::ease(double t) const {
@@ -123,7 +121,7 @@ double EaseBounceOut::bounce(double t) {
 EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return makeEase<EaseBounceOut>(action); }
 EaseBounceOut* EaseBounceOut::clone() const { return create(m_inner); }
 ActionEase* EaseBounceOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? EaseBounceIn::create(r) : nullptr;
 }
 double EaseBounceOut::ease(double t) const { return bounce(t); }
@@ -131,7 +129,7 @@ double EaseBounceOut::ease(double t) const { return bounce(t); }
 EaseBounceIn* EaseBounceIn::create(ActionInterval* action) { return makeEase<EaseBounceIn>(action); }
 EaseBounceIn* EaseBounceIn::clone() const { return create(m_inner); }
 ActionEase* EaseBounceIn::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? EaseBounceOut::create(r) : nullptr;
 }
 double EaseBounceIn::ease(double t) const { return 1.0 - EaseBounceOut::bounce(1.0 - t); }
@@ -139,7 +137,7 @@ double EaseBounceIn::ease(double t) const { return 1.0 - EaseBounceOut::bounce(1
 EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) { return makeEase<EaseBounceInOut>(action); }
 EaseBounceInOut* EaseBounceInOut::clone() const { return create(m_inner); }
 EaseBounceInOut* EaseBounceInOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? create(r) : nullptr;
 }
 double EaseBounceInOut::ease(double t) const {
@@ -152,7 +150,7 @@ double EaseBounceInOut::ease(double t) const {
 EaseSineIn* EaseSineIn::create(ActionInterval* action) { return makeEase<EaseSineIn>(action); }
 EaseSineIn* EaseSineIn::clone() const { return create(m_inner); }
 ActionEase* EaseSineIn::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? EaseSineOut::create(r) : nullptr;
 }
 double EaseSineIn::ease(double t) const { return 1.0 - std::cos(t * M_PI / 2); }
@@ -160,7 +158,7 @@ double EaseSineIn::ease(double t) const { return 1.0 - std::cos(t * M_PI / 2); }
 EaseSineOut* EaseSineOut::create(ActionInterval* action) { return makeEase<EaseSineOut>(action); }
 EaseSineOut* EaseSineOut::clone() const { return create(m_inner); }
 ActionEase* EaseSineOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? EaseSineIn::create(r) : nullptr;
 }
 double EaseSineOut::ease(double t) const { return std::sin(t * M_PI / 2); }
@@ -168,7 +166,7 @@ double EaseSineOut::ease(double t) const { return std::sin(t * M_PI / 2); }
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) { return makeEase<EaseSineInOut>(action); }
 EaseSineInOut* EaseSineInOut::clone() const { return create(m_inner); }
 EaseSineInOut* EaseSineInOut::reverse() const {
-    ActionInterval* r = reversedInner(m_inner);
+    ActionInterval* r = reverseOf(m_inner);
     return r ? create(r) : nullptr;
 }
 double EaseSineInOut::ease(double t) const { return -0.5 * (std::cos(M_PI * t) - 1.0); }

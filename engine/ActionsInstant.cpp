@@ -1,14 +1,24 @@
 #include "ActionsInstant.h"
 #include "Node.h"
 #include "Sprite.h"
+#include "ActionSupport.h"
 
 namespace eng {
 
+using namespace action_support;
+
 namespace {
-template <class T>
-T* pooled(T* a) {
-    a->autorelease();
-    return a;
+// Calls the function if there is one, else the target's member. Either may stop and free the
+// action that holds them, so the function is copied and the target kept for the call.
+template <class Fn, class Sel, class... Args>
+void callOnce(const Fn& fn, Ref* target, Sel sel, Args... args) {
+    if (fn) {
+        auto call = fn;
+        call(args...);
+    } else if (target && sel) {
+        RefGuard keep(target);
+        (target->*sel)(args...);
+    }
 }
 }  // namespace
 
@@ -107,26 +117,11 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
     return pooled(a);
 }
 
-CallFunc* CallFunc::clone() const {
-    auto* a = new CallFunc();
-    a->setCallTarget(m_callTarget);
-    a->m_sel = m_sel;
-    a->m_fn = m_fn;
-    return pooled(a);
-}
+CallFunc* CallFunc::clone() const { return m_fn ? create(m_fn) : create(m_callTarget, m_sel); }
 
 CallFunc* CallFunc::reverse() const { return clone(); }
 
-void CallFunc::execute() {
-    if (m_fn) {
-        auto fn = m_fn;  // the call may stop and free this action
-        fn();
-    } else if (m_callTarget && m_sel) {
-        RefGuard keep(m_callTarget);
-        Ref* t = m_callTarget;
-        (t->*m_sel)();
-    }
-}
+void CallFunc::execute() { callOnce(m_fn, m_callTarget, m_sel); }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN sel) {
     auto* a = new CallFuncN();
@@ -141,27 +136,14 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
     return pooled(a);
 }
 
-CallFuncN* CallFuncN::clone() const {
-    auto* a = new CallFuncN();
-    a->setCallTarget(m_callTarget);
-    a->m_sel = m_sel;
-    a->m_fn = m_fn;
-    return pooled(a);
-}
+CallFuncN* CallFuncN::clone() const { return m_fn ? create(m_fn) : create(m_callTarget, m_sel); }
 
 CallFuncN* CallFuncN::reverse() const { return clone(); }
 
 void CallFuncN::execute() {
     Node* n = m_target;
     RefGuard keepNode(n);
-    if (m_fn) {
-        auto fn = m_fn;
-        fn(n);
-    } else if (m_callTarget && m_sel) {
-        RefGuard keep(m_callTarget);
-        Ref* t = m_callTarget;
-        (t->*m_sel)(n);
-    }
+    callOnce(m_fn, m_callTarget, m_sel, n);
 }
 
 CallFuncND* CallFuncND::create(Ref* target, SEL_CallFuncND sel, void* data) {
@@ -180,12 +162,7 @@ CallFuncND* CallFuncND::create(std::function<void(Node*, void*)> fn, void* data)
 }
 
 CallFuncND* CallFuncND::clone() const {
-    auto* a = new CallFuncND();
-    a->setCallTarget(m_callTarget);
-    a->m_sel = m_sel;
-    a->m_fn = m_fn;
-    a->m_data = m_data;
-    return pooled(a);
+    return m_fn ? create(m_fn, m_data) : create(m_callTarget, m_sel, m_data);
 }
 
 CallFuncND* CallFuncND::reverse() const { return clone(); }
@@ -193,15 +170,7 @@ CallFuncND* CallFuncND::reverse() const { return clone(); }
 void CallFuncND::execute() {
     Node* n = m_target;
     RefGuard keepNode(n);
-    void* data = m_data;
-    if (m_fn) {
-        auto fn = m_fn;
-        fn(n, data);
-    } else if (m_callTarget && m_sel) {
-        RefGuard keep(m_callTarget);
-        Ref* t = m_callTarget;
-        (t->*m_sel)(n, data);
-    }
+    callOnce(m_fn, m_callTarget, m_sel, n, m_data);
 }
 
 } // namespace eng

@@ -1,22 +1,14 @@
 #include "ActionsInterval.h"
+#include "ActionSupport.h"
 #include "Node.h"
 #include <algorithm>
 #include <cmath>
 
 namespace eng {
 
+using namespace action_support;
+
 namespace {
-
-template <class T>
-T* pooled(T* a) {
-    a->autorelease();
-    return a;
-}
-
-Ticks durationOf(float seconds) {
-    Ticks d = secondsToTicks(seconds);
-    return d > 0 ? d : 0;
-}
 
 // The tick a progress value stands for; exact for t = elapsed / duration.
 Ticks ticksAt(double t, Ticks duration) {
@@ -24,11 +16,6 @@ Ticks ticksAt(double t, Ticks duration) {
     if (t <= 0.0) return 0;
     return static_cast<Ticks>(std::llround(t * static_cast<double>(duration)));
 }
-
-FiniteTimeAction* copyOf(FiniteTimeAction* a) { return dynamic_cast<FiniteTimeAction*>(a->clone()); }
-ActionInterval* copyOf(ActionInterval* a) { return dynamic_cast<ActionInterval*>(a->clone()); }
-
-FiniteTimeAction* reverseOf(const FiniteTimeAction* a) { return dynamic_cast<FiniteTimeAction*>(a->reverse()); }
 
 std::vector<FiniteTimeAction*> fromArray(Array* arr) {
     std::vector<FiniteTimeAction*> out;
@@ -38,11 +25,8 @@ std::vector<FiniteTimeAction*> fromArray(Array* arr) {
     return out;
 }
 
-// Clones keep the exact tick duration.
-template <class T>
-T* withTicks(T* a, Ticks d) {
-    a->setDurationTicks(d);
-    return a;
+void stopAll(std::vector<char>& running, const std::vector<FiniteTimeAction*>& actions) {
+    for (size_t i = 0; i < actions.size(); ++i) stopIfRunning(running[i], actions[i]);
 }
 
 RGBAProtocol* rgbaOf(Node* n) { return dynamic_cast<RGBAProtocol*>(n); }
@@ -52,20 +36,31 @@ unsigned char channel(double v) {
     return static_cast<unsigned char>(std::clamp(i, 0, 255));
 }
 
-// Position actions: take in what moved the target since the last step, then place it.
-void absorbOutsideMove(Node* n, const Point& previous, Point& start, Point& drift) {
-    Point diff = n->getPosition() - previous;
+}  // namespace
+
+// ---- position tracking
+
+void PathTrack::begin(Node* target) {
+    start = previous = target ? target->getPosition() : Point();
+    drift = Point();
+}
+
+void PathTrack::absorb(Node* target) {
+    Point diff = target->getPosition() - previous;
     if (diff.x == 0 && diff.y == 0) return;
     start = start + diff;
     drift = drift + diff;
 }
 
-void placeAt(Node* n, const Point& p, Point& previous) {
-    n->setPosition(p);
-    previous = n->getPosition();
+void PathTrack::place(Node* target, const Point& p) {
+    target->setPosition(p);
+    previous = target->getPosition();
 }
 
-}  // namespace
+void PathTrack::land(Node* target, const Point& end) {
+    absorb(target);
+    place(target, end + drift);
+}
 
 // ---- Sequence
 
@@ -73,10 +68,8 @@ Sequence* Sequence::make(const std::vector<FiniteTimeAction*>& actions, bool cop
     auto* s = new Sequence();
     Ticks total = 0;
     for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        FiniteTimeAction* c = copy ? copyOf(a) : a;
+        FiniteTimeAction* c = adopt(a, copy);
         if (!c) continue;
-        c->retain();
         s->m_actions.push_back(c);
         s->m_starts.push_back(total);
         total += c->durationTicks();
@@ -108,11 +101,12 @@ Sequence* Sequence::reverse() const {
     return make(rev, false);
 }
 
+void Sequence::stopCurrent() {
+    if (m_currentRunning) stopIfRunning(m_currentRunning, m_actions[m_current]);  // m_current is valid only then
+}
+
 void Sequence::startWithTarget(Node* target) {
-    if (m_currentRunning) {
-        m_currentRunning = false;
-        m_actions[m_current]->stop();
-    }
+    stopCurrent();
     ActionInterval::startWithTarget(target);
     m_current = -1;
     ++m_run;
@@ -120,10 +114,7 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::stop() {
     ++m_run;
-    if (m_currentRunning) {
-        m_currentRunning = false;
-        m_actions[m_current]->stop();
-    }
+    stopCurrent();
     ActionInterval::stop();
 }
 
@@ -165,10 +156,8 @@ Spawn* Spawn::make(const std::vector<FiniteTimeAction*>& actions, bool copy) {
     auto* s = new Spawn();
     Ticks longest = 0;
     for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        FiniteTimeAction* c = copy ? copyOf(a) : a;
+        FiniteTimeAction* c = adopt(a, copy);
         if (!c) continue;
-        c->retain();
         s->m_actions.push_back(c);
         longest = std::max(longest, c->durationTicks());
     }
@@ -207,11 +196,7 @@ Spawn* Spawn::reverse() const {
 }
 
 void Spawn::startWithTarget(Node* target) {
-    for (size_t i = 0; i < m_actions.size(); ++i)
-        if (m_running[i]) {
-            m_running[i] = 0;
-            m_actions[i]->stop();
-        }
+    stopAll(m_running, m_actions);
     ActionInterval::startWithTarget(target);
     const unsigned run = ++m_run;
     for (size_t i = 0; i < m_actions.size(); ++i) {
@@ -223,11 +208,7 @@ void Spawn::startWithTarget(Node* target) {
 
 void Spawn::stop() {
     ++m_run;
-    for (size_t i = 0; i < m_actions.size(); ++i)
-        if (m_running[i]) {
-            m_running[i] = 0;
-            m_actions[i]->stop();
-        }
+    stopAll(m_running, m_actions);
     ActionInterval::stop();
 }
 
@@ -254,11 +235,9 @@ void Spawn::update(double t) {
 // ---- Repeat
 
 Repeat* Repeat::make(FiniteTimeAction* inner, unsigned int times, bool copy) {
-    if (!inner) return nullptr;
-    FiniteTimeAction* c = copy ? copyOf(inner) : inner;
+    FiniteTimeAction* c = adopt(inner, copy);
     if (!c) return nullptr;
     auto* r = new Repeat();
-    c->retain();
     r->m_inner = c;
     r->m_times = times;
     r->m_duration = c->durationTicks() * static_cast<Ticks>(times);
@@ -279,10 +258,7 @@ Repeat* Repeat::reverse() const {
 }
 
 void Repeat::startWithTarget(Node* target) {
-    if (m_innerRunning) {
-        m_innerRunning = false;
-        m_inner->stop();
-    }
+    stopIfRunning(m_innerRunning, m_inner);
     ActionInterval::startWithTarget(target);
     const unsigned run = ++m_run;
     m_cycle = 0;
@@ -295,10 +271,7 @@ void Repeat::startWithTarget(Node* target) {
 
 void Repeat::stop() {
     ++m_run;
-    if (m_innerRunning) {
-        m_innerRunning = false;
-        m_inner->stop();
-    }
+    stopIfRunning(m_innerRunning, m_inner);
     ActionInterval::stop();
 }
 
@@ -346,11 +319,9 @@ void Repeat::update(double t) {
 // ---- RepeatForever
 
 RepeatForever* RepeatForever::make(ActionInterval* inner, bool copy) {
-    if (!inner) return nullptr;
-    ActionInterval* c = copy ? copyOf(inner) : inner;
+    ActionInterval* c = adopt(inner, copy);
     if (!c) return nullptr;
     auto* r = new RepeatForever();
-    c->retain();
     r->m_inner = c;
     return pooled(r);
 }
@@ -364,15 +335,12 @@ RepeatForever::~RepeatForever() {
 RepeatForever* RepeatForever::clone() const { return make(m_inner, true); }
 
 RepeatForever* RepeatForever::reverse() const {
-    auto* r = dynamic_cast<ActionInterval*>(m_inner->reverse());
+    ActionInterval* r = reverseOf(m_inner);
     return r ? make(r, false) : nullptr;
 }
 
 void RepeatForever::startWithTarget(Node* target) {
-    if (m_innerRunning) {
-        m_innerRunning = false;
-        m_inner->stop();
-    }
+    stopIfRunning(m_innerRunning, m_inner);
     Action::startWithTarget(target);
     ++m_run;
     m_completed = 0;
@@ -382,10 +350,7 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::stop() {
     ++m_run;
-    if (m_innerRunning) {
-        m_innerRunning = false;
-        m_inner->stop();
-    }
+    stopIfRunning(m_innerRunning, m_inner);
     Action::stop();
 }
 
@@ -413,35 +378,21 @@ void RepeatForever::step(Ticks dt) {
 
 // ---- DelayTime
 
-DelayTime* DelayTime::create(float seconds) {
-    auto* a = new DelayTime();
-    a->m_duration = durationOf(seconds);
-    return pooled(a);
-}
+DelayTime* DelayTime::create(float seconds) { return timed<DelayTime>(seconds); }
 
-DelayTime* DelayTime::clone() const {
-    auto* a = new DelayTime();
-    a->m_duration = m_duration;
-    return pooled(a);
-}
+DelayTime* DelayTime::clone() const { return withTicks(create(0), m_duration); }
 
 DelayTime* DelayTime::reverse() const { return clone(); }
 
 // ---- MoveBy / MoveTo
 
 MoveBy* MoveBy::create(float seconds, const Point& delta) {
-    auto* a = new MoveBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<MoveBy>(seconds);
     a->m_delta = delta;
-    return pooled(a);
+    return a;
 }
 
-MoveBy* MoveBy::clone() const {
-    auto* a = new MoveBy();
-    a->m_duration = m_duration;
-    a->m_delta = m_delta;
-    return pooled(a);
-}
+MoveBy* MoveBy::clone() const { return withTicks(create(0, m_delta), m_duration); }
 
 MoveBy* MoveBy::reverse() const {
     MoveBy* a = clone();
@@ -451,33 +402,26 @@ MoveBy* MoveBy::reverse() const {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_start = m_previous = target ? target->getPosition() : Point();
-    m_drift = Point();
+    m_path.begin(target);
 }
 
 void MoveBy::update(double t) {
     if (!m_target) return;
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, m_start + m_delta * static_cast<float>(t), m_previous);
+    m_path.absorb(m_target);
+    m_path.place(m_target, m_path.start + m_delta * static_cast<float>(t));
 }
 
 MoveTo* MoveTo::create(float seconds, const Point& position) {
-    auto* a = new MoveTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<MoveTo>(seconds);
     a->m_end = position;
-    return pooled(a);
+    return a;
 }
 
-MoveTo* MoveTo::clone() const {
-    auto* a = new MoveTo();
-    a->m_duration = m_duration;
-    a->m_end = m_end;
-    return pooled(a);
-}
+MoveTo* MoveTo::clone() const { return withTicks(create(0, m_end), m_duration); }
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
-    m_delta = m_end - m_start;
+    m_delta = m_end - m_path.start;
 }
 
 void MoveTo::update(double t) {
@@ -487,19 +431,17 @@ void MoveTo::update(double t) {
         return;
     }
     // Exactly on the end point (plus what moved the target from outside).
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, m_end + m_drift, m_previous);
+    m_path.land(m_target, m_end);
 }
 
 // ---- JumpBy / JumpTo
 
 JumpBy* JumpBy::create(float seconds, const Point& delta, float height, int jumps) {
-    auto* a = new JumpBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<JumpBy>(seconds);
     a->m_delta = delta;
     a->m_height = height;
     a->m_jumps = std::max(jumps, 0);
-    return pooled(a);
+    return a;
 }
 
 JumpBy* JumpBy::clone() const { return withTicks(create(0, m_delta, m_height, m_jumps), m_duration); }
@@ -512,8 +454,7 @@ JumpBy* JumpBy::reverse() const {
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_start = m_previous = target ? target->getPosition() : Point();
-    m_drift = Point();
+    m_path.begin(target);
 }
 
 Point JumpBy::pointAt(double t) const {
@@ -524,24 +465,23 @@ Point JumpBy::pointAt(double t) const {
 
 void JumpBy::update(double t) {
     if (!m_target) return;
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, t >= 1.0 ? m_start + m_delta : m_start + pointAt(t), m_previous);
+    m_path.absorb(m_target);
+    m_path.place(m_target, t >= 1.0 ? m_path.start + m_delta : m_path.start + pointAt(t));
 }
 
 JumpTo* JumpTo::create(float seconds, const Point& position, float height, int jumps) {
-    auto* a = new JumpTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<JumpTo>(seconds);
     a->m_end = position;
     a->m_height = height;
     a->m_jumps = std::max(jumps, 0);
-    return pooled(a);
+    return a;
 }
 
 JumpTo* JumpTo::clone() const { return withTicks(create(0, m_end, m_height, m_jumps), m_duration); }
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
-    m_delta = m_end - m_start;
+    m_delta = m_end - m_path.start;
 }
 
 void JumpTo::update(double t) {
@@ -550,8 +490,7 @@ void JumpTo::update(double t) {
         JumpBy::update(t);
         return;
     }
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, m_end + m_drift, m_previous);
+    m_path.land(m_target, m_end);
 }
 
 // ---- Bézier
@@ -568,10 +507,9 @@ Point bezierAt(const BezierConfig& c, double t) {
 }  // namespace
 
 BezierBy* BezierBy::create(float seconds, const BezierConfig& config) {
-    auto* a = new BezierBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<BezierBy>(seconds);
     a->m_config = config;
-    return pooled(a);
+    return a;
 }
 
 BezierBy* BezierBy::clone() const { return withTicks(create(0, m_config), m_duration); }
@@ -587,31 +525,29 @@ BezierBy* BezierBy::reverse() const {
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_start = m_previous = target ? target->getPosition() : Point();
-    m_drift = Point();
+    m_path.begin(target);
     m_rel = m_config;
 }
 
 void BezierBy::update(double t) {
     if (!m_target) return;
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, m_start + bezierAt(m_rel, t), m_previous);
+    m_path.absorb(m_target);
+    m_path.place(m_target, m_path.start + bezierAt(m_rel, t));
 }
 
 BezierTo* BezierTo::create(float seconds, const BezierConfig& config) {
-    auto* a = new BezierTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<BezierTo>(seconds);
     a->m_config = config;
-    return pooled(a);
+    return a;
 }
 
 BezierTo* BezierTo::clone() const { return withTicks(create(0, m_config), m_duration); }
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
-    m_rel.controlPoint1 = m_config.controlPoint1 - m_start;
-    m_rel.controlPoint2 = m_config.controlPoint2 - m_start;
-    m_rel.endPosition = m_config.endPosition - m_start;
+    m_rel.controlPoint1 = m_config.controlPoint1 - m_path.start;
+    m_rel.controlPoint2 = m_config.controlPoint2 - m_path.start;
+    m_rel.endPosition = m_config.endPosition - m_path.start;
 }
 
 void BezierTo::update(double t) {
@@ -620,18 +556,16 @@ void BezierTo::update(double t) {
         BezierBy::update(t);
         return;
     }
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
-    placeAt(m_target, m_config.endPosition + m_drift, m_previous);
+    m_path.land(m_target, m_config.endPosition);
 }
 
 // ---- cardinal splines
 
 CardinalSplineBy* CardinalSplineBy::create(float seconds, const std::vector<Point>& points, float tension) {
-    auto* a = new CardinalSplineBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<CardinalSplineBy>(seconds);
     a->m_points = points;
     a->m_tension = tension;
-    return pooled(a);
+    return a;
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const { return withTicks(create(0, m_points, m_tension), m_duration); }
@@ -648,8 +582,7 @@ CardinalSplineBy* CardinalSplineBy::reverse() const {
 
 void CardinalSplineBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    m_start = m_previous = target ? target->getPosition() : Point();
-    m_drift = Point();
+    m_path.begin(target);
 }
 
 Point CardinalSplineBy::pathAt(double t) const {
@@ -677,17 +610,16 @@ Point CardinalSplineBy::pathAt(double t) const {
 
 void CardinalSplineBy::update(double t) {
     if (!m_target || m_points.empty()) return;
-    absorbOutsideMove(m_target, m_previous, m_start, m_drift);
+    m_path.absorb(m_target);
     Point rel = t >= 1.0 ? m_points.back() : pathAt(t);
-    placeAt(m_target, origin() + rel, m_previous);
+    m_path.place(m_target, origin() + rel);
 }
 
 CardinalSplineTo* CardinalSplineTo::create(float seconds, const std::vector<Point>& points, float tension) {
-    auto* a = new CardinalSplineTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<CardinalSplineTo>(seconds);
     a->m_points = points;
     a->m_tension = tension;
-    return pooled(a);
+    return a;
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const { return withTicks(create(0, m_points, m_tension), m_duration); }
@@ -698,19 +630,17 @@ CardinalSplineTo* CardinalSplineTo::reverse() const {
 }
 
 CatmullRomBy* CatmullRomBy::create(float seconds, const std::vector<Point>& points) {
-    auto* a = new CatmullRomBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<CatmullRomBy>(seconds);
     a->m_points = points;
-    return pooled(a);
+    return a;
 }
 
 CatmullRomBy* CatmullRomBy::clone() const { return withTicks(create(0, m_points), m_duration); }
 
 CatmullRomTo* CatmullRomTo::create(float seconds, const std::vector<Point>& points) {
-    auto* a = new CatmullRomTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<CatmullRomTo>(seconds);
     a->m_points = points;
-    return pooled(a);
+    return a;
 }
 
 CatmullRomTo* CatmullRomTo::clone() const { return withTicks(create(0, m_points), m_duration); }
@@ -720,11 +650,10 @@ CatmullRomTo* CatmullRomTo::clone() const { return withTicks(create(0, m_points)
 ScaleTo* ScaleTo::create(float seconds, float scale) { return create(seconds, scale, scale); }
 
 ScaleTo* ScaleTo::create(float seconds, float scaleX, float scaleY) {
-    auto* a = new ScaleTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<ScaleTo>(seconds);
     a->m_endX = scaleX;
     a->m_endY = scaleY;
-    return pooled(a);
+    return a;
 }
 
 ScaleTo* ScaleTo::clone() const { return withTicks(create(0, m_endX, m_endY), m_duration); }
@@ -749,11 +678,10 @@ void ScaleTo::update(double t) {
 ScaleBy* ScaleBy::create(float seconds, float scale) { return create(seconds, scale, scale); }
 
 ScaleBy* ScaleBy::create(float seconds, float scaleX, float scaleY) {
-    auto* a = new ScaleBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<ScaleBy>(seconds);
     a->m_byX = scaleX;
     a->m_byY = scaleY;
-    return pooled(a);
+    return a;
 }
 
 ScaleBy* ScaleBy::clone() const { return withTicks(create(0, m_byX, m_byY), m_duration); }
@@ -772,10 +700,9 @@ void ScaleBy::startWithTarget(Node* target) {
 // ---- rotation
 
 RotateTo* RotateTo::create(float seconds, float angle) {
-    auto* a = new RotateTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<RotateTo>(seconds);
     a->m_angle = angle;
-    return pooled(a);
+    return a;
 }
 
 RotateTo* RotateTo::clone() const { return withTicks(create(0, m_angle), m_duration); }
@@ -796,10 +723,9 @@ void RotateTo::update(double t) {
 }
 
 RotateBy* RotateBy::create(float seconds, float deltaAngle) {
-    auto* a = new RotateBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<RotateBy>(seconds);
     a->m_delta = deltaAngle;
-    return pooled(a);
+    return a;
 }
 
 RotateBy* RotateBy::clone() const { return withTicks(create(0, m_delta), m_duration); }
@@ -818,10 +744,9 @@ void RotateBy::update(double t) {
 // ---- fades
 
 FadeTo* FadeTo::create(float seconds, unsigned char opacity) {
-    auto* a = new FadeTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<FadeTo>(seconds);
     a->m_to = opacity;
-    return pooled(a);
+    return a;
 }
 
 FadeTo* FadeTo::clone() const { return withTicks(create(0, m_to), m_duration); }
@@ -837,10 +762,9 @@ void FadeTo::update(double t) {
 }
 
 FadeIn* FadeIn::create(float seconds) {
-    auto* a = new FadeIn();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<FadeIn>(seconds);
     a->m_to = 255;
-    return pooled(a);
+    return a;
 }
 
 FadeIn* FadeIn::clone() const { return withTicks(create(0), m_duration); }
@@ -852,10 +776,9 @@ void FadeIn::startWithTarget(Node* target) {
 }
 
 FadeOut* FadeOut::create(float seconds) {
-    auto* a = new FadeOut();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<FadeOut>(seconds);
     a->m_to = 0;
-    return pooled(a);
+    return a;
 }
 
 FadeOut* FadeOut::clone() const { return withTicks(create(0), m_duration); }
@@ -867,9 +790,7 @@ void FadeOut::startWithTarget(Node* target) {
 }
 
 FadeInOut* FadeInOut::create(float seconds) {
-    auto* a = new FadeInOut();
-    a->m_duration = durationOf(seconds);
-    return pooled(a);
+    return timed<FadeInOut>(seconds);
 }
 
 FadeInOut* FadeInOut::clone() const { return withTicks(create(0), m_duration); }
@@ -888,10 +809,9 @@ TintTo* TintTo::create(float seconds, unsigned char r, unsigned char g, unsigned
 }
 
 TintTo* TintTo::create(float seconds, const Color3B& c) {
-    auto* a = new TintTo();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<TintTo>(seconds);
     a->m_to = c;
-    return pooled(a);
+    return a;
 }
 
 TintTo* TintTo::clone() const { return withTicks(create(0, m_to), m_duration); }
@@ -909,12 +829,11 @@ void TintTo::update(double t) {
 }
 
 TintBy* TintBy::create(float seconds, short dr, short dg, short db) {
-    auto* a = new TintBy();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<TintBy>(seconds);
     a->m_dr = dr;
     a->m_dg = dg;
     a->m_db = db;
-    return pooled(a);
+    return a;
 }
 
 TintBy* TintBy::clone() const { return withTicks(create(0, m_dr, m_dg, m_db), m_duration); }
@@ -937,10 +856,9 @@ void TintBy::update(double t) {
 // ---- Blink
 
 Blink* Blink::create(float seconds, unsigned int times) {
-    auto* a = new Blink();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<Blink>(seconds);
     a->m_times = times;
-    return pooled(a);
+    return a;
 }
 
 Blink* Blink::clone() const { return withTicks(create(0, m_times), m_duration); }
@@ -972,15 +890,14 @@ void Blink::update(double t) {
 
 OrbitCamera* OrbitCamera::create(float seconds, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                  float angleX, float deltaAngleX) {
-    auto* a = new OrbitCamera();
-    a->m_duration = durationOf(seconds);
+    auto* a = timed<OrbitCamera>(seconds);
     a->m_radius = radius;
     a->m_deltaRadius = deltaRadius;
     a->m_angleZ = angleZ;
     a->m_deltaAngleZ = deltaAngleZ;
     a->m_angleX = angleX;
     a->m_deltaAngleX = deltaAngleX;
-    return pooled(a);
+    return a;
 }
 
 OrbitCamera* OrbitCamera::clone() const {

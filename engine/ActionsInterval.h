@@ -21,6 +21,21 @@ namespace eng {
 
 class Node;
 
+// What a position action keeps so that changes made to the target's position from outside
+// add to its own.
+struct PathTrack {
+    Point start;     // where the action started, moved along by outside changes
+    Point previous;  // where the action last put the target
+    Point drift;     // sum of the outside changes
+
+    void begin(Node* target);
+    // Takes in what moved the target since the last step.
+    void absorb(Node* target);
+    void place(Node* target, const Point& p);
+    // On the end point, plus what moved the target from outside.
+    void land(Node* target, const Point& end);
+};
+
 // Runs its actions one after the other; its duration is the sum of theirs.
 // A sequence only moves forward: an easing that swings back stays within the current child.
 class Sequence : public ActionInterval {
@@ -48,6 +63,7 @@ public:
 
 private:
     static Sequence* make(const std::vector<FiniteTimeAction*>& actions, bool copy);
+    void stopCurrent();
 
     std::vector<FiniteTimeAction*> m_actions;
     std::vector<Ticks> m_starts;
@@ -163,9 +179,7 @@ public:
 
 protected:
     Point m_delta;
-    Point m_start;     // moved along by outside changes
-    Point m_previous;  // where this action last put the target
-    Point m_drift;     // sum of the outside changes
+    PathTrack m_path;
 };
 
 class MoveTo : public MoveBy {
@@ -201,7 +215,7 @@ protected:
     Point m_delta;
     float m_height = 0;
     int m_jumps = 1;
-    Point m_start, m_previous, m_drift;
+    PathTrack m_path;
 };
 
 class JumpTo : public JumpBy {
@@ -239,7 +253,7 @@ public:
 protected:
     BezierConfig m_config;  // as given
     BezierConfig m_rel;     // relative to the start
-    Point m_start, m_previous, m_drift;
+    PathTrack m_path;
 };
 
 // Points of the configuration in the parent's space.
@@ -268,11 +282,11 @@ public:
 
 protected:
     Point pathAt(double t) const;  // relative to the start
-    virtual Point origin() const { return m_start; }
+    virtual Point origin() const { return m_path.start; }
 
     std::vector<Point> m_points;
     float m_tension = 0;
-    Point m_start, m_previous, m_drift;
+    PathTrack m_path;
 };
 
 // Through points in the parent's space.
@@ -284,7 +298,7 @@ public:
     const char* kind() const override { return "CardinalSplineTo"; }
 
 protected:
-    Point origin() const override { return m_drift; }
+    Point origin() const override { return m_path.drift; }
 };
 
 // Cardinal splines of tension 0.

@@ -33,7 +33,7 @@ enum class ControlState : unsigned int {
     Selected = 1u << 3,
 };
 
-class Control : public Layer, public RGBAProtocol {
+class Control : public Layer, public RGBAValues {
 public:
     static constexpr int kDefaultPriority = -128;
 
@@ -79,9 +79,7 @@ public:
 
     // Opacity and colour go to every child that has them.
     void setOpacity(unsigned char o) override;
-    unsigned char getOpacity() const override { return m_opacity; }
     void setColor(const Color3B& c) override;
-    const Color3B& getColor() const override { return m_color; }
 
     // Brings the look in line with the state.
     virtual void needsLayout() {}
@@ -95,8 +93,6 @@ protected:
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_pushed = false;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
     std::vector<Invocation> m_invocations[ControlEvent::kCount];
 };
 

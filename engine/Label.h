@@ -21,7 +21,7 @@ std::string utf8Encode(char32_t cp);
 // A system-font label. Sizes are an estimate that does not depend on installed fonts:
 // half the font size per ASCII character, the full font size per other character, and
 // 1.2 × the font size per line.
-class LabelTTF : public Node, public RGBAProtocol, public LabelProtocol {
+class LabelTTF : public Node, public RGBAValues, public LabelProtocol {
 public:
     static constexpr const char* kDefaultFontName = "Helvetica";
     static constexpr float kDefaultFontSize = 12;
@@ -59,10 +59,6 @@ public:
     float textWidth(const std::string& line) const;
     static float advanceOf(char32_t cp, float fontSize) { return cp < 0x80 ? fontSize * 0.5f : fontSize; }
 
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     void relayout();
@@ -75,8 +71,6 @@ private:
     TextVAlignment m_vAlign = TextVAlignment::Top;
     std::vector<std::string> m_lines;
     std::vector<Rect> m_lineRects;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 // A bitmap font read from the package: "X.fnt" in our JSON,
@@ -116,7 +110,7 @@ private:
     std::vector<char32_t> m_reported;
 };
 
-class LabelBMFont : public Node, public RGBAProtocol, public LabelProtocol {
+class LabelBMFont : public Node, public RGBAValues, public LabelProtocol {
 public:
     static LabelBMFont* create();
     // A missing font file gives an empty-sized label that still keeps its text.
@@ -142,10 +136,6 @@ public:
     const std::vector<Placed>& glyphs() const { return m_placed; }
     size_t lineCount() const { return m_lineCount; }
 
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     void relayout();
@@ -155,14 +145,12 @@ private:
     BMFont* m_font = nullptr;
     std::vector<Placed> m_placed;
     size_t m_lineCount = 0;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 // A label drawn from an image of equal cells in rows, the first cell showing startChar
 // (digit images for numbers). Each character takes one cell. Unlike the text labels its
 // anchor starts at (0, 0), so callers that centre it set the anchor themselves.
-class LabelAtlas : public Node, public RGBAProtocol, public LabelProtocol {
+class LabelAtlas : public Node, public RGBAValues, public LabelProtocol {
 public:
     // A missing image is logged by the texture cache; the label still keeps its cells.
     static LabelAtlas* create(const std::string& text, const std::string& charMapImage, unsigned int itemWidth,
@@ -191,10 +179,6 @@ public:
     // The part of the image the i-th character shows; empty when it shows nothing.
     Rect glyphRectAt(size_t i) const;
 
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     void relayout();
@@ -204,8 +188,6 @@ private:
     Texture2D* m_texture = nullptr;
     unsigned int m_itemWidth = 0, m_itemHeight = 0, m_startChar = 0;
     std::vector<int> m_indices;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 } // namespace eng

@@ -37,18 +37,10 @@ protected:
     bool m_swallows = false;
 };
 
-class LayerColor : public Layer, public RGBAProtocol {
+class LayerColor : public Layer, public RGBAValues {
 public:
     static LayerColor* create(const Color4B& c);
     static LayerColor* create(const Color4B& c, float w, float h);
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
-
-protected:
-    Color3B m_color;
-    unsigned char m_opacity = 255;
 };
 
 class Scene : public Node {

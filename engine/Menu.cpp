@@ -216,14 +216,12 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
 
 void Menu::setOpacity(unsigned char o) {
     m_opacity = o;
-    for (Node* c : m_children)
-        if (auto* p = dynamic_cast<RGBAProtocol*>(c)) p->setOpacity(o);
+    for (Node* c : m_children) setOpacityOf(c, o);
 }
 
 void Menu::setColor(const Color3B& c) {
     m_color = c;
-    for (Node* n : m_children)
-        if (auto* p = dynamic_cast<RGBAProtocol*>(n)) p->setColor(c);
+    for (Node* n : m_children) setColorOf(n, c);
 }
 
 } // namespace eng

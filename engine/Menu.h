@@ -11,7 +11,7 @@ namespace eng {
 
 constexpr int kMenuHandlerPriority = -128;
 
-class Menu : public Layer, public RGBAProtocol {
+class Menu : public Layer, public RGBAValues {
 public:
     enum State { Waiting, Tracking };
     // Ticks of the long-press ticker: a long press fires on tick 10, a repeat stops at 40.
@@ -60,9 +60,7 @@ public:
 
     // Opacity and colour go to every item that has them.
     void setOpacity(unsigned char o) override;
-    unsigned char getOpacity() const override { return m_opacity; }
     void setColor(const Color3B& c) override;
-    const Color3B& getColor() const override { return m_color; }
 
     void longPressTick(float dt);
 
@@ -78,8 +76,6 @@ private:
     State m_state = Waiting;
     bool m_enabled = true;
     MenuItem* m_selectedItem = nullptr;  // retained while selected
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 
     bool m_pressed = false;
     int m_tickCount = 0;

@@ -70,15 +70,6 @@ void MenuItem::setLongEnterProgressButton(MenuItem_MyCallBack* cb, int num) {
 
 // ---- MenuItemSprite
 
-namespace {
-void setOpacityOf(Node* n, unsigned char o) {
-    if (auto* p = dynamic_cast<RGBAProtocol*>(n)) p->setOpacity(o);
-}
-void setColorOf(Node* n, const Color3B& c) {
-    if (auto* p = dynamic_cast<RGBAProtocol*>(n)) p->setColor(c);
-}
-}  // namespace
-
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled) {
     auto* m = createNode<MenuItemSprite>();
     m->setNormalImage(normal);
@@ -304,8 +295,6 @@ void MenuItemLabel::setOpacity(unsigned char o) {
     m_opacity = o;
     setOpacityOf(m_label, o);
 }
-
-unsigned char MenuItemLabel::getOpacity() const { return m_opacity; }
 
 void MenuItemLabel::setColor(const Color3B& c) {
     // Remembered as the enabled colour; a disabled label keeps showing the disabled one.

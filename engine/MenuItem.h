@@ -73,7 +73,7 @@ protected:
 
 // An item drawn with image nodes: one for normal, selected and disabled. Any node works;
 // usually sprites. Missing selected or disabled images fall back to the normal one.
-class MenuItemSprite : public MenuItem, public RGBAProtocol {
+class MenuItemSprite : public MenuItem, public RGBAValues {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr);
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target, SEL_MenuHandler sel);
@@ -94,9 +94,7 @@ public:
     void setEnabled(bool on) override;
 
     void setOpacity(unsigned char o) override;
-    unsigned char getOpacity() const override { return m_opacity; }
     void setColor(const Color3B& c) override;
-    const Color3B& getColor() const override { return m_color; }
 
 protected:
     void replaceImage(Node*& slot, Node* n);
@@ -105,8 +103,6 @@ protected:
     Node* m_normal = nullptr;
     Node* m_selectedImage = nullptr;
     Node* m_disabled = nullptr;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 // A sprite item made from package image names, or from sprite-frame names. An empty name
@@ -137,7 +133,7 @@ private:
 
 // An item around a text node (anything implementing LabelProtocol); the item's size follows
 // the label's. While disabled the label shows the disabled colour.
-class MenuItemLabel : public MenuItem, public RGBAProtocol, public LabelProtocol {
+class MenuItemLabel : public MenuItem, public RGBAValues, public LabelProtocol {
 public:
     static MenuItemLabel* create(Node* label);
     static MenuItemLabel* create(Node* label, Ref* target, SEL_MenuHandler sel);
@@ -153,21 +149,17 @@ public:
     void setEnabled(bool on) override;
 
     void setOpacity(unsigned char o) override;
-    unsigned char getOpacity() const override;
     void setColor(const Color3B& c) override;
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     void applyColor();
     Node* m_label = nullptr;
-    Color3B m_color;
     Color3B m_disabledColor = Color3B(126, 126, 126);
-    unsigned char m_opacity = 255;
 };
 
 // Cycles through sub-items, showing one at a time. Activating advances the index first, so
 // the handler sees the new index.
-class MenuItemToggle : public MenuItem, public RGBAProtocol {
+class MenuItemToggle : public MenuItem, public RGBAValues {
 public:
     static MenuItemToggle* create();
     static MenuItemToggle* create(const std::vector<MenuItem*>& items);
@@ -187,16 +179,12 @@ public:
     void setEnabled(bool on) override;
 
     void setOpacity(unsigned char o) override;
-    unsigned char getOpacity() const override { return m_opacity; }
     void setColor(const Color3B& c) override;
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     std::vector<MenuItem*> m_subItems;
     unsigned int m_index = 0;
     MenuItem* m_shown = nullptr;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 } // namespace eng

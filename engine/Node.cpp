@@ -300,4 +300,12 @@ void Node::resumeSchedulerAndActions() {
     ActionManager::shared().resumeTarget(this);
 }
 
+void setOpacityOf(Node* n, unsigned char o) {
+    if (auto* p = dynamic_cast<RGBAProtocol*>(n)) p->setOpacity(o);
+}
+
+void setColorOf(Node* n, const Color3B& c) {
+    if (auto* p = dynamic_cast<RGBAProtocol*>(n)) p->setColor(c);
+}
+
 } // namespace eng

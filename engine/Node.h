@@ -23,6 +23,20 @@ public:
     virtual const Color3B& getColor() const = 0;
 };
 
+// Opacity and colour kept on the object itself, opaque and white at first. A class that hands
+// them on to its children overrides the setters.
+class RGBAValues : public RGBAProtocol {
+public:
+    void setOpacity(unsigned char o) override { m_opacity = o; }
+    unsigned char getOpacity() const override { return m_opacity; }
+    void setColor(const Color3B& c) override { m_color = c; }
+    const Color3B& getColor() const override { return m_color; }
+
+protected:
+    unsigned char m_opacity = 255;
+    Color3B m_color;
+};
+
 // The view angle an orbit-camera action last set on a node. Nothing is drawn, so the state is
 // only recorded for the code and tests that read it.
 struct NodeCamera {
@@ -180,6 +194,10 @@ protected:
 };
 
 constexpr int kNodeTagInvalid = -1;
+
+// Opacity and colour handed on to a node that has them; others (and null) are left alone.
+void setOpacityOf(Node* n, unsigned char o);
+void setColorOf(Node* n, const Color3B& c);
 
 // Creates, initialises and autoreleases a node of type T; null when init fails.
 template <class T, class... A>

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-class Scale9Sprite : public Node, public RGBAProtocol {
+class Scale9Sprite : public Node, public RGBAValues {
 public:
     // Pieces in the order pieceRects() returns them, bottom row first.
     enum Piece { BottomLeft, Bottom, BottomRight, Left, Centre, Right, TopLeft, Top, TopRight };
@@ -50,10 +50,6 @@ public:
     // middle row or column is empty.
     std::array<Rect, 9> pieceRects() const;
 
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
 
 private:
     static Scale9Sprite* withFrame(SpriteFrame* frame, const Rect& capInsets);
@@ -62,8 +58,6 @@ private:
     SpriteFrame* m_frame = nullptr;
     Size m_originalSize;
     Rect m_capInsets;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 } // namespace eng

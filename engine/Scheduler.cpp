@@ -40,43 +40,41 @@ void Scheduler::add(Timer t) {
     m_timers.push_back(new Timer(std::move(t)));
 }
 
-void Scheduler::schedule(SEL_SCHEDULE sel, Ref* target, float interval, bool paused, unsigned int repeat,
-                         float delay) {
-    if (!sel || !target) return;
+Scheduler::Timer Scheduler::timing(float interval, bool paused, unsigned int repeat, float delay) {
     Timer t;
-    t.target = target;
-    t.sel = sel;
     t.interval = secondsToTicks(interval);
     t.delay = secondsToTicks(delay);
     t.inDelay = t.delay > 0;
     t.repeat = repeat;
     t.paused = paused;
+    return t;
+}
+
+void Scheduler::schedule(SEL_SCHEDULE sel, Ref* target, float interval, bool paused, unsigned int repeat,
+                         float delay) {
+    if (!sel || !target) return;
+    Timer t = timing(interval, paused, repeat, delay);
+    t.target = target;
+    t.sel = sel;
     add(std::move(t));
 }
 
 void Scheduler::scheduleOnce(SEL_SCHEDULE sel, Ref* target, float delay, bool paused) {
     if (!sel || !target) return;
-    Timer t;
+    // One call, an interval after now.
+    Timer t = timing(delay, paused, 0, 0);
     t.target = target;
     t.sel = sel;
-    t.interval = secondsToTicks(delay);
-    t.repeat = 0;
-    t.paused = paused;
     add(std::move(t));
 }
 
 void Scheduler::schedule(std::function<void(float)> fn, Ref* target, const std::string& key, float interval,
                          bool paused, unsigned int repeat, float delay) {
     if (!fn || !target || key.empty()) return;
-    Timer t;
+    Timer t = timing(interval, paused, repeat, delay);
     t.target = target;
     t.key = key;
     t.fn = std::move(fn);
-    t.interval = secondsToTicks(interval);
-    t.delay = secondsToTicks(delay);
-    t.inDelay = t.delay > 0;
-    t.repeat = repeat;
-    t.paused = paused;
     add(std::move(t));
 }
 

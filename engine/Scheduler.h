@@ -61,6 +61,8 @@ private:
         bool dead = false;
         bool startsNextFrame = false;
     };
+    // A timer's timing: first call after the delay, then every interval, repeat times more.
+    static Timer timing(float interval, bool paused, unsigned int repeat, float delay);
     Timer* find(SEL_SCHEDULE sel, const std::string& key, Ref* target) const;
     void add(Timer t);
     void compact();

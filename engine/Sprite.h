@@ -95,7 +95,7 @@ private:
     std::map<std::string, std::vector<std::string>> m_sheets;
 };
 
-class Sprite : public Node, public RGBAProtocol {
+class Sprite : public Node, public RGBAValues {
 public:
     static Sprite* create();
     // From a package image; a missing image gives an empty sprite (logged), never null.
@@ -124,18 +124,11 @@ public:
     bool isFlipX() const { return m_flipX; }
     bool isFlipY() const { return m_flipY; }
 
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
-
 protected:
     Texture2D* m_texture = nullptr;
     SpriteFrame* m_frame = nullptr;
     Rect m_rect;
     bool m_flipX = false, m_flipY = false;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
 };
 
 } // namespace eng

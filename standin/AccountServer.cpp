@@ -1,5 +1,7 @@
 #include "AccountServer.h"
 
+#include <cstdlib>
+
 namespace standin {
 
 namespace {
@@ -17,12 +19,22 @@ const AccountServer::Command AccountServer::kCommands[] = {
     {"vn", &AccountServer::onVersion},
     {"l", &AccountServer::onLogin},
     {"r", &AccountServer::onRegister},
+    {"ltwo", &AccountServer::onRizUzevLogin},
 };
 
 ServerKit::Options AccountServer::Options::defaultKit() {
     ServerKit::Options o;
     o.name = "account";
     return o;
+}
+
+std::optional<int> AccountServer::parseVerdict(const std::string& text) {
+    if (text == "none" || text == "current") return kVerdictCurrent;
+    if (text == "required") return kVerdictUpdateRequired;
+    if (text == "optional") return kVerdictUpdateOptional;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::atoi(text.c_str());
 }
 
 AccountServer::AccountServer(World& world) : AccountServer(world, Options{}) {}
@@ -98,27 +110,68 @@ Reply AccountServer::loggedIn(int accountId) {
 }
 
 Reply AccountServer::onLogin(const Request& request) {
+    if (request.text("ty") == std::to_string(kChannelLoginType)) return channelLogin(request);
+    return accountLogin(request);
+}
+
+Reply AccountServer::accountLogin(const Request& request) {
+    auto account = world_.account(request.text("u"));
+    if (!account) return loginFailure(kLoginUnknownAccount);
+    if (account->channel != kOwnAccounts) return loginFailure(kLoginOtherDoor);
+    if (account->passwordDigest != request.text("p")) return loginFailure(kLoginWrongPassword);
+    return loggedIn(account->id);
+}
+
+// The channel vouches for its users: the first channel login opens the account, and a channel
+// account is not asked for a password of ours (its digest changes from login to login). One of
+// our own accounts may come in by this door too, with its password.
+Reply AccountServer::channelLogin(const Request& request) {
     const std::string name = request.text("u");
     const std::string digest = request.text("p");
     auto account = world_.account(name);
-    // The channel vouches for its users: the first channel login opens the account, and a
-    // channel account is not asked for a password of ours.
-    if (request.text("ty") == std::to_string(kChannelLoginType)) {
-        if (!account) {
-            int id = 0;
-            if (world_.registerAccount(name, digest, kChannel, &id) == World::RegisterResult::Ok)
-                return loggedIn(id);
-            return loginFailure(kLoginRefused);
+    if (!account) {
+        int id = 0;
+        switch (world_.registerChannelAccount(name, digest, kChannel, &id)) {
+        case World::RegisterResult::Ok: return loggedIn(id);
+        case World::RegisterResult::BadName: return loginFailure(kLoginBadName);
+        case World::RegisterResult::Duplicate: break;
         }
-        if (account->channel == kChannel) return loggedIn(account->id);
+        return loginFailure(kLoginUnknownAccount);
     }
-    if (account && account->passwordDigest == digest) return loggedIn(account->id);
-    return loginFailure(kLoginRefused);
+    if (account->channel == kChannel) return loggedIn(account->id);
+    if (account->channel != kOwnAccounts) return loginFailure(kLoginOtherDoor);
+    if (account->passwordDigest != digest) return loginFailure(kLoginWrongPassword);
+    return loggedIn(account->id);
+}
+
+// The RizUzev channel's digest is of its user id and a salt, so it is the same at every login:
+// the first login keeps it, and later ones must bring it again.
+Reply AccountServer::onRizUzevLogin(const Request& request) {
+    const std::string name = request.text("u");
+    const std::string prefix = kRizUzevPrefix;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return loginFailure(kLoginBadName);
+    auto account = world_.account(name);
+    if (!account) {
+        int id = 0;
+        switch (world_.registerChannelAccount(name, request.text("p"), kRizUzevChannel, &id)) {
+        case World::RegisterResult::Ok: return loggedIn(id);
+        case World::RegisterResult::BadName: return loginFailure(kLoginBadName);
+        case World::RegisterResult::Duplicate: break;
+        }
+        return loginFailure(kLoginUnknownAccount);
+    }
+    if (account->channel != kRizUzevChannel) return loginFailure(kLoginOtherDoor);
+    if (account->passwordDigest != request.text("p")) return loginFailure(kLoginWrongPassword);
+    return loggedIn(account->id);
 }
 
 Reply AccountServer::onRegister(const Request& request) {
+    const std::string name = request.text("u");
+    if (!World::isValidAccountName(name)) return registerFailure(kRegisterBadName);
+    if (name.size() > kMaxRegisteredName) return registerFailure(kRegisterTooLong);
     int id = 0;
-    switch (world_.registerAccount(request.text("u"), request.text("p"), kOwnAccounts, &id)) {
+    switch (world_.registerAccount(name, request.text("p"), kOwnAccounts, &id)) {
     case World::RegisterResult::Ok: return loggedIn(id);
     case World::RegisterResult::Duplicate: return registerFailure(kRegisterTaken);
     case World::RegisterResult::BadName: return registerFailure(kRegisterBadName);

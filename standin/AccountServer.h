@@ -1,9 +1,11 @@
-// The stand-in account server: version check, account login and registration, and the list of
-// game servers handed out with a login.
+// The stand-in account server: version check, account and channel logins, registration, and the
+// list of game servers handed out with a login.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,22 +27,39 @@ class AccountServer {
 public:
     static constexpr std::uint16_t kDefaultPort = 2209;
 
-    // Failure codes ("m").
+    // Version verdicts ("v" "n"). The client hands 1 and 2 to the host's update with true and
+    // with false; we take true for an update the player must take.
+    static constexpr int kVerdictCurrent = 0;
+    static constexpr int kVerdictUpdateRequired = 1;
+    static constexpr int kVerdictUpdateOptional = 2;
+
+    // Failure codes ("m"). The client shows one text for every "lisf"; the numbers tell the
+    // cases apart for the logs and the tests.
     static constexpr int kVersionBusy = 1;
-    static constexpr int kLoginRefused = 1;
+    static constexpr int kLoginUnknownAccount = 1;
+    static constexpr int kLoginWrongPassword = 2;
+    static constexpr int kLoginOtherDoor = 3;  // the account came in by another channel
+    static constexpr int kLoginBadName = 4;    // a channel id we cannot take
     static constexpr int kRegisterTaken = 1;
     static constexpr int kRegisterBadName = 2;
+    static constexpr int kRegisterTooLong = 3;  // shown as a system error
+    static constexpr std::size_t kMaxRegisteredName = 16;
 
     // The "ty" value of the channel form of "l", and the channel ids of accounts.
     static constexpr int kChannelLoginType = 4;
     static constexpr const char* kChannel = "360";
+    static constexpr const char* kRizUzevChannel = "RizUzev";
+    static constexpr const char* kRizUzevPrefix = "RizUzev_";
     static constexpr const char* kOwnAccounts = "account";
 
     struct Options {
         ServerKit::Options kit = defaultKit();
-        int versionVerdict = 0;  // "v" "n": 0 current, 1 or 2 update
+        int versionVerdict = kVerdictCurrent;
         static ServerKit::Options defaultKit();
     };
+
+    // "none" (or "current"), "required", "optional", or a number.
+    static std::optional<int> parseVerdict(const std::string& text);
 
     explicit AccountServer(World& world);
     AccountServer(World& world, Options options);
@@ -60,7 +79,7 @@ public:
     static Reply versionReply(int verdict);    // {"c":"v","n":verdict}
     static Reply versionFailure(int code);     // [{"c":"vnf","p":{"m":"code"}}]
     static Reply loginReply(const World::Login& login, const std::vector<GameServerEntry>& servers);
-    static Reply loginFailure(int code);       // {"c":"lisf","m":"code"}
+    static Reply loginFailure(int code);       // {"c":"lisf","m":"code"}, also for "ltwo"
     static Reply registerFailure(int code);    // {"c":"risf","m":"code"}
 
 private:
@@ -74,6 +93,10 @@ private:
     Reply onVersion(const Request& request);
     Reply onLogin(const Request& request);
     Reply onRegister(const Request& request);
+    Reply onRizUzevLogin(const Request& request);
+    // The two forms of "l".
+    Reply accountLogin(const Request& request);
+    Reply channelLogin(const Request& request);
     Reply loggedIn(int accountId);
 
     World& world_;

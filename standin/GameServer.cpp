@@ -20,7 +20,11 @@ ServerKit::Options GameServer::Options::defaultKit() {
 GameServer::GameServer(World& world) : GameServer(world, Options{}) {}
 
 GameServer::GameServer(World& world, Options options)
-    : world_(world), kit_(options.kit), checkSessions_(options.checkSessions) {
+    : world_(world),
+      kit_(options.kit),
+      checkSessions_(options.checkSessions),
+      serverKeys_(std::move(options.serverKeys)),
+      clubNames_(options.clubNames.empty() ? defaultClubNames() : std::move(options.clubNames)) {
     for (const Command& c : kCommands) {
         auth_[c.name] = c.auth;
         Handler h = c.handler;
@@ -46,6 +50,16 @@ void GameServer::setAuth(const std::string& command, Auth auth) {
     auth_[command] = auth;
 }
 
+void GameServer::setServerKeys(std::set<std::string> keys) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serverKeys_ = std::move(keys);
+}
+
+bool GameServer::servesKey(const Request& request) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return serverKeys_.empty() || serverKeys_.count(request.text("sk")) != 0;
+}
+
 GameServer::Auth GameServer::authOf(const std::string& command) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = auth_.find(command);
@@ -64,8 +78,9 @@ std::optional<Reply> GameServer::gate(const Request& request) const {
                                     : world_.sessionState(request.text("uk"), sin, ln);
     if (state == World::SessionState::Superseded) return Reply::notice("tonly");
     if (state == World::SessionState::Unknown) return Reply::notice("restart");
-    // The account a request names must be the one that logged in.
-    if (request.has("ai")) {
+    // The account a request names must be the one that logged in (an empty name is the
+    // handler's to refuse).
+    if (!request.text("ai").empty()) {
         auto account = world_.accountOfLogin(sin, ln);
         if (!account || account->name != request.text("ai")) return Reply::notice("restart");
     }
@@ -73,45 +88,126 @@ std::optional<Reply> GameServer::gate(const Request& request) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Handlers
+// The profile
 
-Reply GameServer::profileReply(const World::Club& club) {
+namespace {
+
+std::string number(int n) { return std::to_string(n); }
+std::string flag(bool on) { return on ? "1" : "0"; }
+
+}  // namespace
+
+Json GameServer::profile(const World::Club& club) const {
+    const World::Tuning t = world_.tuning();
+    std::string keys, colours, levels;
+    for (std::size_t i = 0; i < club.roster.size() && i < World::Club::kStarters; ++i) {
+        const World::RosterPlayer& r = club.roster[i];
+        keys += (i ? "|" : "") + r.playerKey;
+        colours += (i ? "-" : "") + number(r.stars);
+        levels += (i ? "-" : "") + number(r.level);
+    }
+    // The seats still to buy, each with its price: "seat-gold" joined by "|".
+    std::string seats;
+    for (int seat = club.benchSeats + 1; seat <= club.benchSeats + club.lockedSeats; ++seat) {
+        auto price = t.seatPrices.find(seat);
+        if (price == t.seatPrices.end()) continue;
+        seats += (seats.empty() ? "" : "|") + number(seat) + "-" + number(price->second);
+    }
+    const bool overLimit = club.roster.size() > World::Club::kStarters + static_cast<std::size_t>(club.benchSeats);
+
     Json p = Json::object();
     p["uk"] = club.userKey;
     p["un"] = club.name;
+    p["utc"] = number(club.gold);
+    p["ug"] = number(club.silver);
     p["utb"] = club.logo;
-    return Reply::element("zh", p);
+    p["utw"] = number(world_.clubSalary(club));
+    p["uw"] = number(world_.salaryCap(club));
+    p["ul"] = number(club.level);
+    p["uvl"] = number(club.vipLevel);
+    p["ue"] = number(club.experience);
+    p["qdtl"] = number(club.stamina);
+    p["qdtlsx"] = number(club.staminaMax);
+    p["bkey"] = keys;
+    p["bcol"] = colours;
+    p["blevel"] = levels;
+    p["zdl"] = number(world_.clubPower(club));
+    p["unt"] = number(club.tutorialStep);
+    p["isbs"] = flag(overLimit);
+    p["qtlc"] = flag(club.sevenDayGift);
+    p["btl"] = number(t.staminaRefillGold);
+    p["ubv"] = number(club.benchSeats);
+    p["ubvc"] = number(club.lockedSeats);
+    p["wzkf"] = seats;
+    p["qtcj"] = flag(club.eventDraw);
+    p["qtczlb"] = flag(club.eventRecharge);
+    p["sjjc"] = number(t.levelUpSilverBase);
+    p["xhyb"] = number(t.levelUpSilverPerLevel);
+    p["zby"] = number(t.strengthenSilver);
+    p["zbj"] = number(t.luckyStrengthenGold);
+    p["mrsc"] = flag(club.freeDraw);
+    p["sorange"] = t.growth[4];
+    p["swhite"] = t.growth[0];
+    p["sgreen"] = t.growth[1];
+    p["sblue"] = t.growth[2];
+    p["spurple"] = t.growth[3];
+    p["babs"] = number(t.powerBase);
+    p["badl"] = number(t.powerPerLevel);
+    p["badi"] = number(t.promotionPower);
+    p["baci"] = t.promotionStars;
+    return p;
 }
 
-Reply GameServer::onEnterGame(const Request&, const World::Account& account) {
+Reply GameServer::profileReply(const Json& profile) { return Reply::element("zh", profile); }
+
+std::vector<std::string> GameServer::defaultClubNames() {
+    static const char* const kPrefixes[] = {"烈火", "疾风", "雷霆", "星光", "钢铁", "王者", "黄金", "飓风",
+                                            "极速", "荣耀", "无敌", "闪耀", "青春", "传奇", "冠军", "旋风"};
+    static const char* const kMascots[] = {"战狼", "猛虎", "神鹰", "金牛", "银狐", "黑豹", "海鲨", "天马",
+                                           "巨龙", "野牛", "苍狼", "铁骑", "狂鲨", "白虎", "火凤", "麒麟"};
+    std::vector<std::string> names;
+    for (const char* prefix : kPrefixes)
+        for (const char* mascot : kMascots) names.push_back(std::string(prefix) + mascot);
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+Reply GameServer::onEnterGame(const Request& request, const World::Account& account) {
+    if (!servesKey(request)) return Reply::failure("zh", kEnterWrongServer);
     auto club = world_.clubOf(account.id);
     if (!club) return Reply::failure("zh", kEnterNoClub);
-    return profileReply(*club);
+    return profileReply(profile(*club));
 }
 
 Reply GameServer::onCreateClub(const Request& request, const World::Account& account) {
+    if (!servesKey(request)) return Reply::failure("cq", kClubWrongServer);
+    if (request.text("ai").empty()) return Reply::failure("cq", kClubNameEmpty);
     switch (world_.createClub(account.id, request.text("n"), request.text("ti"))) {
-    case World::ClubResult::Ok: return profileReply(*world_.clubOf(account.id));
+    case World::ClubResult::Ok:
+        kit_.log().add("club created for account " + std::to_string(account.id));
+        return profileReply(profile(*world_.clubOf(account.id)));
     case World::ClubResult::NoAccount: return Reply::notice("restart");
     case World::ClubResult::AlreadyHasClub: return Reply::failure("cq", kClubExists);
     case World::ClubResult::NameEmpty: return Reply::failure("cq", kClubNameEmpty);
     case World::ClubResult::NameTooLong: return Reply::failure("cq", kClubNameTooLong);
+    case World::ClubResult::NameBanned: return Reply::failure("cq", kClubNameBanned);
     case World::ClubResult::NameTaken: return Reply::failure("cq", kClubNameTaken);
+    case World::ClubResult::BadBadge: return Reply::failure("cq", kClubBadBadge);
     }
     return Reply::notice("perr");
 }
 
 Reply GameServer::onRandomName(const Request&, const World::Account&) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        unsigned long n = std::strtoul(randomHex(4).c_str(), nullptr, 16) % 10000;
-        std::string name = "经理" + std::to_string(n);
-        if (!world_.clubNameTaken(name)) {
-            Json p = Json::object();
-            p["un"] = name;
-            return Reply::element("gun", p);
-        }
-    }
-    return Reply::failure("gun", kBusy);
+    std::vector<const std::string*> free;
+    for (const std::string& name : clubNames_)
+        if (!world_.clubNameTaken(name)) free.push_back(&name);
+    if (free.empty()) return Reply::failure("gun", kBusy);
+    unsigned long draw = std::strtoul(randomHex(4).c_str(), nullptr, 16);
+    Json p = Json::object();
+    p["un"] = *free[draw % free.size()];
+    return Reply::element("gun", p);
 }
 
 }  // namespace standin

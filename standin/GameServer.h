@@ -6,7 +6,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ServerKit.h"
 #include "World.h"
@@ -21,17 +23,26 @@ public:
         LoginOnly,  // "sin" and "ln" (the commands sent before the club's key is known)
     };
 
-    // Failure codes ("m").
+    // Failure codes ("m"). The client acts on zhf 1 and 2 and names every cqf code up to 6;
+    // the others are ours and read as "try again" or nothing.
     static constexpr int kEnterNoClub = 1;
-    static constexpr int kBusy = 2;
+    static constexpr int kBusy = 2;            // zhf, gunf
+    static constexpr int kEnterWrongServer = 3;
     static constexpr int kClubExists = 1;
+    static constexpr int kClubBadBadge = 2;
+    static constexpr int kClubNameBanned = 3;
     static constexpr int kClubNameTaken = 4;
     static constexpr int kClubNameTooLong = 5;
-    static constexpr int kClubNameEmpty = 6;
+    static constexpr int kClubNameEmpty = 6;   // the club's name or the account's
+    static constexpr int kClubWrongServer = 7;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
         bool checkSessions = true;
+        // The server keys ("sk") this server answers for; empty: any key.
+        std::set<std::string> serverKeys;
+        // What "gun" draws from; empty: the built-in list.
+        std::vector<std::string> clubNames;
         static ServerKit::Options defaultKit();
     };
 
@@ -49,13 +60,19 @@ public:
     // Declares how a command (typically a scripted one) is checked; Session by default.
     void setAuth(const std::string& command, Auth auth);
     Auth authOf(const std::string& command) const;
+    void setServerKeys(std::set<std::string> keys);
 
     // The session check: a "restart" notice for an unknown login or a key that is not its
     // club's, "tonly" for a login superseded by a newer one, nothing when it may pass.
     std::optional<Reply> gate(const Request& request) const;
 
-    // The enter-game reply for a club (also the answer to club creation).
-    static Reply profileReply(const World::Club& club);
+    // The enter-game profile of a club, all 39 keys in the order the client reads them, every
+    // value a string; and the reply that carries it (also the answer to club creation).
+    Json profile(const World::Club& club) const;
+    static Reply profileReply(const Json& profile);
+
+    // Two-character prefixes and mascots, every pairing a name of four characters.
+    static std::vector<std::string> defaultClubNames();
 
 private:
     using Handler = Reply (GameServer::*)(const Request&, const World::Account&);
@@ -69,12 +86,15 @@ private:
     Reply onEnterGame(const Request& request, const World::Account& account);
     Reply onCreateClub(const Request& request, const World::Account& account);
     Reply onRandomName(const Request& request, const World::Account& account);
+    bool servesKey(const Request& request) const;
 
     World& world_;
     ServerKit kit_;
     mutable std::mutex mutex_;
     bool checkSessions_;
     std::map<std::string, Auth> auth_;
+    std::set<std::string> serverKeys_;
+    const std::vector<std::string> clubNames_;
 };
 
 }  // namespace standin

@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,6 +86,90 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
+    std::set<std::string> columns;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "PRAGMA table_info([" + table + "])";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW) columns.insert(columnText(stmt, 1));
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+using Row = std::map<std::string, std::string>;
+
+// Every row of a table as column name to text. Required columns must all be there; an optional
+// column that is missing reads as "". The log says what was missing; rows are read only when
+// the table is readable.
+void readTable(sqlite3* db, LogBook& log, const std::string& table,
+               const std::vector<std::string>& required, const std::vector<std::string>& optional,
+               const std::string& what, const std::function<void(const Row&)>& take) {
+    int state = tableState(db, table.c_str());
+    if (state <= 0) {
+        log.add("game database: no table " + table + "; no " + what + " loaded");
+        return;
+    }
+    std::set<std::string> present = columnsOf(db, table);
+    std::vector<std::string> columns;
+    for (const std::string& c : required) {
+        if (!present.count(c)) {
+            log.add("game database: " + table + " unreadable: no column " + c);
+            return;
+        }
+        columns.push_back(c);
+    }
+    for (const std::string& c : optional)
+        if (present.count(c)) columns.push_back(c);
+    // Brackets, not double quotes: a double-quoted name that matches no column would be read
+    // as a string literal, and a missing column would go unnoticed.
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", [" : "[") + columns[i] + "]";
+    sql += " FROM [" + table + "]";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        log.add("game database: " + table + " unreadable: " + sqlite3_errmsg(db));
+        return;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Row row;
+        for (const std::string& c : optional) row[c] = "";
+        for (std::size_t i = 0; i < columns.size(); ++i) row[columns[i]] = columnText(stmt, static_cast<int>(i));
+        take(row);
+    }
+    if (rc != SQLITE_DONE)
+        log.add("game database: reading " + table + " stopped: " + sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+}
+
+// The leading decimal integer of a text, 0 when there is none.
+int leadingInt(const std::string& text) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str()) return 0;
+    if (n > 1000000000L) return 1000000000;
+    if (n < -1000000000L) return -1000000000;
+    return static_cast<int>(n);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == separator) {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+const char* const kRatingColumns[8] = {"p_defencapability", "p_peihe",     "p_wending",  "p_sudu",
+                                       "p_toulan",          "p_qiangduan", "p_chuanqiu", "p_tantiao"};
+
 }  // namespace
 
 bool World::loadDatabase(const std::string& path) {
@@ -91,45 +179,60 @@ bool World::loadDatabase(const std::string& path) {
                  (db.handle ? sqlite3_errmsg(db.handle) : "out of memory"));
         return false;
     }
-
-    std::map<std::string, Player> players;
-    int playersTable = tableState(db.handle, "zq_basketballer");
-    if (playersTable < 0) {
+    if (tableState(db.handle, "zq_basketballer") < 0) {
         log_.add("cannot read the game database " + path + ": " + sqlite3_errmsg(db.handle));
         return false;
     }
-    if (playersTable == 0) {
-        log_.add("game database " + path + ": no table zq_basketballer; no players loaded");
-    } else {
-        sqlite3_stmt* stmt = nullptr;
-        // Brackets, not double quotes: a double-quoted name that matches no column would be
-        // read as a string literal, and a missing column would go unnoticed.
-        const char* sql = "SELECT [key], [p_cname], [p_quality_No.] FROM zq_basketballer";
-        if (sqlite3_prepare_v2(db.handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            log_.add(std::string("game database: zq_basketballer unreadable: ") +
-                     sqlite3_errmsg(db.handle));
-        } else {
-            int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                Player p;
-                p.key = columnText(stmt, 0);
-                p.name = columnText(stmt, 1);
-                p.quality = sqlite3_column_int(stmt, 2);
-                if (!p.key.empty()) players[p.key] = std::move(p);
-            }
-            if (rc != SQLITE_DONE)
-                log_.add(std::string("game database: reading zq_basketballer stopped: ") +
-                         sqlite3_errmsg(db.handle));
-            sqlite3_finalize(stmt);
-        }
-    }
 
-    std::size_t count = players.size();
+    std::map<std::string, Player> players;
+    std::vector<std::string> playerOptional = {"p_suggestlocation", "p_basepay"};
+    for (const char* c : kRatingColumns) playerOptional.push_back(c);
+    readTable(db.handle, log_, "zq_basketballer", {"key", "p_cname", "p_quality_No."}, playerOptional,
+              "players", [&](const Row& row) {
+                  Player p;
+                  p.key = row.at("key");
+                  p.name = row.at("p_cname");
+                  p.quality = leadingInt(row.at("p_quality_No."));
+                  p.positions = splitAt(row.at("p_suggestlocation"), '/');
+                  p.basePay = leadingInt(row.at("p_basepay"));
+                  for (std::size_t i = 0; i < 8; ++i) p.ratings[i] = leadingInt(row.at(kRatingColumns[i]));
+                  if (!p.key.empty()) players[p.key] = std::move(p);
+              });
+
+    std::map<std::string, Card> cards;
+    readTable(db.handle, log_, "zq_prop", {"key", "p_type"},
+              {"p_name", "p_level", "p_baller_quality", "p_baller_no", "p_baller_experience", "p_use_string"},
+              "cards", [&](const Row& row) {
+                  Card c;
+                  c.key = row.at("key");
+                  c.name = row.at("p_name");
+                  c.type = leadingInt(row.at("p_type"));
+                  c.colour = leadingInt(row.at("p_level"));
+                  c.stars = leadingInt(row.at("p_baller_quality"));
+                  c.quality = leadingInt(row.at("p_baller_no"));
+                  c.experience = leadingInt(row.at("p_baller_experience"));
+                  c.playerKey = row.at("p_use_string");
+                  if (!c.key.empty()) cards[c.key] = std::move(c);
+              });
+
+    std::map<std::string, NpcClub> npcs;
+    readTable(db.handle, log_, "zq_npc", {"key", "npc_name"}, {"npc_level"}, "NPC clubs", [&](const Row& row) {
+        NpcClub n;
+        n.key = row.at("key");
+        n.name = row.at("npc_name");
+        n.level = leadingInt(row.at("npc_level"));
+        if (!n.name.empty()) npcs[n.name] = std::move(n);
+    });
+
+    std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
+                          std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs";
     {
         std::lock_guard<std::mutex> lock(mutex_);
         players_ = std::move(players);
+        cards_ = std::move(cards);
+        npcs_ = std::move(npcs);
     }
-    log_.add("game database " + path + ": " + std::to_string(count) + " players");
+    log_.add(summary);
     return true;
 }
 
@@ -145,6 +248,63 @@ std::optional<World::Player> World::player(const std::string& key) const {
     return it->second;
 }
 
+std::size_t World::cardCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cards_.size();
+}
+
+std::optional<World::Card> World::card(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = cards_.find(key);
+    if (it == cards_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::size_t World::npcCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return npcs_.size();
+}
+
+std::optional<World::NpcClub> World::npcNamed(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = npcs_.find(name);
+    if (it == npcs_.end()) return std::nullopt;
+    return it->second;
+}
+
+// Per court position, how strongly each rating grows per level, in the growth order: defence,
+// shooting, teamwork, steals, stability, passing, speed, jumping. A star multiplies it.
+std::array<std::string, 5> World::Tuning::defaultGrowth() {
+    struct Weights {
+        const char* position;
+        int w[8];
+    };
+    static const Weights kWeights[] = {
+        {"C", {3, 1, 1, 1, 2, 1, 1, 3}},  {"PF", {3, 2, 1, 1, 2, 1, 1, 2}}, {"PG", {1, 2, 2, 2, 1, 3, 3, 1}},
+        {"SF", {2, 2, 2, 2, 2, 1, 2, 2}}, {"SG", {1, 3, 1, 2, 1, 2, 3, 1}},
+    };
+    std::array<std::string, 5> growth;
+    for (int stars = 1; stars <= 5; ++stars) {
+        std::string& text = growth[stars - 1];
+        for (const Weights& entry : kWeights) {
+            if (!text.empty()) text += '|';
+            text += entry.position;
+            for (int w : entry.w) text += "," + std::to_string(w * stars);
+        }
+    }
+    return growth;
+}
+
+World::Tuning World::tuning() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tuning_;
+}
+
+void World::setTuning(Tuning tuning) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tuning_ = std::move(tuning);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Accounts
 
@@ -158,10 +318,15 @@ bool World::isValidAccountName(const std::string& name) {
     return true;
 }
 
-World::RegisterResult World::registerAccount(const std::string& name, const std::string& digest,
-                                             const std::string& channel, int* id) {
-    if (!isValidAccountName(name)) return RegisterResult::BadName;
-    std::lock_guard<std::mutex> lock(mutex_);
+bool World::isValidChannelName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxChannelNameBytes) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+World::RegisterResult World::addAccountLocked(const std::string& name, const std::string& digest,
+                                              const std::string& channel, int* id) {
     if (accountByName_.count(name)) return RegisterResult::Duplicate;
     Account a;
     a.id = nextAccountId_++;
@@ -172,6 +337,20 @@ World::RegisterResult World::registerAccount(const std::string& name, const std:
     accounts_[a.id] = a;
     if (id) *id = a.id;
     return RegisterResult::Ok;
+}
+
+World::RegisterResult World::registerAccount(const std::string& name, const std::string& digest,
+                                             const std::string& channel, int* id) {
+    if (!isValidAccountName(name)) return RegisterResult::BadName;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return addAccountLocked(name, digest, channel, id);
+}
+
+World::RegisterResult World::registerChannelAccount(const std::string& name, const std::string& digest,
+                                                    const std::string& channel, int* id) {
+    if (!isValidChannelName(name)) return RegisterResult::BadName;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return addAccountLocked(name, digest, channel, id);
 }
 
 std::optional<World::Account> World::account(const std::string& name) const {
@@ -262,13 +441,116 @@ void World::forgetSessions() {
 // ---------------------------------------------------------------------------------------------
 // Clubs
 
+namespace {
+
+// Words a club name may not contain (compared as bytes, ASCII letters without case).
+const char* const kBannedWords[] = {"管理员", "客服", "官方", "系统", "admin", "操你", "fuck"};
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+const char* const kCourtOrder[World::Club::kStarters] = {"C", "PF", "PG", "SF", "SG"};
+
+}  // namespace
+
+bool World::isValidBadge(const std::string& logo) {
+    const std::string prefix = "team_", suffix = ".png";
+    if (logo.size() <= prefix.size() + suffix.size() || logo.compare(0, prefix.size(), prefix) != 0 ||
+        logo.compare(logo.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string number = logo.substr(prefix.size(), logo.size() - prefix.size() - suffix.size());
+    if (number.size() > 2 || number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int n = std::atoi(number.c_str());
+    return n >= 1 && n <= kBadges;
+}
+
+bool World::isBannedName(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return true;
+    const std::string lower = asciiLower(name);
+    for (const char* word : kBannedWords)
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// The starting roster: the cheapest player cards (fewest stars, then lowest grade), one for
+// each court position by the player's usual position, then two more for the bench. Without
+// cards the players themselves are dealt, their stars taken from their grade.
+std::vector<World::RosterPlayer> World::startingRosterLocked() const {
+    struct Candidate {
+        int stars, quality;
+        std::string cardKey, playerKey, position;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [key, c] : cards_) {
+        if (c.type != 1) continue;
+        auto p = players_.find(c.playerKey);
+        if (p == players_.end()) continue;
+        candidates.push_back({std::clamp(c.stars, 1, 5), p->second.quality, key, p->first,
+                              p->second.positions.empty() ? "" : p->second.positions[0]});
+    }
+    if (candidates.empty())
+        for (const auto& [key, p] : players_)
+            candidates.push_back({std::clamp((p.quality - 1) / 3 + 1, 1, 5), p.quality, "", key,
+                                  p.positions.empty() ? "" : p.positions[0]});
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.stars, a.quality, a.cardKey, a.playerKey) <
+               std::tie(b.stars, b.quality, b.cardKey, b.playerKey);
+    });
+
+    std::set<std::string> used;
+    auto take = [&](const Candidate& c) {
+        used.insert(c.playerKey);
+        RosterPlayer r;
+        r.cardKey = c.cardKey;
+        r.playerKey = c.playerKey;
+        r.stars = c.stars;
+        return r;
+    };
+    std::vector<std::optional<RosterPlayer>> starters(Club::kStarters);
+    for (std::size_t slot = 0; slot < Club::kStarters; ++slot)
+        for (const Candidate& c : candidates)
+            if (c.position == kCourtOrder[slot] && !used.count(c.playerKey)) {
+                starters[slot] = take(c);
+                break;
+            }
+    // A position nobody plays is filled by whoever is left.
+    for (auto& s : starters)
+        if (!s)
+            for (const Candidate& c : candidates)
+                if (!used.count(c.playerKey)) {
+                    s = take(c);
+                    break;
+                }
+    std::vector<RosterPlayer> roster;
+    for (auto& s : starters)
+        if (s) roster.push_back(*s);
+    const std::size_t bench = 2;
+    for (const Candidate& c : candidates) {
+        if (roster.size() >= Club::kStarters + bench) break;
+        if (!used.count(c.playerKey)) roster.push_back(take(c));
+    }
+    return roster;
+}
+
 World::ClubResult World::createClub(int accountId, const std::string& name, const std::string& logo) {
-    if (name.empty()) return ClubResult::NameEmpty;
-    if (utf8Length(name) > kMaxClubNameChars) return ClubResult::NameTooLong;
     std::string key = randomHex(8);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!accounts_.count(accountId)) return ClubResult::NoAccount;
     if (clubs_.count(accountId)) return ClubResult::AlreadyHasClub;
+    if (blank(name)) return ClubResult::NameEmpty;
+    if (utf8Length(name) > kMaxClubNameChars) return ClubResult::NameTooLong;
+    if (isBannedName(name)) return ClubResult::NameBanned;
+    if (!isValidBadge(logo)) return ClubResult::BadBadge;
+    if (npcs_.count(name)) return ClubResult::NameTaken;
     for (const auto& [id, club] : clubs_)
         if (club.name == name) return ClubResult::NameTaken;
     Club club;
@@ -276,6 +558,7 @@ World::ClubResult World::createClub(int accountId, const std::string& name, cons
     club.userKey = key;
     club.name = name;
     club.logo = logo;
+    club.roster = startingRosterLocked();
     clubs_[accountId] = std::move(club);
     return ClubResult::Ok;
 }
@@ -287,11 +570,74 @@ std::optional<World::Club> World::clubOf(int accountId) const {
     return it->second;
 }
 
+bool World::editClub(int accountId, const std::function<void(Club&)>& change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clubs_.find(accountId);
+    if (it == clubs_.end()) return false;
+    change(it->second);
+    return true;
+}
+
 bool World::clubNameTaken(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (npcs_.count(name)) return true;
     for (const auto& [id, club] : clubs_)
         if (club.name == name) return true;
     return false;
+}
+
+void World::establish(Club& club) {
+    club.level = 10;
+    club.experience = 1200;
+    club.gold = 1000;
+    club.silver = 100000;
+    club.vipLevel = 1;
+    club.tutorialStep = 8;
+    club.benchSeats = 5;
+    club.lockedSeats = 2;
+    club.sevenDayGift = false;
+    for (RosterPlayer& p : club.roster) p.level = 10;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derived numbers
+
+int World::playerPowerLocked(const RosterPlayer& player) const {
+    auto p = players_.find(player.playerKey);
+    if (p == players_.end()) return 0;
+    int ratings = 0;
+    for (int r : p->second.ratings) ratings += r;
+    // The level's power is the one the level-up page adds: base + (L / 10 + per level) * L * 2.
+    const int level = player.level;
+    return ratings + tuning_.powerBase + (level / 10 + tuning_.powerPerLevel) * level * 2;
+}
+
+int World::playerPower(const RosterPlayer& player) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return playerPowerLocked(player);
+}
+
+int World::clubPower(const Club& club) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int power = 0;
+    for (std::size_t i = 0; i < club.roster.size() && i < Club::kStarters; ++i)
+        power += playerPowerLocked(club.roster[i]);
+    return power;
+}
+
+int World::clubSalary(const Club& club) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int salary = 0;
+    for (const RosterPlayer& r : club.roster) {
+        auto p = players_.find(r.playerKey);
+        if (p != players_.end()) salary += p->second.basePay;
+    }
+    return salary;
+}
+
+int World::salaryCap(const Club& club) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tuning_.salaryCapBase + tuning_.salaryCapPerLevel * (club.level - 1);
 }
 
 }  // namespace standin

@@ -2,7 +2,9 @@
 // the game database. Shared by the account and the game server; every method is thread-safe.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,17 +27,86 @@ public:
         std::string channel;         // which door the account came in by
     };
 
+    // One player of a club's roster: a card the club owns, at its own level.
+    struct RosterPlayer {
+        std::string cardKey;    // "" when the database had no cards to deal
+        std::string playerKey;  // a key of the player catalogue
+        int stars = 1;          // 1-5, the colour grade
+        int level = 1;
+        int experience = 0;
+    };
+
     struct Club {
+        static constexpr std::size_t kStarters = 5;
+
         int accountId = 0;
         std::string userKey;  // "uk": the club's key, handed out on entering the game
         std::string name;
-        std::string logo;
+        std::string logo;     // badge picture, "team_<1-53>.png"
+        int gold = 100;
+        int silver = 5000;
+        int level = 1;
+        int experience = 0;
+        int vipLevel = 0;
+        int stamina = 100;
+        int staminaMax = 100;
+        int tutorialStep = 1;  // 7 and above: the tutorial is over
+        int benchSeats = 3;    // owned
+        int lockedSeats = 4;   // still to buy
+        bool freeDraw = true;  // the free card draw of the day is open
+        bool sevenDayGift = true;
+        bool eventDraw = false;
+        bool eventRecharge = false;
+        // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
+        std::vector<RosterPlayer> roster;
     };
 
     struct Player {  // one row of the player catalogue
         std::string key;
         std::string name;
-        int quality = 0;
+        int quality = 0;                     // grade 1-15
+        std::vector<std::string> positions;  // suited positions, the first is the usual one
+        int basePay = 0;
+        std::array<int, 8> ratings{};        // defence, teamwork, stability, speed, shooting,
+                                             // steals, passing, jumping (the table's order)
+    };
+
+    struct Card {  // one row of the card table
+        std::string key;
+        std::string name;
+        int type = 0;       // 1 player card, 2 coach card, 3 gift
+        int colour = 0;     // colour band 1-5
+        int stars = 0;      // player cards: 1-5
+        int quality = 0;    // player cards: grade 1-15
+        int experience = 0;
+        std::string playerKey;  // player cards: the player
+    };
+
+    struct NpcClub {
+        std::string key;
+        std::string name;
+        int level = 0;
+    };
+
+    // Server-wide numbers the enter-game profile hands down.
+    struct Tuning {
+        int levelUpSilverBase = 100;      // "sjjc"
+        int levelUpSilverPerLevel = 10;   // "xhyb"
+        int strengthenSilver = 500;       // "zby", per equipment level
+        int luckyStrengthenGold = 10;     // "zbj", per equipment level
+        int powerBase = 100;              // "babs"
+        int powerPerLevel = 10;           // "badl"
+        int promotionPower = 2;           // "badi"
+        std::string promotionStars = "1-10|2-12|3-15|4-20|5-25";  // "baci"
+        // "swhite" .. "sorange": per star count 1-5, entries "POS,g1,..,g8" joined by "|".
+        std::array<std::string, 5> growth = defaultGrowth();
+        int staminaRefillGold = 20;       // "btl"
+        std::map<int, int> seatPrices = {{1, 20},  {2, 50},  {3, 100}, {4, 150}, {5, 200},
+                                         {6, 300}, {7, 400}, {8, 600}, {9, 800}, {10, 1000}};
+        int salaryCapBase = 3000;
+        int salaryCapPerLevel = 200;
+
+        static std::array<std::string, 5> defaultGrowth();
     };
 
     struct Login {  // the values a login hands out
@@ -51,23 +122,46 @@ public:
     };
 
     enum class RegisterResult { Ok, Duplicate, BadName };
-    enum class ClubResult { Ok, NoAccount, AlreadyHasClub, NameEmpty, NameTooLong, NameTaken };
+    enum class ClubResult {
+        Ok,
+        NoAccount,
+        AlreadyHasClub,
+        NameEmpty,
+        NameTooLong,
+        NameBanned,  // a word we do not allow, or a control character
+        NameTaken,   // by another club or by an NPC club
+        BadBadge,
+    };
 
     static constexpr std::size_t kMaxClubNameChars = 10;
+    static constexpr int kBadges = 53;
+    static constexpr std::size_t kMaxChannelNameBytes = 128;
 
     explicit World(bool echoLog = true);
 
-    // Static data. Reads only what the servers use; a missing table or column is logged and
-    // leaves that part empty. False when the file cannot be opened.
+    // Static data. Reads players, cards and NPC clubs; a missing table or column is logged and
+    // leaves that part empty (a player's optional columns read as empty). False when the file
+    // cannot be opened.
     bool loadDatabase(const std::string& path);
     std::size_t playerCount() const;
     std::optional<Player> player(const std::string& key) const;
+    std::size_t cardCount() const;
+    std::optional<Card> card(const std::string& key) const;
+    std::size_t npcCount() const;
+    std::optional<NpcClub> npcNamed(const std::string& name) const;
     LogBook& log() { return log_; }
+
+    Tuning tuning() const;
+    void setTuning(Tuning tuning);
 
     // Accounts.
     static bool isValidAccountName(const std::string& name);
+    // A channel's own user ids: non-empty, bounded, no control characters.
+    static bool isValidChannelName(const std::string& name);
     RegisterResult registerAccount(const std::string& name, const std::string& digest,
                                    const std::string& channel, int* id = nullptr);
+    RegisterResult registerChannelAccount(const std::string& name, const std::string& digest,
+                                          const std::string& channel, int* id = nullptr);
     std::optional<Account> account(const std::string& name) const;
     std::optional<Account> account(int id) const;
     // The account when the name is known and the digest matches exactly.
@@ -84,10 +178,22 @@ public:
     // As after a server restart: every login is forgotten.
     void forgetSessions();
 
-    // Clubs: one per account.
+    // Clubs: one per account. A new club gets the starting roster dealt from the cards.
+    static bool isValidBadge(const std::string& logo);
+    static bool isBannedName(const std::string& name);
     ClubResult createClub(int accountId, const std::string& name, const std::string& logo);
     std::optional<Club> clubOf(int accountId) const;
+    // Changes a club in place; false when the account has none.
+    bool editClub(int accountId, const std::function<void(Club&)>& change);
     bool clubNameTaken(const std::string& name) const;
+    // Turns a new club into one that has played a while: levels, money, tutorial done.
+    static void establish(Club& club);
+
+    // Derived numbers, the same wherever a reply shows them.
+    int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
+    int clubPower(const Club& club) const;               // the starters'
+    int clubSalary(const Club& club) const;              // the whole roster's base pay
+    int salaryCap(const Club& club) const;
 
 private:
     struct SessionEntry {
@@ -98,10 +204,17 @@ private:
 
     SessionState loginStateLocked(const std::string& sin, const std::string& ln,
                                   int* accountId) const;
+    RegisterResult addAccountLocked(const std::string& name, const std::string& digest,
+                                    const std::string& channel, int* id);
+    std::vector<RosterPlayer> startingRosterLocked() const;
+    int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;
     LogBook log_;
     std::map<std::string, Player> players_;
+    std::map<std::string, Card> cards_;
+    std::map<std::string, NpcClub> npcs_;           // by name
+    Tuning tuning_;
     std::map<int, Account> accounts_;
     std::map<std::string, int> accountByName_;
     std::map<std::string, SessionEntry> sessions_;  // by "sin"

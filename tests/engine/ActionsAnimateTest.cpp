@@ -4,8 +4,7 @@
 #include "Actions.h"
 #include "FileUtils.h"
 #include "Sprite.h"
-#include <cstdlib>
-#include <filesystem>
+#include "TempPackage.h"
 #include <string>
 #include <vector>
 
@@ -35,14 +34,9 @@ class ActionsAnimateTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char tmpl[] = "/tmp/animate-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        m_oldRoot = FileUtils::shared().getPackageRoot();
-        FileUtils::shared().setPackageRoot(m_dir);
-        TextureCache::shared().resetImageList();
-        ASSERT_TRUE(FileUtils::shared().writeFile(m_dir + "/runner.plist", kSheet));
-        ASSERT_TRUE(FileUtils::shared().writeFile(m_dir + "/images.json", R"({"solo.png": [8, 8]})"));
+        ASSERT_TRUE(m_package.open("animate-test"));
+        ASSERT_TRUE(FileUtils::shared().writeFile(m_package.path("runner.plist"), kSheet));
+        ASSERT_TRUE(FileUtils::shared().writeFile(m_package.path("images.json"), R"({"solo.png": [8, 8]})"));
         SpriteFrameCache::shared().addSpriteFramesWithFile("runner.plist");
         ASSERT_TRUE(SpriteFrameCache::shared().hasFrame("run3.png"));
         scene = stage();
@@ -53,9 +47,7 @@ protected:
         SpriteFrameCache::shared().removeSpriteFramesFromFile("runner.plist");
         TextureCache::shared().removeTextureForKey("runner.png");
         TextureCache::shared().removeTextureForKey("solo.png");
-        FileUtils::shared().setPackageRoot(m_oldRoot);
-        TextureCache::shared().resetImageList();
-        std::filesystem::remove_all(m_dir);
+        m_package.close();
     }
     Sprite* idleSprite() {
         Sprite* s = Sprite::createWithSpriteFrameName("idle.png");
@@ -65,7 +57,7 @@ protected:
     Animation* runAnimation() { return Animation::createWithFrameNameFormat("run%d.png", 0, 3, 1.0f / 24); }
 
     Scene* scene = nullptr;
-    std::string m_dir, m_oldRoot;
+    TempPackage m_package;
 };
 
 TEST_F(ActionsAnimateTest, FrameIAtITimesTheDelayAtEveryTimeScale) {

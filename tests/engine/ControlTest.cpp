@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "Control.h"
 #include "Sprite.h"
+#include "TouchHelpers.h"
 #include <string>
 #include <vector>
 
@@ -27,29 +28,9 @@ std::string eventName(unsigned int ev) {
     return "?";
 }
 
-class Below : public Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(Touch*, Event*) override {
-        g_log.push_back("below");
-        return true;
-    }
-};
-
 // A screen swallowing at -128 that listens to its buttons; "close" removes it.
-class Screen : public Layer {
+class Screen : public SwallowingScreen {
 public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchPriority(-128);
-        setSwallowsTouches(true);
-        setTouchEnabled(true);
-        return true;
-    }
     bool onTouchBegan(Touch*, Event*) override {
         g_log.push_back(label);
         return true;
@@ -65,31 +46,6 @@ public:
     std::string label = "screen";
 };
 
-class TextNode : public Node, public LabelProtocol, public RGBAProtocol {
-public:
-    void setString(const std::string& s) override {
-        m_text = s;
-        setContentSize(Size(10.0f * static_cast<float>(s.size()), 20));
-    }
-    const std::string& getString() const override { return m_text; }
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
-
-private:
-    std::string m_text;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
-};
-
-Node* box(float w, float h) {
-    Node* n = Node::create();
-    n->setContentSize(Size(w, h));
-    return n;
-}
-
-enum Op { Down, Move, Up, Cancel };
 // The button covers 430..530 × 295..345.
 enum Where { In, In2, Out, Out2 };
 
@@ -104,7 +60,7 @@ Point pointOf(Where w) {
 }
 
 struct Step {
-    Op op;
+    TouchOp op;  // Down, Move, Up or Cancel
     Where at;
 };
 
@@ -123,7 +79,7 @@ protected:
         EngineTest::SetUp();
         g_log.clear();
         scene = stage();
-        scene->addChild(createNode<Below>());
+        scene->addChild(createNode<BelowLayer>(g_log));
         screen = createNode<Screen>();
         scene->addChild(screen);
     }
@@ -149,12 +105,7 @@ TEST_P(ControlEventTest, FingerPathGivesTheEventSequence) {
     holder->setVisible(c.parentVisible);
     for (const Step& s : c.steps) {
         Point p = pointOf(s.at);
-        switch (s.op) {
-            case Down: TestHost::touchDown(p); break;
-            case Move: TestHost::touchMove(p); break;
-            case Up: TestHost::touchUp(p); break;
-            case Cancel: TestHost::touchCancel(p); break;
-        }
+        deliverTouch(s.op, p);
         // Highlighted exactly while a taken touch is down inside.
         bool down = s.op == Down || s.op == Move;
         bool inside = s.at == In || s.at == In2;
@@ -183,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlTest, ButtonShowsTheTitleColourAndBackgroundOfItsState) {
     const Color3B white(255, 255, 255), yellow(255, 255, 0), grey(100, 100, 100);
-    auto* title = createNode<TextNode>();
-    title->setString("Go");
+    auto* title = TextNode::make("Go");
     Node* normalBg = box(100, 50);
     Node* pressedBg = box(100, 50);
     Node* offBg = box(100, 50);

@@ -3,6 +3,7 @@
 // delegate's order and the touch priority.
 #include "EngineFixture.h"
 #include "EditBox.h"
+#include "TouchHelpers.h"
 #include <string>
 #include <vector>
 
@@ -29,15 +30,9 @@ public:
     bool removeOnReturn = false;
 };
 
-class Page : public Layer {
+class Page : public SwallowingScreen {
 public:
-    static Page* make() {
-        auto* p = createNode<Page>();
-        p->setTouchPriority(-128);
-        p->setSwallowsTouches(true);
-        p->setTouchEnabled(true);
-        return p;
-    }
+    static Page* make() { return createNode<Page>(); }
     bool onTouchBegan(Touch*, Event*) override {
         ++touches;
         return true;

@@ -5,10 +5,8 @@
 #include "FileUtils.h"
 #include "Label.h"
 #include "Sprite.h"
+#include "TempPackage.h"
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,34 +18,24 @@ class LabelTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_oldRoot = FileUtils::shared().getPackageRoot();
-        char tmpl[] = "/tmp/label-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        FileUtils::shared().setPackageRoot(m_root);
-        write("images.json",
+        ASSERT_TRUE(m_package.open("label-test"));
+        m_package.write("images.json",
               R"({"Big_number.png": [510, 58], "grid.png": [65, 45], "num.png": [128, 64]})");
-        write("num.fnt", R"({"texture": "num.png", "lineHeight": 30, "chars": {
+        m_package.write("num.fnt", R"({"texture": "num.png", "lineHeight": 30, "chars": {
             "1": {"rect": [0, 0, 16, 28], "xadvance": 18},
             "2": {"rect": [16, 0, 18, 28], "xadvance": 20},
             " ": {"rect": [0, 0, 0, 0], "xadvance": 8},
             "中": {"rect": [34, 0, 30, 30], "xadvance": 30}}})");
-        write("broken.fnt", "{not json");
-        TextureCache::shared().resetImageList();
+        m_package.write("broken.fnt", "{not json");
     }
     void TearDown() override {
         EngineTest::TearDown();
         BMFont::purgeCache();
         TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setPackageRoot(m_oldRoot);
-        TextureCache::shared().resetImageList();
-        std::filesystem::remove_all(m_root);
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(m_root + "/" + name, std::ios::binary) << text;
+        m_package.close();
     }
 
-    std::string m_root, m_oldRoot;
+    TempPackage m_package;
 };
 
 struct SizeCase {

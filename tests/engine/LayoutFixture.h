@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "LayoutReader.h"
-#include <cstdlib>
+#include "TempPackage.h"
 #include <filesystem>
 #include <string>
 
@@ -12,19 +12,15 @@ class LayoutTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        char tmpl[] = "/tmp/layout_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        std::filesystem::copy(std::string(BM_SOURCE_DIR) + "/tests/engine/layouts", m_dir,
+        ASSERT_TRUE(m_package.open("layout_test"));
+        std::filesystem::copy(std::string(BM_SOURCE_DIR) + "/tests/engine/layouts", m_package.root(),
                               std::filesystem::copy_options::recursive);
-        eng::FileUtils::shared().setPackageRoot(m_dir);
         clearCaches();
     }
     void TearDown() override {
         EngineTest::TearDown();
         clearCaches();
-        eng::FileUtils::shared().setPackageRoot(".");
-        std::filesystem::remove_all(m_dir);
+        m_package.close();
     }
     static void clearCaches() {
         eng::SpriteFrameCache::shared().removeAllSpriteFrames();
@@ -33,10 +29,10 @@ protected:
         eng::LayoutReader::purgeCachedFiles();
     }
     void writeFile(const std::string& name, const std::string& text) {
-        auto path = std::filesystem::path(m_dir) / name;
+        auto path = std::filesystem::path(m_package.root()) / name;
         std::filesystem::create_directories(path.parent_path());
         ASSERT_TRUE(eng::FileUtils::shared().writeFile(path.string(), text));
     }
 
-    std::string m_dir;
+    TempPackage m_package;
 };

@@ -10,6 +10,7 @@
 #include "ProgressTimer.h"
 #include "Scale9Sprite.h"
 #include "ScrollView.h"
+#include "TouchHelpers.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -462,14 +463,8 @@ TEST_F(LayoutKindsTest, ControlSelectorFiresOnTheLayoutsEventsOnly) {
 
 namespace {
 
-enum Op { Down, Move, Up, Cancel, Wait };
 enum Where { OnLong, OnRepeat, OnPlain, Off };
-
-struct Step {
-    Op op;
-    Where at;
-    unsigned long frame;  // of delivery, from the latest touch-down (a touch-down: from the previous one)
-};
+using Step = TouchStep<Where>;
 
 struct PressCase {
     const char* name;
@@ -531,28 +526,7 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
 
-    void play(const std::vector<Step>& steps) {
-        unsigned long down = Director::shared()->frameCount() + 1;
-        for (const Step& s : steps) {
-            unsigned long due = down + s.frame;
-            unsigned long now = Director::shared()->frameCount();
-            ASSERT_GE(due, now + 1) << "steps out of order";
-            TestHost::advanceFrames(static_cast<int>(due - now - 1));
-            Point p = pointOf(s.at);
-            switch (s.op) {
-                case Down:
-                    down = due;
-                    screen->downFrame = due;
-                    TestHost::touchDown(p);
-                    break;
-                case Move: TestHost::touchMove(p); break;
-                case Up: TestHost::touchUp(p); break;
-                case Cancel: TestHost::touchCancel(p); break;
-                case Wait: TestHost::advanceFrames(1); break;
-            }
-            ASSERT_EQ(Director::shared()->frameCount(), due);
-        }
-    }
+    void play(const std::vector<Step>& steps) { playTouchScript(steps, pointOf, screen->downFrame); }
 
     KindsScreen* screen = nullptr;
     Menu* menu = nullptr;

@@ -2,6 +2,7 @@
 // Every case is a script of touches at given frames and the calls it must produce.
 #include "EngineFixture.h"
 #include "Menu.h"
+#include "TouchHelpers.h"
 #include <string>
 #include <vector>
 
@@ -10,16 +11,8 @@ using namespace eng;
 namespace {
 
 // A screen that swallows every touch at -128 and receives the long presses, as the main city does.
-class HelpScreen : public Layer, public MenuItem_MyCallBack {
+class HelpScreen : public SwallowingScreen, public MenuItem_MyCallBack {
 public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchPriority(-128);
-        setSwallowsTouches(true);
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(Touch*, Event*) override { return true; }
     void MenuItem_CallBack(int num) override {
         log->push_back("cb" + std::to_string(num) + "@" +
                        std::to_string(Director::shared()->frameCount() - downFrame));
@@ -36,15 +29,8 @@ public:
     std::string closedNote = "closed";
 };
 
-enum Op { Down, Move, Up, Cancel, Wait };
 enum Where { OnLong, OnLongEdge, OnRepeat, OnPlain, Off };
-
-struct Step {
-    Op op;
-    Where at;
-    // Frame of delivery, counted from the latest touch-down (for a touch-down: from the previous one).
-    unsigned long frame;
-};
+using Step = TouchStep<Where>;
 
 struct Case {
     const char* name;
@@ -144,28 +130,7 @@ protected:
     }
 
     // Delivers each step on its frame, counted from the latest touch-down.
-    void play(const std::vector<Step>& steps) {
-        unsigned long down = Director::shared()->frameCount() + 1;
-        for (const Step& s : steps) {
-            unsigned long due = down + s.frame;
-            unsigned long now = Director::shared()->frameCount();
-            ASSERT_GE(due, now + 1) << "steps out of order";
-            TestHost::advanceFrames(static_cast<int>(due - now - 1));
-            Point p = pointOf(s.at);
-            switch (s.op) {
-                case Down:
-                    down = due;
-                    screen->downFrame = due;
-                    TestHost::touchDown(p);
-                    break;
-                case Move: TestHost::touchMove(p); break;
-                case Up: TestHost::touchUp(p); break;
-                case Cancel: TestHost::touchCancel(p); break;
-                case Wait: TestHost::advanceFrames(1); break;
-            }
-            ASSERT_EQ(Director::shared()->frameCount(), due);
-        }
-    }
+    void play(const std::vector<Step>& steps) { playTouchScript(steps, pointOf, screen->downFrame); }
 
     std::vector<std::string> log;
     HelpScreen* screen = nullptr;

@@ -3,8 +3,8 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "Menu.h"
-#include <cstdlib>
-#include <fstream>
+#include "TouchHelpers.h"
+#include "TempPackage.h"
 #include <string>
 #include <vector>
 
@@ -14,30 +14,9 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// Claims every touch that reaches it, to show when a menu let a touch through.
-class Below : public Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(Touch*, Event*) override {
-        g_log.push_back("below");
-        return true;
-    }
-};
-
 // A screen: swallows every touch at -128; its close button removes it.
-class Screen : public Layer {
+class Screen : public SwallowingScreen {
 public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setTouchPriority(-128);
-        setSwallowsTouches(true);
-        setTouchEnabled(true);
-        return true;
-    }
     bool onTouchBegan(Touch*, Event*) override {
         g_log.push_back("screen");
         return true;
@@ -50,36 +29,6 @@ public:
     }
     std::string m_after = "after";
 };
-
-// A text node with a size that follows its text (10 points a character, 20 high).
-class TextNode : public Node, public LabelProtocol, public RGBAProtocol {
-public:
-    static TextNode* make(const std::string& s) {
-        auto* t = createNode<TextNode>();
-        t->setString(s);
-        return t;
-    }
-    void setString(const std::string& s) override {
-        m_text = s;
-        setContentSize(Size(10.0f * static_cast<float>(s.size()), 20));
-    }
-    const std::string& getString() const override { return m_text; }
-    void setOpacity(unsigned char o) override { m_opacity = o; }
-    unsigned char getOpacity() const override { return m_opacity; }
-    void setColor(const Color3B& c) override { m_color = c; }
-    const Color3B& getColor() const override { return m_color; }
-
-private:
-    std::string m_text;
-    unsigned char m_opacity = 255;
-    Color3B m_color;
-};
-
-Node* box(float w, float h) {
-    Node* n = Node::create();
-    n->setContentSize(Size(w, h));
-    return n;
-}
 
 // An item whose lower-left corner is at (x, y) in its menu, logging its name when activated.
 MenuItemSprite* button(const std::string& name, float x, float y, float w = 100, float h = 100) {
@@ -99,7 +48,7 @@ protected:
         EngineTest::SetUp();
         g_log.clear();
         scene = stage();
-        scene->addChild(createNode<Below>());
+        scene->addChild(createNode<BelowLayer>(g_log));
     }
     // A menu whose origin is the window's lower-left corner.
     Menu* menuAtOrigin(std::initializer_list<MenuItem*> items, Node* parent = nullptr) {
@@ -334,32 +283,25 @@ class MenuImageTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        char tmpl[] = "/tmp/menu-test-XXXXXX";
-        root = mkdtemp(tmpl);
-        oldRoot = FileUtils::shared().getPackageRoot();
-        write("images.json", R"({"btn_n.png": [120, 50], "btn_s.png": [120, 50], "btn_d.png": [120, 50],
+        ASSERT_TRUE(m_package.open("menu-test"));
+        m_package.write("images.json", R"({"btn_n.png": [120, 50], "btn_s.png": [120, 50], "btn_d.png": [120, 50],
                                  "ui.png": [256, 256]})");
-        write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
+        m_package.write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
             "ok_n.png": {"rect": [0, 0, 90, 40], "rotated": false, "offset": [0, 0], "sourceSize": [90, 40]},
             "ok_s.png": {"rect": [0, 40, 90, 40], "rotated": false, "offset": [0, 0], "sourceSize": [90, 40]}}})");
-        FileUtils::shared().setPackageRoot(root);
-        TextureCache::shared().resetImageList();
         SpriteFrameCache::shared().addSpriteFramesWithFile("ui.plist");
     }
     void TearDown() override {
         SpriteFrameCache::shared().removeSpriteFramesFromFile("ui.plist");
         TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setPackageRoot(oldRoot);
-        TextureCache::shared().resetImageList();
-        std::system(("rm -rf '" + root + "'").c_str());
+        m_package.close();
         MenuTest::TearDown();
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
 
     static std::string shown(MenuItemSprite* item) {
         return static_cast<Sprite*>(item->getShownImage())->getDisplayName();
     }
-    std::string root, oldRoot;
+    TempPackage m_package;
 };
 
 TEST_F(MenuImageTest, ImageItemsFromFilesAndFramesShowTheStateImage) {

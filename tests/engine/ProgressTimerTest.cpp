@@ -3,10 +3,8 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "ProgressTimer.h"
+#include "TempPackage.h"
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -18,27 +16,17 @@ class ProgressTimerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_oldRoot = FileUtils::shared().getPackageRoot();
-        char tmpl[] = "/tmp/progress-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        FileUtils::shared().setPackageRoot(m_root);
-        write("images.json", R"({"bar.png": [200, 20]})");
-        write("hud.plist", R"({"texture": "hud.png", "textureSize": [512, 512], "frames": {
+        ASSERT_TRUE(m_package.open("progress-test"));
+        m_package.write("images.json", R"({"bar.png": [200, 20]})");
+        m_package.write("hud.plist", R"({"texture": "hud.png", "textureSize": [512, 512], "frames": {
             "blood.png": {"rect": [10, 100, 200, 40], "rotated": false, "offset": [0, 0], "sourceSize": [200, 40]}}})");
-        TextureCache::shared().resetImageList();
         SpriteFrameCache::shared().addSpriteFramesWithFile("hud.plist");
     }
     void TearDown() override {
         EngineTest::TearDown();
         SpriteFrameCache::shared().removeAllSpriteFrames();
         TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setPackageRoot(m_oldRoot);
-        TextureCache::shared().resetImageList();
-        std::filesystem::remove_all(m_root);
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(m_root + "/" + name, std::ios::binary) << text;
+        m_package.close();
     }
     // A bar over bar.png, on the stage, filling from the left as the game's bars do.
     ProgressTimer* barOnStage() {
@@ -51,7 +39,7 @@ protected:
         return p;
     }
 
-    std::string m_root, m_oldRoot;
+    TempPackage m_package;
 };
 
 void expectRect(const Rect& got, const Rect& want) {

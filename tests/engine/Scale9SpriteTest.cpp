@@ -3,9 +3,7 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "Scale9Sprite.h"
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "TempPackage.h"
 #include <string>
 #include <vector>
 
@@ -17,28 +15,18 @@ class Scale9SpriteTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_oldRoot = FileUtils::shared().getPackageRoot();
-        char tmpl[] = "/tmp/scale9-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        FileUtils::shared().setPackageRoot(m_root);
-        write("images.json", R"({"box.png": [30, 60]})");
-        write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
+        ASSERT_TRUE(m_package.open("scale9-test"));
+        m_package.write("images.json", R"({"box.png": [30, 60]})");
+        m_package.write("ui.plist", R"({"texture": "ui.png", "textureSize": [256, 256], "frames": {
             "panel.png": {"rect": [100, 50, 30, 21], "rotated": false, "offset": [0, 0], "sourceSize": [30, 21]},
             "wide.png": {"rect": [0, 0, 60, 90], "rotated": false, "offset": [0, 0], "sourceSize": [60, 90]}}})");
-        TextureCache::shared().resetImageList();
         SpriteFrameCache::shared().addSpriteFramesWithFile("ui.plist");
     }
     void TearDown() override {
         EngineTest::TearDown();
         SpriteFrameCache::shared().removeAllSpriteFrames();
         TextureCache::shared().removeAllTextures();
-        FileUtils::shared().setPackageRoot(m_oldRoot);
-        TextureCache::shared().resetImageList();
-        std::filesystem::remove_all(m_root);
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(m_root + "/" + name, std::ios::binary) << text;
+        m_package.close();
     }
 
     // The nine pieces must tile the box: columns left to right, rows bottom to top.
@@ -57,7 +45,7 @@ protected:
         EXPECT_FLOAT_EQ(y, s->getContentSize().height);
     }
 
-    std::string m_root, m_oldRoot;
+    TempPackage m_package;
 };
 
 }  // namespace

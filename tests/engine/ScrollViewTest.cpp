@@ -2,6 +2,7 @@
 // back into bounds, the scroll-end callback, and its place in the touch order.
 #include "EngineFixture.h"
 #include "ScrollView.h"
+#include "TouchHelpers.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,15 +12,9 @@ using namespace eng;
 namespace {
 
 // A screen that swallows at -128, as the game's pages do; it records what it saw.
-class Page : public Layer {
+class Page : public SwallowingScreen {
 public:
-    static Page* make() {
-        auto* p = createNode<Page>();
-        p->setTouchPriority(-128);
-        p->setSwallowsTouches(true);
-        p->setTouchEnabled(true);
-        return p;
-    }
+    static Page* make() { return createNode<Page>(); }
     bool onTouchBegan(Touch*, Event*) override {
         events.push_back("began");
         return true;
@@ -36,6 +31,11 @@ public:
 
 class EndSpy : public CScrollView_CallBack {
 public:
+    // Becomes the view's scroll-end callback and records its offsets.
+    void watch(ScrollView* v) {
+        view = v;
+        v->m_pCallback = this;
+    }
     void CScrollView_MoveEnd() override {
         ++calls;
         frames.push_back(Director::shared()->frameCount());
@@ -117,8 +117,7 @@ TEST_F(ScrollViewTest, DragFollowsTheFingerAlongTheAllowedDirections) {
 TEST_F(ScrollViewTest, BounceLetsEqualSizedContentMoveAndBringsItBack) {
     auto* v = addView(Size(400, 300), ScrollDirection::Horizontal);
     EndSpy spy;
-    spy.view = v;
-    v->m_pCallback = &spy;
+    spy.watch(v);
     TestHost::touchDown(inside);
     TestHost::touchMove(inside + Point(-65, 0));
     TestHost::touchMove(inside + Point(-130, 0));
@@ -156,8 +155,7 @@ TEST_F(ScrollViewTest, BounceLetsEqualSizedContentMoveAndBringsItBack) {
 TEST_F(ScrollViewTest, FlingDeceleratesByFivePercentAFrameUntilOnePointAFrame) {
     auto* v = addView(Size(20000, 300), ScrollDirection::Horizontal);
     EndSpy spy;
-    spy.view = v;
-    v->m_pCallback = &spy;
+    spy.watch(v);
     v->setContentOffset(Point(-10000, 0));
     TestHost::touchDown(inside);
     for (int i = 1; i <= 3; ++i) TestHost::touchMove(inside + Point(-40.0f * i, 0));
@@ -196,8 +194,7 @@ TEST_F(ScrollViewTest, FlingDeceleratesByFivePercentAFrameUntilOnePointAFrame) {
 TEST_F(ScrollViewTest, FlingPastAnEdgeStopsThereAndMovesBackInsideTheBounds) {
     auto* v = addView(Size(1200, 300), ScrollDirection::Horizontal);
     EndSpy spy;
-    spy.view = v;
-    v->m_pCallback = &spy;
+    spy.watch(v);
     EXPECT_EQ(v->minContainerOffset(), Point(-800, 0));
     v->setContentOffset(Point(-700, 0));
     fling(inside, Point(-30, 0), 3);
@@ -353,8 +350,7 @@ TEST_F(ScrollViewTest, DragsAreMeasuredInTheViewsOwnSpaceUnderAScaledCanvas) {
 TEST_F(ScrollViewTest, HidingOrLeavingTheStageMidFlingIsSafe) {
     auto* v = addView(Size(20000, 300), ScrollDirection::Horizontal);
     EndSpy spy;
-    spy.view = v;
-    v->m_pCallback = &spy;
+    spy.watch(v);
     v->setContentOffset(Point(-10000, 0));
 
     // Hidden: the fling runs out as usual.

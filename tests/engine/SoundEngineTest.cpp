@@ -3,7 +3,7 @@
 #include "EngineFixture.h"
 #include "FileUtils.h"
 #include "SoundEngine.h"
-#include <cstdlib>
+#include "TempPackage.h"
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -29,23 +29,19 @@ class SoundEngineTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_oldPackage = FileUtils::shared().getPackageRoot();
-        char tmpl[] = "/tmp/sound_test_XXXXXX";
-        m_root = ::mkdtemp(tmpl);
-        FileUtils::shared().setPackageRoot(m_root);
+        ASSERT_TRUE(m_package.open("sound_test"));
         writeSoundList(R"(["kacha.ogg", "backgoundMusic.ogg", "matchMusic.ogg", "cheer.ogg", "sfx/takephoto1.ogg"])");
     }
     void TearDown() override {
-        FileUtils::shared().setPackageRoot(m_oldPackage);
-        fs::remove_all(m_root);
+        m_package.close();
         EngineTest::TearDown();
     }
     void writeSoundList(const std::string& text) {
-        ASSERT_TRUE(FileUtils::shared().writeFile(m_root + "/sounds.json", text));
+        ASSERT_TRUE(FileUtils::shared().writeFile(m_package.path("sounds.json"), text));
         se().resetSoundList();
     }
     static SoundEngine& se() { return SoundEngine::shared(); }
-    std::string m_root, m_oldPackage;
+    TempPackage m_package;
 };
 
 TEST_F(SoundEngineTest, RecordsEveryCommandWithItsArguments) {
@@ -190,7 +186,7 @@ TEST_F(SoundEngineTest, SoundsMissingFromThePackageAreCountedAndStillRecorded) {
     EXPECT_EQ(se().calls().back().name, "sfx/takephoto1.ogg");
 
     // The list is read once: a sound added to the package is seen only after a reset.
-    ASSERT_TRUE(FileUtils::shared().writeFile(m_root + "/sounds.json", R"(["kacha.wav"])"));
+    ASSERT_TRUE(FileUtils::shared().writeFile(m_package.path("sounds.json"), R"(["kacha.wav"])"));
     EXPECT_FALSE(se().soundExists("kacha.wav"));
     se().resetSoundList();
     EXPECT_TRUE(se().soundExists("kacha.wav"));
@@ -208,7 +204,7 @@ TEST_F(SoundEngineTest, NoOrUnreadableSoundListMeansEverySoundIsMissing) {
         if (c.first)
             writeSoundList(c.first);
         else {
-            fs::remove(m_root + "/sounds.json");
+            fs::remove(m_package.path("sounds.json"));
             se().resetSoundList();
         }
         se().playEffect("kacha.ogg");

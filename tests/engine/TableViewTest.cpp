@@ -2,6 +2,7 @@
 // taps, all on a page that swallows at -128 as the game's screens do.
 #include "EngineFixture.h"
 #include "TableView.h"
+#include "TouchHelpers.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -49,16 +50,9 @@ public:
     std::vector<std::string> events;
 };
 
-class Page : public Layer {
+class Page : public SwallowingScreen {
 public:
-    static Page* make() {
-        auto* p = createNode<Page>();
-        p->setTouchPriority(-128);
-        p->setSwallowsTouches(true);
-        p->setTouchEnabled(true);
-        return p;
-    }
-    bool onTouchBegan(Touch*, Event*) override { return true; }
+    static Page* make() { return createNode<Page>(); }
 };
 
 // Indices of the cells that are children of the container, in order.

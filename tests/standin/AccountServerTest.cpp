@@ -1,5 +1,7 @@
 // The account server over the wire: version verdict, registration, both login forms, and the
 // login lines that hand out the session values and the server list.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "AccountServer.h"
@@ -69,13 +71,40 @@ protected:
 TEST_F(AccountServerTest, VersionVerdictIsConfigurable) {
     const Json vn = object({{"c", "vn"}, {"ty", 3}, {"tc", 1}, {"tq", 2}, {"tr", 2}});
     EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "{\"c\":\"v\",\"n\":0}\r\n");
-    server.setVersionVerdict(2);
-    EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "{\"c\":\"v\",\"n\":2}\r\n");
+    const struct {
+        const char* name;
+        int verdict;
+        const char* line;
+    } cases[] = {
+        {"update required", AccountServer::kVerdictUpdateRequired, "{\"c\":\"v\",\"n\":1}\r\n"},
+        {"update optional", AccountServer::kVerdictUpdateOptional, "{\"c\":\"v\",\"n\":2}\r\n"},
+        {"none", AccountServer::kVerdictCurrent, "{\"c\":\"v\",\"n\":0}\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setVersionVerdict(c.verdict);
+        EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, c.line);
+    }
     // A script still wins over the verdict.
     server.kit().scriptOnce("vn", AccountServer::versionFailure(AccountServer::kVersionBusy));
     EXPECT_EQ(roundTrip(server.port(), wire(vn)).data, "[{\"c\":\"vnf\",\"p\":{\"m\":\"1\"}}]\r\n");
-    ASSERT_EQ(server.kit().requests().size(), 3u);
+    ASSERT_EQ(server.kit().requests().size(), 5u);
     EXPECT_EQ(server.kit().requests()[0].raw, "[{\"c\":\"vn\",\"ty\":3,\"tc\":1,\"tq\":2,\"tr\":2}]\n");
+}
+
+TEST(AccountServerVerdicts, NamesAndNumbers) {
+    const struct {
+        const char* text;
+        std::optional<int> verdict;
+    } cases[] = {
+        {"none", 0}, {"current", 0}, {"required", 1}, {"optional", 2}, {"0", 0}, {"3", 3},
+        {"", std::nullopt}, {"-1", std::nullopt}, {"Required", std::nullopt}, {"1x", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AccountServer::parseVerdict(c.text), c.verdict);
+    }
 }
 
 TEST_F(AccountServerTest, RegistrationLogsInAndHandsOutTheServerList) {
@@ -111,24 +140,35 @@ TEST_F(AccountServerTest, RegistrationFailures) {
     const Case cases[] = {
         {"taken", "bob", "{\"c\":\"risf\",\"m\":\"1\"}"},
         {"bad characters", "bob smith", "{\"c\":\"risf\",\"m\":\"2\"}"},
+        {"not ASCII", "张三abc", "{\"c\":\"risf\",\"m\":\"2\"}"},
         {"empty", "", "{\"c\":\"risf\",\"m\":\"2\"}"},
+        {"seventeen characters", "abcdefghijklmnopq", "{\"c\":\"risf\",\"m\":\"3\"}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(roundTrip(server.port(), wire(registration(c.account, "d2"))).data, c.line + "\r\n");
     }
     EXPECT_EQ(world.account("bob")->passwordDigest, "d");
+    EXPECT_FALSE(world.account("abcdefghijklmnopq"));
+    // Sixteen is the most the client can type, and it is taken.
+    expectLoggedIn(ask(registration("abcdefghijklmnop", "d3")), "abcdefghijklmnop");
+    // The characters the refusal names are ours to take.
+    expectLoggedIn(ask(registration("bob_1@x.cn", "d4")), "bob_1@x.cn");
 }
 
 TEST_F(AccountServerTest, AccountLoginChecksTheDigest) {
     ask(registration("bob", "right"));
     World::Login first = expectLoggedIn(ask(accountLogin("bob", "right")), "bob");
-    const std::string refused = "{\"c\":\"lisf\",\"m\":\"1\"}\r\n";
-    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("bob", "wrong"))).data, refused);
-    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("nobody", "right"))).data, refused);
-    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("", ""))).data, refused);
+    const std::string unknown = "{\"c\":\"lisf\",\"m\":\"1\"}\r\n";
+    const std::string wrong = "{\"c\":\"lisf\",\"m\":\"2\"}\r\n";
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("bob", "wrong"))).data, wrong);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("bob", "RIGHT"))).data, wrong);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("bob", ""))).data, wrong);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("nobody", "right"))).data, unknown);
+    EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("", ""))).data, unknown);
     // A login of our own accounts in the channel form still needs the password.
-    EXPECT_EQ(roundTrip(server.port(), wire(channelLogin("bob", "wrong"))).data, refused);
+    EXPECT_EQ(roundTrip(server.port(), wire(channelLogin("bob", "wrong"))).data, wrong);
+    expectLoggedIn(ask(channelLogin("bob", "right")), "bob");
 
     World::Login second = expectLoggedIn(ask(accountLogin("bob", "right")), "bob");
     EXPECT_EQ(world.loginState(first.sin, first.ln), World::SessionState::Superseded);
@@ -141,9 +181,51 @@ TEST_F(AccountServerTest, TheChannelVouchesForItsUsers) {
     // The channel's digest changes between logins; the channel account is let in again.
     World::Login second = expectLoggedIn(ask(channelLogin("360user", "token-digest-2")), "360user");
     EXPECT_NE(first.sin, second.sin);
-    // But not through the account form, which checks our password.
+    // But not through the account form, which is for our own accounts.
     EXPECT_EQ(roundTrip(server.port(), wire(accountLogin("360user", "token-digest-2"))).data,
-              "{\"c\":\"lisf\",\"m\":\"1\"}\r\n");
+              "{\"c\":\"lisf\",\"m\":\"3\"}\r\n");
+    // Channel ids are the channel's: any printable text is taken, control characters are not.
+    expectLoggedIn(ask(channelLogin("用户 4711", "t")), "用户 4711");
+    EXPECT_EQ(roundTrip(server.port(), wire(channelLogin("bad\tid", "t"))).data,
+              "{\"c\":\"lisf\",\"m\":\"4\"}\r\n");
+    EXPECT_FALSE(world.account("bad\tid"));
+}
+
+TEST_F(AccountServerTest, TheRizUzevChannelKeepsItsFirstDigest) {
+    auto ltwo = [](const std::string& name, const std::string& digest) {
+        Json r = registration(name, digest);
+        r["c"] = "ltwo";
+        return r;
+    };
+    const std::string digest = "9e107d9d372bb6826bd81d3542a419d6";
+    World::Login first = expectLoggedIn(ask(ltwo("RizUzev_8812", digest)), "RizUzev_8812");
+    EXPECT_EQ(world.account("RizUzev_8812")->channel, AccountServer::kRizUzevChannel);
+    World::Login again = expectLoggedIn(ask(ltwo("RizUzev_8812", digest)), "RizUzev_8812");
+    EXPECT_EQ(world.loginState(first.sin, first.ln), World::SessionState::Superseded);
+    EXPECT_EQ(world.loginState(again.sin, again.ln), World::SessionState::Valid);
+
+    // A name of that shape registered with us is not the channel's.
+    ask(registration("RizUzev_77", digest));
+    struct Case {
+        const char* name;
+        Json request;
+        int code;
+    };
+    const Case cases[] = {
+        {"another digest", ltwo("RizUzev_8812", "e4d909c290d0fb1ca068ffaddf22cbd0"), AccountServer::kLoginWrongPassword},
+        {"no prefix", ltwo("8812", digest), AccountServer::kLoginBadName},
+        {"prefix alone", ltwo("RizUzev_", digest), AccountServer::kLoginBadName},
+        {"an account of ours", ltwo("RizUzev_77", digest), AccountServer::kLoginOtherDoor},
+        {"through the account form", accountLogin("RizUzev_8812", digest), AccountServer::kLoginOtherDoor},
+        {"through the 360 form", channelLogin("RizUzev_8812", digest), AccountServer::kLoginOtherDoor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(roundTrip(server.port(), wire(c.request)).data,
+                  "{\"c\":\"lisf\",\"m\":\"" + std::to_string(c.code) + "\"}\r\n");
+    }
+    EXPECT_EQ(world.loginState(again.sin, again.ln), World::SessionState::Valid);  // no new login
+    EXPECT_FALSE(world.account("8812"));
 }
 
 TEST_F(AccountServerTest, AnEmptyServerListIsStillThreeLines) {

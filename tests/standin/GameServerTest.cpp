@@ -1,4 +1,9 @@
-// The game server's session gate over the wire, and the enter-game / club-creation skeleton.
+// The game server over the wire: the session gate, entering the game with the club's profile,
+// the random club name and club creation, on the world dealt from the game database.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "GameServer.h"
@@ -9,6 +14,15 @@ namespace {
 using namespace standin;
 using namespace standin_test;
 
+// The profile's keys in the order the client reads them.
+const std::vector<std::string> kProfileKeys = {
+    "uk",   "un",     "utc",  "ug",   "utb",  "utw",  "uw",      "ul",     "uvl",    "ue",
+    "qdtl", "qdtlsx", "bkey", "bcol", "blevel", "zdl", "unt",    "isbs",   "qtlc",   "btl",
+    "ubv",  "ubvc",   "wzkf", "qtcj", "qtczlb", "sjjc", "xhyb",  "zby",    "zbj",    "mrsc",
+    "sorange", "swhite", "sgreen", "sblue", "spurple", "babs", "badl", "badi", "baci"};
+
+int toInt(const Json& value) { return std::atoi(value.get<std::string>().c_str()); }
+
 class GameServerTest : public ::testing::Test {
 protected:
     static GameServer::Options options() {
@@ -18,6 +32,8 @@ protected:
     }
 
     void SetUp() override {
+        ASSERT_TRUE(world.loadDatabase(BM_GAME_DB));
+        ASSERT_GT(world.cardCount(), 0u);
         ASSERT_EQ(world.registerAccount("alice", "da", "account", &alice), World::RegisterResult::Ok);
         ASSERT_EQ(world.registerAccount("bob", "db", "account", &bob), World::RegisterResult::Ok);
         a = *world.openSession(alice);
@@ -39,15 +55,41 @@ protected:
         if (!ln.empty()) members.emplace_back("ln", ln);
         return object(std::move(members));
     }
+    // "zh", "cq" and "gun" exactly as the client builds them.
+    static Json zh(const std::string& account, const World::Login& login, const std::string& sk = "1") {
+        return object({{"k", "ml"}, {"c", "zh"}, {"ai", account}, {"sk", sk}, {"ty", 1}, {"oid", ""},
+                       {"mac", ""}, {"sin", login.sin}, {"ln", login.ln}});
+    }
+    static Json cq(const std::string& account, const std::string& club, const std::string& badge,
+                   const World::Login& login, const std::string& sk = "1") {
+        std::vector<std::pair<std::string, Json>> m{{"k", "ml"}, {"c", "cq"}, {"ai", account}, {"n", club}, {"ti", badge}};
+        for (const char* empty : {"fbk", "bk1", "bk2", "bk3", "bk4", "bk5", "tbk1", "tbk2"}) m.emplace_back(empty, "");
+        for (auto& rest : std::vector<std::pair<std::string, Json>>{
+                 {"sk", sk}, {"ty", 1}, {"oid", ""}, {"mac", ""}, {"sin", login.sin}, {"ln", login.ln}})
+            m.push_back(std::move(rest));
+        return object(std::move(m));
+    }
+    static Json gun(const World::Login& login) {
+        return object({{"k", "ml"}, {"c", "gun"}, {"sin", login.sin}, {"ln", login.ln}});
+    }
 
     std::string send(const Json& r) { return roundTrip(server.port(), wire(r)).data; }
+    Json sendJson(const Json& r) {
+        std::vector<std::string> lines = replyLines(send(r));
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.empty() ? Json() : Json::parse(lines[0]);
+    }
+    // The profile of a "zh" element line; fails the test on anything else.
+    static Json profileOf(const Json& line) {
+        EXPECT_TRUE(line.is_array() && line.size() == 1) << line;
+        if (!line.is_array() || line.empty()) return Json::object();
+        EXPECT_EQ(line[0].value("c", ""), "zh") << line;
+        return line[0].value("p", Json::object());
+    }
 
     // Alice creates her club and returns its key, as the client would learn it.
     std::string createAliceClub() {
-        std::string reply = send(request("cq", {{"ai", "alice"}, {"n", "Alice FC"}, {"ti", "team_7.png"}}, "", a.sin, a.ln));
-        Json line = Json::parse(replyLines(reply).at(0));
-        EXPECT_EQ(line.at(0).at("c"), "zh");
-        return line.at(0).at("p").at("uk").get<std::string>();
+        return profileOf(sendJson(cq("alice", "Alice FC", "team_7.png", a))).value("uk", "");
     }
 
     World world{false};
@@ -59,6 +101,13 @@ protected:
 
 const std::string kRestart = "{\"c\":\"restart\"}\r\n";
 const std::string kPing = "[{\"c\":\"ping\",\"p\":{\"ok\":\"1\"}}]\r\n";
+
+std::string failure(const std::string& command, int code) {
+    return "[{\"c\":\"" + command + "f\",\"p\":{\"m\":\"" + std::to_string(code) + "\"}}]\r\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sessions
 
 TEST_F(GameServerTest, EveryRequestIsCheckedOnItsWholeSession) {
     struct Case {
@@ -96,65 +145,35 @@ TEST_F(GameServerTest, ASupersededLoginIsToldItLoggedInElsewhere) {
     EXPECT_EQ(send(request("ping", {}, ukB, again.sin, again.ln)), kRestart);
 }
 
-TEST_F(GameServerTest, CommandsSentBeforeTheKeyIsKnownNeedOnlyTheLogin) {
-    // "zh", "cq" and "gun" travel without "uk".
-    EXPECT_EQ(send(request("zh", {{"ai", "alice"}, {"sk", "s1"}, {"ty", 1}}, "", a.sin, a.ln)),
-              "[{\"c\":\"zhf\",\"p\":{\"m\":\"1\"}}]\r\n");
-    EXPECT_EQ(send(request("zh", {{"ai", "alice"}}, "", a.sin, b.ln)), kRestart);
-    EXPECT_EQ(send(request("zh", {{"ai", "alice"}}, "", "", "")), kRestart);
+TEST_F(GameServerTest, TheLoginCommandsAreCheckedOnTheirLogin) {
+    // "zh", "cq" and "gun" travel without "uk": the login alone must be right.
+    const World::Login forged{alice, a.sin, b.ln};
+    const World::Login none{alice, "", ""};
+    const World::Login swapped{alice, a.ln, a.sin};
+    for (const World::Login* login : {&forged, &none, &swapped}) {
+        SCOPED_TRACE(login->sin + "/" + login->ln);
+        EXPECT_EQ(send(zh("alice", *login)), kRestart);
+        EXPECT_EQ(send(cq("alice", "Alice FC", "team_7.png", *login)), kRestart);
+        EXPECT_EQ(send(gun(*login)), kRestart);
+    }
     // The account named must be the one that logged in.
-    EXPECT_EQ(send(request("zh", {{"ai", "bob"}}, "", a.sin, a.ln)), kRestart);
+    EXPECT_EQ(send(zh("bob", a)), kRestart);
+    EXPECT_EQ(send(cq("bob", "Alice FC", "team_7.png", a)), kRestart);
+    EXPECT_FALSE(world.clubOf(alice));
+
+    World::Login again = *world.openSession(alice);
+    for (const Json& r : {zh("alice", a), cq("alice", "Alice FC", "team_7.png", a), gun(a)})
+        EXPECT_EQ(send(r), "{\"c\":\"tonly\"}\r\n") << r;
+    EXPECT_EQ(send(zh("alice", again)), failure("zh", GameServer::kEnterNoClub));
     EXPECT_EQ(server.authOf("gun"), GameServer::Auth::LoginOnly);
     EXPECT_EQ(server.authOf("ping"), GameServer::Auth::Session);
-
-    Json gun = Json::parse(send(request("gun", {}, "", a.sin, a.ln)));
-    ASSERT_EQ(gun.at(0).at("c"), "gun");
-    EXPECT_EQ(gun.at(0).at("p").at("un").get<std::string>().rfind("经理", 0), 0u);
-}
-
-TEST_F(GameServerTest, CreatingAClubIssuesTheKeyThatEnterGameHandsBack) {
-    const std::string uk = createAliceClub();
-    EXPECT_FALSE(uk.empty());
-    EXPECT_NE(uk, ukB);
-
-    Json zh = Json::parse(send(request("zh", {{"ai", "alice"}}, "", a.sin, a.ln)));
-    EXPECT_EQ(zh, Json::parse("[{\"c\":\"zh\",\"p\":{\"uk\":\"" + uk +
-                              "\",\"un\":\"Alice FC\",\"utb\":\"team_7.png\"}}]"));
-    EXPECT_EQ(send(request("ping", {}, uk, a.sin, a.ln)), kPing);
-    EXPECT_EQ(send(request("ping", {}, uk, b.sin, b.ln)), kRestart);  // Bob can't use Alice's key
-}
-
-TEST_F(GameServerTest, ClubCreationFailures) {
-    createAliceClub();
-    int carol = 0;
-    ASSERT_EQ(world.registerAccount("carol", "dc", "account", &carol), World::RegisterResult::Ok);
-    World::Login c = *world.openSession(carol);
-    struct Case {
-        const char* name;
-        const World::Login& login;
-        std::string account, club;
-        int code;
-    };
-    const Case cases[] = {
-        {"already has one", a, "alice", "Other FC", GameServer::kClubExists},
-        {"name taken", c, "carol", "Bob FC", GameServer::kClubNameTaken},
-        {"name too long", c, "carol", "一二三四五六七八九十百", GameServer::kClubNameTooLong},
-        {"name empty", c, "carol", "", GameServer::kClubNameEmpty},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        EXPECT_EQ(send(request("cq", {{"ai", k.account}, {"n", k.club}, {"ti", "team_1.png"}}, "", k.login.sin,
-                               k.login.ln)),
-                  "[{\"c\":\"cqf\",\"p\":{\"m\":\"" + std::to_string(k.code) + "\"}}]\r\n");
-    }
-    EXPECT_FALSE(world.clubOf(carol));
 }
 
 TEST_F(GameServerTest, ARefusedRequestLeavesTheOneShotScriptForTheNext) {
     server.kit().scriptOnce("zh", Reply::failure("zh", 2));
     EXPECT_EQ(send(request("zh", {}, "", a.sin, "forged")), kRestart);
-    EXPECT_EQ(send(request("zh", {}, "", a.sin, a.ln)), "[{\"c\":\"zhf\",\"p\":{\"m\":\"2\"}}]\r\n");
-    EXPECT_EQ(send(request("zh", {}, "", a.sin, a.ln)), "[{\"c\":\"zhf\",\"p\":{\"m\":\"1\"}}]\r\n");  // handler
+    EXPECT_EQ(send(request("zh", {}, "", a.sin, a.ln)), failure("zh", 2));
+    EXPECT_EQ(send(request("zh", {}, "", a.sin, a.ln)), failure("zh", 1));  // handler
 }
 
 TEST_F(GameServerTest, UnknownCommandsAreCheckedFirst) {
@@ -172,6 +191,260 @@ TEST_F(GameServerTest, TheCheckCanBeTurnedOffAndCommandsDeclared) {
 
     server.setAuth("ping", GameServer::Auth::LoginOnly);
     EXPECT_EQ(send(request("ping", {}, "", a.sin, a.ln)), kPing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering the game
+
+TEST_F(GameServerTest, AnAccountWithoutAClubIsSentToCreateOne) {
+    EXPECT_EQ(send(zh("alice", a)), "[{\"c\":\"zhf\",\"p\":{\"m\":\"1\"}}]\r\n");
+    // An empty account name is the login's own account.
+    EXPECT_EQ(send(zh("", a)), failure("zh", GameServer::kEnterNoClub));
+    EXPECT_EQ(profileOf(sendJson(zh("", b))).value("un", ""), "Bob FC");
+}
+
+TEST_F(GameServerTest, TheProfileHasEveryKeyInTheClientsOrderAsText) {
+    const std::string line = replyLines(send(zh("bob", b))).at(0);
+    Json p = profileOf(Json::parse(line));
+    std::vector<std::string> keys;
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        keys.push_back(it.key());
+        EXPECT_TRUE(it.value().is_string()) << it.key();
+    }
+    EXPECT_EQ(keys, kProfileKeys);
+    EXPECT_EQ(line.rfind("[{\"c\":\"zh\",\"p\":{\"uk\":\"" + ukB + "\",\"un\":\"Bob FC\",", 0), 0u) << line;
+}
+
+TEST_F(GameServerTest, ANewClubsProfile) {
+    Json p = profileOf(sendJson(zh("bob", b)));
+    const World::Club club = *world.clubOf(bob);
+    EXPECT_EQ(p.value("uk", ""), ukB);
+    EXPECT_EQ(p.value("utb", ""), "team_2.png");
+    const struct {
+        const char* key;
+        const char* value;
+    } fixed[] = {
+        {"utc", "100"}, {"ug", "5000"}, {"ul", "1"}, {"uvl", "0"}, {"ue", "0"}, {"qdtl", "100"},
+        {"qdtlsx", "100"}, {"blevel", "1-1-1-1-1"}, {"unt", "1"}, {"isbs", "0"}, {"qtlc", "1"},
+        {"btl", "20"}, {"ubv", "3"}, {"ubvc", "4"}, {"wzkf", "4-150|5-200|6-300|7-400"},
+        {"qtcj", "0"}, {"qtczlb", "0"}, {"mrsc", "1"}, {"uw", "3000"},
+    };
+    for (const auto& f : fixed) EXPECT_EQ(p.value(f.key, "?"), f.value) << f.key;
+
+    // The five starters are real players, one for each court position by the player's usual
+    // position, each the fewest-star card there is for that position.
+    std::vector<std::string> starters = split(p.value("bkey", ""), '|');
+    std::vector<std::string> colours = split(p.value("bcol", ""), '-');
+    ASSERT_EQ(starters.size(), 5u);
+    ASSERT_EQ(colours.size(), 5u);
+    const char* const court[] = {"C", "PF", "PG", "SF", "SG"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(court[i]);
+        auto rows = query(BM_GAME_DB, "SELECT p_suggestlocation FROM zq_basketballer WHERE key = '" + starters[i] + "'");
+        ASSERT_EQ(rows.size(), 1u) << starters[i];
+        EXPECT_EQ(split(rows[0][0], '/')[0], court[i]);
+        auto fewest = query(BM_GAME_DB,
+                            "SELECT min(CAST(c.p_baller_quality AS INTEGER)) FROM zq_prop c JOIN zq_basketballer b "
+                            "ON b.key = c.p_use_string WHERE c.p_type = '1' AND (b.p_suggestlocation = '" +
+                                std::string(court[i]) + "' OR b.p_suggestlocation LIKE '" + court[i] + "/%')");
+        EXPECT_EQ(colours[i], fewest.at(0).at(0));
+        // The card dealt is one of that player's cards, with those stars.
+        auto card = world.card(club.roster[i].cardKey);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->playerKey, starters[i]);
+        EXPECT_EQ(std::to_string(card->stars), colours[i]);
+    }
+    EXPECT_EQ(std::set<std::string>(starters.begin(), starters.end()).size(), 5u);
+    ASSERT_EQ(club.roster.size(), 7u);  // two on the bench
+
+    // Salary: the base pay of the whole roster; power: the starters' ratings and level power.
+    int salary = 0;
+    for (const World::RosterPlayer& r : club.roster)
+        salary += std::atoi(query(BM_GAME_DB, "SELECT p_basepay FROM zq_basketballer WHERE key = '" + r.playerKey + "'")
+                                .at(0).at(0).c_str());
+    EXPECT_EQ(toInt(p["utw"]), salary);
+    const int base = toInt(p["babs"]), perLevel = toInt(p["badl"]);
+    int power = 0;
+    for (const std::string& key : starters) {
+        auto row = query(BM_GAME_DB, "SELECT p_defencapability + p_peihe + p_wending + p_sudu + p_toulan + "
+                                     "p_qiangduan + p_chuanqiu + p_tantiao FROM zq_basketballer WHERE key = '" + key + "'");
+        power += std::atoi(row.at(0).at(0).c_str()) + base + (1 / 10 + perLevel) * 1 * 2;
+    }
+    EXPECT_EQ(toInt(p["zdl"]), power);
+}
+
+TEST_F(GameServerTest, TheTuningValuesHaveTheFormsThePagesSplit) {
+    Json p = profileOf(sendJson(zh("bob", b)));
+    for (const char* key : {"sjjc", "xhyb", "zby", "zbj", "babs", "badl", "badi"})
+        EXPECT_GT(toInt(p[key]), 0) << key;
+    // baci: "stars-factor" for 1 to 5 stars.
+    std::vector<std::string> pairs = split(p.value("baci", ""), '|');
+    ASSERT_EQ(pairs.size(), 5u);
+    for (int stars = 1; stars <= 5; ++stars) {
+        std::vector<std::string> pair = split(pairs[stars - 1], '-');
+        ASSERT_EQ(pair.size(), 2u);
+        EXPECT_EQ(pair[0], std::to_string(stars));
+        EXPECT_GT(std::atoi(pair[1].c_str()), 0);
+    }
+    // The growth strings: one entry for each position, its eight growths rising with the stars.
+    const char* const growthKeys[] = {"swhite", "sgreen", "sblue", "spurple", "sorange"};
+    std::vector<std::vector<std::string>> white;
+    for (int stars = 1; stars <= 5; ++stars) {
+        SCOPED_TRACE(growthKeys[stars - 1]);
+        std::vector<std::string> entries = split(p.value(growthKeys[stars - 1], ""), '|');
+        ASSERT_EQ(entries.size(), 5u);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            std::vector<std::string> fields = split(entries[e], ',');
+            ASSERT_EQ(fields.size(), 9u) << entries[e];
+            const char* const court[] = {"C", "PF", "PG", "SF", "SG"};
+            EXPECT_EQ(fields[0], court[e]);
+            if (stars == 1) white.push_back(fields);
+            for (int g = 1; g <= 8; ++g)
+                EXPECT_EQ(std::atoi(fields[g].c_str()), stars * std::atoi(white[e][g].c_str())) << entries[e];
+        }
+    }
+}
+
+TEST_F(GameServerTest, TheProfileFollowsTheClub) {
+    world.editClub(bob, [](World::Club& c) {
+        World::establish(c);
+        c.benchSeats = 1;  // seven players, six seats
+        c.lockedSeats = 0;
+        c.freeDraw = false;
+    });
+    Json p = profileOf(sendJson(zh("bob", b)));
+    EXPECT_EQ(p.value("unt", ""), "8");
+    EXPECT_EQ(p.value("ul", ""), "10");
+    EXPECT_EQ(p.value("uw", ""), "4800");
+    EXPECT_EQ(p.value("blevel", ""), "10-10-10-10-10");
+    EXPECT_EQ(p.value("isbs", ""), "1");
+    EXPECT_EQ(p.value("ubv", ""), "1");
+    EXPECT_EQ(p.value("ubvc", ""), "0");
+    EXPECT_EQ(p.value("wzkf", ""), "");
+    EXPECT_EQ(p.value("mrsc", ""), "0");
+    EXPECT_EQ(p.value("qtlc", ""), "0");
+    // Ten levels more on each starter: (10 / 10 + 10) * 10 * 2 - (0 + 10) * 1 * 2 = 200 each.
+    Json fresh = profileOf(sendJson(cq("alice", "Alice FC", "team_7.png", a)));
+    EXPECT_EQ(toInt(p["zdl"]) - toInt(fresh["zdl"]), 5 * 200);
+}
+
+TEST_F(GameServerTest, OnlyItsOwnServerKeysAreServed) {
+    server.setServerKeys({"1", "2"});
+    EXPECT_EQ(profileOf(sendJson(zh("bob", b, "2"))).value("un", ""), "Bob FC");
+    EXPECT_EQ(send(zh("bob", b, "3")), failure("zh", GameServer::kEnterWrongServer));
+    EXPECT_EQ(send(zh("bob", b, "")), failure("zh", GameServer::kEnterWrongServer));
+    EXPECT_EQ(send(cq("alice", "Alice FC", "team_7.png", a, "9")), failure("cq", GameServer::kClubWrongServer));
+    EXPECT_FALSE(world.clubOf(alice));
+    server.setServerKeys({});
+    EXPECT_EQ(profileOf(sendJson(zh("bob", b, "anything"))).value("un", ""), "Bob FC");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random names and club creation
+
+TEST_F(GameServerTest, ARandomNameIsAFreeChineseNameFromTheList) {
+    const std::vector<std::string> names = GameServer::defaultClubNames();
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        Json line = sendJson(gun(a));
+        ASSERT_EQ(line.at(0).at("c"), "gun");
+        std::string name = line.at(0).at("p").at("un").get<std::string>();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        EXPECT_LE(utf8Length(name), World::kMaxClubNameChars);
+        EXPECT_GE(static_cast<unsigned char>(name[0]), 0xE4u) << name;  // a CJK character first
+        seen.insert(name);
+    }
+    EXPECT_GT(seen.size(), 1u);
+    EXPECT_EQ(names.size(), 256u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    for (const std::string& n : names) EXPECT_FALSE(world.npcNamed(n)) << n;
+}
+
+TEST_F(GameServerTest, ANameTakenIsNotOfferedAgain) {
+    GameServer::Options o = options();
+    o.clubNames = {"雷霆战狼", "Bob FC"};
+    GameServer small(world, o);
+    ASSERT_TRUE(small.start());
+    auto ask = [&](const Json& r) { return roundTrip(small.port(), wire(r)).data; };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ask(gun(a)), "[{\"c\":\"gun\",\"p\":{\"un\":\"雷霆战狼\"}}]\r\n");
+    ASSERT_EQ(world.createClub(alice, "雷霆战狼", "team_1.png"), World::ClubResult::Ok);
+    EXPECT_EQ(ask(gun(a)), failure("gun", GameServer::kBusy));
+}
+
+TEST_F(GameServerTest, ANewAccountNamesItsClubCreatesItAndEntersTheGame) {
+    EXPECT_EQ(send(zh("alice", a)), failure("zh", GameServer::kEnterNoClub));
+    const std::string name = sendJson(gun(a)).at(0).at("p").at("un").get<std::string>();
+    Json created = profileOf(sendJson(cq("alice", name, "team_53.png", a)));
+    const std::string uk = created.value("uk", "");
+    EXPECT_EQ(uk.size(), 16u);
+    EXPECT_NE(uk, ukB);
+    EXPECT_EQ(created.value("un", ""), name);
+    EXPECT_EQ(created.value("utb", ""), "team_53.png");
+    EXPECT_EQ(created.value("unt", ""), "1");
+
+    // Entering the game now answers the same profile, and the key opens the other commands.
+    Json entered = profileOf(sendJson(zh("alice", a)));
+    EXPECT_EQ(entered, created);
+    EXPECT_EQ(send(request("ping", {}, uk, a.sin, a.ln)), kPing);
+    EXPECT_EQ(send(request("ping", {}, uk, b.sin, b.ln)), kRestart);  // Bob can't use Alice's key
+    EXPECT_TRUE(server.kit().log().contains("club created for account"));
+    EXPECT_FALSE(server.kit().log().contains(uk));
+}
+
+TEST_F(GameServerTest, ClubCreationFailures) {
+    createAliceClub();
+    int carol = 0;
+    ASSERT_EQ(world.registerAccount("carol", "dc", "account", &carol), World::RegisterResult::Ok);
+    World::Login c = *world.openSession(carol);
+    struct Case {
+        const char* name;
+        const World::Login& login;
+        std::string account, club, badge;
+        int code;
+    };
+    const Case cases[] = {
+        {"already has one", a, "alice", "Other FC", "team_1.png", GameServer::kClubExists},
+        {"already has one, whatever the name", a, "alice", "", "team_1.png", GameServer::kClubExists},
+        {"name taken", c, "carol", "Bob FC", "team_1.png", GameServer::kClubNameTaken},
+        {"name of an NPC club", c, "carol", "北京猛龙", "team_1.png", GameServer::kClubNameTaken},
+        {"eleven characters", c, "carol", "一二三四五六七八九十百", "team_1.png", GameServer::kClubNameTooLong},
+        {"name empty", c, "carol", "", "team_1.png", GameServer::kClubNameEmpty},
+        {"name blank", c, "carol", "   ", "team_1.png", GameServer::kClubNameEmpty},
+        {"account empty", c, "", "Carol FC", "team_1.png", GameServer::kClubNameEmpty},
+        {"banned word", c, "carol", "官方球队", "team_1.png", GameServer::kClubNameBanned},
+        {"banned word, any case", c, "carol", "FC Admin", "team_1.png", GameServer::kClubNameBanned},
+        {"control character", c, "carol", "Carol\tFC", "team_1.png", GameServer::kClubNameBanned},
+        {"badge 0", c, "carol", "Carol FC", "team_0.png", GameServer::kClubBadBadge},
+        {"badge 54", c, "carol", "Carol FC", "team_54.png", GameServer::kClubBadBadge},
+        {"badge 07", c, "carol", "Carol FC", "team_07.png", GameServer::kClubBadBadge},
+        {"badge number alone", c, "carol", "Carol FC", "7", GameServer::kClubBadBadge},
+        {"no badge", c, "carol", "Carol FC", "", GameServer::kClubBadBadge},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(send(cq(k.account, k.club, k.badge, k.login)), failure("cq", k.code));
+    }
+    EXPECT_FALSE(world.clubOf(carol));
+    EXPECT_EQ(world.clubOf(alice)->name, "Alice FC");
+    // Ten characters and the last badge are fine.
+    EXPECT_EQ(profileOf(sendJson(cq("carol", "一二三四五六七八九十", "team_53.png", c))).value("un", ""),
+              "一二三四五六七八九十");
+}
+
+TEST_F(GameServerTest, AClubMadeWithoutTheDatabaseHasAnEmptyRoster) {
+    World bare(false);
+    int id = 0;
+    ASSERT_EQ(bare.registerAccount("dave", "dd", "account", &id), World::RegisterResult::Ok);
+    World::Login d = *bare.openSession(id);
+    GameServer other(bare, options());
+    ASSERT_TRUE(other.start());
+    Json p = profileOf(Json::parse(replyLines(roundTrip(other.port(), wire(cq("dave", "Dave FC", "team_4.png", d))).data).at(0)));
+    EXPECT_EQ(p.size(), kProfileKeys.size());
+    EXPECT_EQ(p.value("bkey", "?"), "");
+    EXPECT_EQ(p.value("bcol", "?"), "");
+    EXPECT_EQ(p.value("zdl", "?"), "0");
+    EXPECT_EQ(p.value("utw", "?"), "0");
 }
 
 }  // namespace

@@ -110,6 +110,71 @@ TEST(StandinProgram, ServesBothServersAndStopsOnSigterm) {
     EXPECT_EQ(program.wait(), 0);
 }
 
+// The main road's accounts, seeded from the command line: one with a club, one without, and a
+// channel account; a list of three servers; an update that must be taken.
+TEST(StandinProgram, SeedsAccountsAndListsServers) {
+    const std::string aliceDigest = "0cc175b9c0f1b6a831c399e269772661";
+    Program program({"--account-port", "0", "--game-port", "0", "--db", BM_GAME_DB, "--quiet", "--servers", "3",
+                     "--version-verdict", "required", "--seed-account", "alice:" + aliceDigest + ":爱丽丝队",
+                     "--seed-account", "bob:92eb5ffee6ae2fec3ad71c777531578f", "--seed-account", "u360::三六零"});
+    ASSERT_GT(program.pid, 0);
+    std::string text = program.readLines(2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("account-server: 127\\.0\\.0\\.1:(\\d+)\ngame-server: "
+                                                       "127\\.0\\.0\\.1:(\\d+)\n")))
+        << text;
+    const auto accountPort = static_cast<std::uint16_t>(std::stoi(m[1]));
+    const auto gamePort = static_cast<std::uint16_t>(std::stoi(m[2]));
+    const std::string port = std::to_string(gamePort);
+
+    EXPECT_EQ(roundTrip(accountPort, wire(object({{"c", "vn"}, {"ty", 3}, {"tc", 1}, {"tq", 2}, {"tr", 2}}))).data,
+              "{\"c\":\"v\",\"n\":1}\r\n");
+
+    // Logs in, then enters the game on the server with key sk.
+    auto enter = [&](const Json& login, const std::string& account, const std::string& sk) {
+        auto lines = replyLines(roundTrip(accountPort, wire(login)).data);
+        EXPECT_EQ(lines.size(), 3u);
+        if (lines.size() != 3) return std::string();
+        if (account == "alice") {
+            EXPECT_EQ(lines[1], "{\"c\":\"serv\",\"n\":[{\"n\":\"本地一服\",\"k\":\"1\",\"ip\":\"127.0.0.1\",\"p\":\"" +
+                                    port + "\"},{\"n\":\"本地二服\",\"k\":\"2\",\"ip\":\"127.0.0.1\",\"p\":\"" + port +
+                                    "\"},{\"n\":\"本地三服\",\"k\":\"3\",\"ip\":\"127.0.0.1\",\"p\":\"" + port + "\"}]}");
+            EXPECT_EQ(lines[2], "{\"c\":\"servudp\",\"n\":[{\"p\":\"" + port + "\"},{\"p\":\"" + port + "\"},{\"p\":\"" +
+                                    port + "\"}]}");
+        }
+        Json usid = Json::parse(lines[0]);
+        Json zh = object({{"k", "ml"}, {"c", "zh"}, {"ai", account}, {"sk", sk}, {"ty", 1}, {"oid", ""}, {"mac", ""},
+                          {"sin", usid.at("sin")}, {"ln", usid.at("ln")}});
+        return roundTrip(gamePort, wire(zh)).data;
+    };
+    const Json aliceLogin = object({{"c", "l"}, {"u", "alice"}, {"p", aliceDigest}, {"mac", ""}, {"ty", 1}, {"cc", "CN"}});
+    Json alice = Json::parse(replyLines(enter(aliceLogin, "alice", "3")).at(0));
+    ASSERT_EQ(alice.at(0).at("c"), "zh") << alice;
+    const Json& p = alice.at(0).at("p");
+    EXPECT_EQ(p.at("un"), "爱丽丝队");
+    EXPECT_EQ(p.at("unt"), "8");  // a club that has played a while
+    EXPECT_EQ(p.at("ul"), "10");
+    std::vector<std::string> starters = split(p.at("bkey").get<std::string>(), '|');
+    ASSERT_EQ(starters.size(), 5u);
+    for (const std::string& key : starters)
+        EXPECT_EQ(query(BM_GAME_DB, "SELECT count(*) FROM zq_basketballer WHERE key = '" + key + "'").at(0).at(0), "1")
+            << key;
+    EXPECT_EQ(enter(aliceLogin, "alice", "4"), "[{\"c\":\"zhf\",\"p\":{\"m\":\"3\"}}]\r\n");  // not listed
+
+    const Json bobLogin = object({{"c", "l"}, {"u", "bob"}, {"p", "92eb5ffee6ae2fec3ad71c777531578f"}, {"mac", ""},
+                                  {"ty", 1}, {"cc", "CN"}});
+    EXPECT_EQ(enter(bobLogin, "bob", "1"), "[{\"c\":\"zhf\",\"p\":{\"m\":\"1\"}}]\r\n");
+
+    // The channel account is let in by the channel form whatever digest the channel sends.
+    const Json channelLogin = object({{"c", "l"}, {"u", "u360"}, {"p", "d41d8cd98f00b204e9800998ecf8427e"}, {"r", ""},
+                                      {"e", ""}, {"t", ""}, {"n", ""}, {"i", ""}, {"mac", ""}, {"ty", 4}, {"cc", "CN"}});
+    Json channel = Json::parse(replyLines(enter(channelLogin, "u360", "1")).at(0));
+    EXPECT_EQ(channel.at(0).at("p").at("un"), "三六零") << channel;
+
+    ASSERT_EQ(::kill(program.pid, SIGTERM), 0);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 TEST(StandinProgram, RefusesBadOptions) {
     const std::vector<std::vector<std::string>> cases = {
         {"--host", "0.0.0.0"},
@@ -118,6 +183,17 @@ TEST(StandinProgram, RefusesBadOptions) {
         {"--game-port", "12x"},
         {"--db"},
         {"--frobnicate"},
+        {"--version-verdict", "later"},
+        {"--servers", "0"},
+        {"--servers", "21"},
+        {"--seed-account", "alice"},
+        {"--seed-account", ":d"},
+        {"--seed-account", "alice:d:"},
+        {"--seed-account", "bob smith:d"},
+        {"--seed-account", "alice:d", "--seed-account", "alice:e"},
+        {"--seed-account", "alice:d:一二三四五六七八九十百"},
+        {"--seed-account", "alice:d:北京猛龙", "--db", BM_GAME_DB},
+        {"--seed-account", "alice:d:Same", "--seed-account", "bob:d:Same"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

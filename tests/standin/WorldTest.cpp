@@ -1,4 +1,5 @@
 // The world: what it reads from the game database, and which session values belong together.
+#include <array>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,98 @@ TEST(WorldDatabase, CopesWithWhatIsMissing) {
         EXPECT_TRUE(world.log().contains(c.logged));
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));  // read-only: nothing created
+}
+
+TEST(WorldDatabase, ReadsTheGameDatabase) {
+    World world(false);
+    ASSERT_TRUE(world.loadDatabase(BM_GAME_DB));
+    auto count = [](const std::string& sql) { return std::stoul(query(BM_GAME_DB, sql).at(0).at(0)); };
+    EXPECT_EQ(world.playerCount(), count("SELECT count(*) FROM zq_basketballer"));
+    EXPECT_EQ(world.cardCount(), count("SELECT count(*) FROM zq_prop"));
+    EXPECT_EQ(world.npcCount(), count("SELECT count(DISTINCT npc_name) FROM zq_npc"));
+
+    // One row of each, field by field against the file.
+    auto row = query(BM_GAME_DB, "SELECT key, p_cname, p_suggestlocation, \"p_quality_No.\", p_basepay, "
+                                 "p_defencapability, p_tantiao FROM zq_basketballer WHERE p_suggestlocation LIKE '%/%' "
+                                 "ORDER BY key LIMIT 1").at(0);
+    auto player = world.player(row[0]);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->name, row[1]);
+    EXPECT_EQ(player->positions, split(row[2], '/'));
+    EXPECT_EQ(player->quality, std::stoi(row[3]));
+    EXPECT_EQ(player->basePay, std::stoi(row[4]));
+    EXPECT_EQ(player->ratings[0], std::stoi(row[5]));
+    EXPECT_EQ(player->ratings[7], std::stoi(row[6]));
+
+    auto cardRow = query(BM_GAME_DB, "SELECT key, p_use_string, p_baller_quality, p_baller_no, p_level FROM zq_prop "
+                                     "WHERE p_type = '1' ORDER BY key DESC LIMIT 1").at(0);
+    auto card = world.card(cardRow[0]);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->type, 1);
+    EXPECT_EQ(card->playerKey, cardRow[1]);
+    EXPECT_EQ(card->stars, std::stoi(cardRow[2]));
+    EXPECT_EQ(card->quality, std::stoi(cardRow[3]));
+    EXPECT_EQ(card->colour, std::stoi(cardRow[4]));
+    auto coach = world.card("dj0001");  // a coach card: no player, no stars (NULL reads as 0)
+    ASSERT_TRUE(coach);
+    EXPECT_EQ(coach->type, 2);
+    EXPECT_EQ(coach->playerKey, "");
+    EXPECT_EQ(coach->stars, 0);
+
+    auto npc = query(BM_GAME_DB, "SELECT key, npc_name, npc_level FROM zq_npc ORDER BY key LIMIT 1").at(0);
+    ASSERT_TRUE(world.npcNamed(npc[1]));
+    EXPECT_EQ(world.npcNamed(npc[1])->key, npc[0]);
+    EXPECT_EQ(world.npcNamed(npc[1])->level, std::stoi(npc[2]));
+    EXPECT_TRUE(world.clubNameTaken(npc[1]));
+}
+
+TEST(WorldDatabase, WithoutCardsThePlayersAreDealtByTheirGrade) {
+    TempDir dir;
+    makeDatabase(dir.file("game.db"), kFixturePlayers);
+    World world(false);
+    ASSERT_TRUE(world.loadDatabase(dir.file("game.db")));
+    EXPECT_EQ(world.player("1001")->basePay, 0);  // columns the fixture lacks read as empty
+    EXPECT_EQ(world.player("1001")->ratings, (std::array<int, 8>{}));
+    EXPECT_TRUE(world.log().contains("no table zq_prop"));
+    int id = 0;
+    ASSERT_EQ(world.registerAccount("bob", "d", "account", &id), World::RegisterResult::Ok);
+    ASSERT_EQ(world.createClub(id, "Bob FC", "team_1.png"), World::ClubResult::Ok);
+    auto roster = world.clubOf(id)->roster;
+    ASSERT_EQ(roster.size(), 3u);  // three players, no one for SF and SG
+    const struct {
+        const char* key;
+        int stars;
+    } expected[] = {{"1001", 5}, {"1002", 4}, {"1003", 1}};  // grades 15, 12 and 3
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        EXPECT_EQ(roster[i].playerKey, expected[i].key);
+        EXPECT_EQ(roster[i].stars, expected[i].stars);
+        EXPECT_EQ(roster[i].cardKey, "");
+        EXPECT_EQ(roster[i].level, 1);
+    }
+}
+
+TEST(WorldDatabase, APositionNobodyPlaysIsFilledByTheCheapestLeft) {
+    TempDir dir;
+    makeDatabase(dir.file("centres.db"),
+                 "CREATE TABLE zq_basketballer (\"key\" TEXT, p_cname TEXT, \"p_quality_No.\" TEXT, p_suggestlocation TEXT);"
+                 "INSERT INTO zq_basketballer VALUES ('c1', 'A', '9', 'C'), ('c2', 'B', '1', 'C'), ('c3', 'C', '5', 'C'),"
+                 " ('c4', 'D', '2', 'C'), ('c5', 'E', '14', 'C'), ('c6', 'F', '3', 'C'), ('c7', 'G', '7', 'C'),"
+                 " ('g1', 'H', '1', 'SG/C');"
+                 "CREATE TABLE zq_prop (\"key\" TEXT, p_type TEXT, p_baller_quality TEXT, p_use_string TEXT);"
+                 "INSERT INTO zq_prop VALUES ('k1', '1', '2', 'c1'), ('k2', '1', '3', 'c2'), ('k3', '1', '1', 'c3'),"
+                 " ('k4', '1', '1', 'c4'), ('k5', '1', '1', 'c5'), ('k6', '1', '2', 'c6'), ('k7', '1', '5', 'c7'),"
+                 " ('k8', '1', '4', 'g1'), ('k9', '1', '1', 'nobody'), ('k10', '2', '1', 'c7');");
+    World world(false);
+    ASSERT_TRUE(world.loadDatabase(dir.file("centres.db")));
+    int id = 0;
+    ASSERT_EQ(world.registerAccount("bob", "d", "account", &id), World::RegisterResult::Ok);
+    ASSERT_EQ(world.createClub(id, "Bob FC", "team_1.png"), World::ClubResult::Ok);
+    std::vector<std::string> cards;
+    const World::Club club = *world.clubOf(id);
+    for (const auto& r : club.roster) cards.push_back(r.cardKey);
+    // By stars, then grade: k4 (1, 2), k3 (1, 5), k5 (1, 14), k6 (2, 3), k1 (2, 9), k2 (3, 1), k8, k7.
+    // C takes the cheapest, SG its only player; PF, PG and SF the cheapest left; then the bench.
+    EXPECT_EQ(cards, (std::vector<std::string>{"k4", "k3", "k5", "k6", "k8", "k1", "k2"}));
 }
 
 TEST(WorldAccounts, RegistrationAndPasswordCheck) {
