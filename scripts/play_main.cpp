@@ -187,7 +187,7 @@ public:
         account_->setServers({{"篮球一区", "s1", "127.0.0.1", game_->port(), 9001},
                               {"篮球二区", "s2", "127.0.0.1", game_->port(), 9002}});
         int id = 0;
-        world_->registerAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
+        world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
         return true;
     }
