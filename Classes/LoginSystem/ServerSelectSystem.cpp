@@ -33,6 +33,9 @@ ServerSelectSystem::ServerSelectSystem()
 
 ServerSelectSystem::~ServerSelectSystem() {
     if (m_rows) m_rows->release();
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
 }
 
 void ServerSelectSystem::onLayoutLoaded() {

@@ -55,7 +55,11 @@ LoginSystem360::LoginSystem360()
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyTextChannel);
 }
 
-LoginSystem360::~LoginSystem360() = default;
+LoginSystem360::~LoginSystem360() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
 
 void LoginSystem360::onLayoutLoaded() {
     SoundEngine::shared().playBackgroundMusic(kMusic, true);

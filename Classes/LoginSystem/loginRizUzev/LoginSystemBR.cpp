@@ -53,7 +53,11 @@ LoginSystemBR::LoginSystemBR()
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
 }
 
-LoginSystemBR::~LoginSystemBR() = default;
+LoginSystemBR::~LoginSystemBR() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
 
 void LoginSystemBR::onLayoutLoaded() {
     if (m_pBanbenLabel) m_pBanbenLabel->setString("");
