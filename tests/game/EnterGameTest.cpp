@@ -179,6 +179,8 @@ TEST_F(EnterGameTest, AProfileWithoutSomeKeysEmptiesTheirFields) {
 }
 
 TEST_F(EnterGameTest, TheProfileIsReadFromItsOwnElementWhereverItStandsInTheLine) {
+    // The handler's screen outlives the scene that goes.
+    eng::RefGuard keep(m_caller);
     ReplyUi ui;
     ReplyHandler handler(m_caller, &ui, ReplyHandler::Form::Immediate);
     handler.expect("abo", [](eng::Ref*, eng::Dictionary*) {});
@@ -200,6 +202,7 @@ TEST_F(EnterGameTest, ARefusalOpensTeamCreationShowsTheBusyTextOrNothing) {
         void showMessage(const std::string& t) override { shown.push_back(t); }
     };
     m_expectCleanLog = false;  // a failure without a number is logged as such
+    eng::RefGuard keep(m_caller);
     struct Case {
         int code;
         std::vector<std::string> shown;

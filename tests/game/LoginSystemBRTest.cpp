@@ -79,6 +79,10 @@ TEST_F(LoginSystemBRTest, AUserIdLogsInAndTheServerListOpensByItselfThreeTenthsO
     ServerSelectSystem* list = running<ServerSelectSystem>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->rows()->count(), 2u);
+
+    // Neither the id nor its digest nor the login values went to the log.
+    for (const std::string& secret : {std::string("RizUzev_12345"), digest, global_sin.getString(), global_ln.getString()})
+        for (const auto& line : eng::TestHost::logLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 TEST_F(LoginSystemBRTest, NoIdOrTheSdksFailureIsNeverSent) {
