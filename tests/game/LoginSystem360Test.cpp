@@ -416,14 +416,18 @@ TEST_F(LoginSystem360Test, EnterGameRepliesOnTheChannelScreen) {
     }
 }
 
-TEST_F(LoginSystem360Test, NoLogLineCarriesTheLoginsSecrets) {
+TEST_F(LoginSystem360Test, NoLogLineCarriesTheLoginsSecretsAndTheObserverHearsOnlyCommands) {
     seedClubAccount("360_1001");
+    std::vector<std::string> heard;
+    MySocket::setRequestObserver([&heard](const std::string& command) { heard.push_back(command); });
     const std::string result = "360_1001&guest&tok-secret-77";
     LoginSystem360* login = bootAndLogIn(result);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("LoginMenu", login)));
     eng::TestHost::advanceSeconds(1.0);
+    MySocket::setRequestObserver(nullptr);
     ASSERT_NE(running<MainCityLayer>(), nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"vn", "l", "zh"}));
 
     const std::vector<std::string> secrets = {result, "tok-secret-77", md5Hex("tok-secret-77"), "360_1001",
                                               global_sin.getString(), global_ln.getString(),
