@@ -8,7 +8,14 @@
 
 namespace {
 
-bool isSecretKey(const std::string& key) { return key == "uk" || key == "sin" || key == "ln" || key == "p"; }
+bool isSecretKey(const std::string& key) {
+    return key == "uk" || key == "sin" || key == "ln" || key == "p" || key == "ai";
+}
+
+MySocket::RequestObserver& requestObserver() {
+    static MySocket::RequestObserver observer;
+    return observer;
+}
 
 // Blanks the secret members of every object, however deep.
 void blankSecrets(OrderedJson& v) {
@@ -77,6 +84,18 @@ std::string redactRequestForLog(const std::string& line) {
     return jsonWrite(v);
 }
 
+std::string requestCommand(const std::string& line) {
+    JsonDocument doc = JsonDocument::parse(line);
+    if (!doc.ok()) return std::string();
+    const OrderedJson* v = doc.root().raw();
+    if (v->is_array() && !v->empty()) v = &v->front();
+    if (!v->is_object()) return std::string();
+    auto c = v->find("c");
+    return c != v->end() && c->is_string() ? c->get<std::string>() : std::string();
+}
+
+void MySocket::setRequestObserver(RequestObserver observer) { requestObserver() = std::move(observer); }
+
 MySocket* MySocket::sharedDirector() {
     static MySocket* s_client = [] {
         auto* c = new MySocket();
@@ -105,6 +124,7 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
     // 1. One exchange at a time; a request while busy is dropped without a trace.
     if (m_busy.exchange(true)) return;
     const MySocketSettings cfg = m_settings;
+    if (requestObserver()) requestObserver()(requestCommand(line));
 
     // 2. Connect. Each exchange has its own socket, so a request sent from the callback
     // below cannot touch this one.

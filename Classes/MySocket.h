@@ -7,6 +7,7 @@
 #include "Layer.h"
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // Told of the next reply. An engine object is retained for the duration of its call.
     MySocketDelegate* m_pDelegate = nullptr;
 
+    // Told the command ("c") of each request as it goes out, and nothing else of it: for
+    // drivers that trace the road. An empty function stops it.
+    using RequestObserver = std::function<void(const std::string& command)>;
+    static void setRequestObserver(RequestObserver observer);
+
 private:
     MySocket() = default;
 
@@ -61,7 +67,7 @@ private:
 // The reply split at every CR and every LF, empty pieces dropped.
 std::vector<std::string> splitReplyLines(const std::string& text);
 
-// The request as it may be logged: its JSON with the values of "uk", "sin", "ln" and "p"
-// blanked wherever they stand; a request to the account server (no "k") keeps only "c" and
+// The request as it may be logged: its JSON with the values of "uk", "sin", "ln", "p" and
+// "ai" (the channel account of the login) blanked wherever they stand; a request to the account server (no "k") keeps only "c" and
 // its key names. A line that is not JSON is given by its length only.
 std::string redactRequestForLog(const std::string& line);

@@ -1,17 +1,39 @@
-// Headless play driver: boots the engine as the host would, runs the first scene on the
-// virtual clock and prints one line per stage event on stdout. Engine log lines go to stderr.
+// Headless play driver: starts the stand-in servers (or takes the account server it is
+// given), boots the engine as the host would and plays the login road on the virtual clock
+// the way a player would, printing one line per event on stdout. Engine and server log
+// lines go to stderr.
 #include "EntryPoints.h"
+#include "AccountServer.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
+#include "GameServer.h"
 #include "Log.h"
+#include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/SelectPlayerStarSystem.h"
+#include "LoginSystem/ServerSelectSystem.h"
+#include "LoginSystem/login360/LoginSystem360.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "MyMessageBox/MyMessageBox.h"
+#include "MySocket.h"
+#include "PlayerState.h"
+#include "PluginTestControl.h"
+#include "ProtocolUser.h"
+#include "RequestEnvelope.h"
 #include "StageWatcher.h"
+#include "TestHost.h"
+#include "TouchDispatcher.h"
+#include "Transition.h"
+#include "UserDefault.h"
+#include "World.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,19 +47,29 @@
 namespace {
 
 const char kUsage[] =
-    "usage: scripts/play [--account-server HOST:PORT] [--seconds S]\n"
+    "usage: scripts/play [--account-server HOST:PORT] [--new-account] [--seconds S]\n"
     "\n"
-    "Boots the game headless and plays it on the virtual clock, printing one line per event:\n"
-    "  scene: <class>   the running scene changed\n"
-    "  open: <class>    a screen was put on top of the running scene\n"
+    "Starts the stand-in account and game servers, boots the game headless and plays the login\n"
+    "road on the virtual clock: the splash, the version check, the channel login (the 360\n"
+    "plug-in answers with a login), the server list (the first listed server is picked) and\n"
+    "entering the game, up to the main city. One line per event:\n"
+    "  scene: <class>     the running scene changed\n"
+    "  open: <class>      a screen was put on top of the running scene\n"
+    "  request: <command> a request went out\n"
+    "  message: <text>    a message box was shown\n"
+    "The exit status is 0 when the road's end was reached.\n"
     "\n"
-    "  --account-server HOST:PORT   account server to log in to (HOST may be [v6 address])\n"
-    "  --seconds S                  virtual seconds to play (default 2)\n"
+    "  --account-server HOST:PORT   log in to this account server instead of the stand-in (HOST\n"
+    "                               may be [v6 address]); the game server is its server list's\n"
+    "  --new-account                a channel account without a club: the road goes through\n"
+    "                               team creation\n"
+    "  --seconds S                  at most this many virtual seconds (default 30)\n"
     "  -h, --help                   this text\n";
 
 struct Options {
     std::string accountServer;
-    double seconds = 2.0;
+    bool newAccount = false;
+    double seconds = 30.0;
 };
 
 bool isHostChar(char c) {
@@ -103,6 +135,8 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 return 2;
             }
             opt.accountServer = value;
+        } else if (a == "--new-account" && !hasValue) {
+            opt.newAccount = true;
         } else if (a == "--seconds") {
             if (!take("a number of seconds")) return 2;
             char* end = nullptr;
@@ -126,6 +160,118 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The channel account the 360 plug-in logs in, and the login result it answers with.
+struct ChannelAccount {
+    std::string id;
+    std::string token;
+    std::string loginResult() const { return id + "&play&" + token; }
+};
+
+const ChannelAccount kClubAccount{"360_1001", "play-token-1001"};
+const ChannelAccount kNewAccount{"360_2002", "play-token-2002"};
+
+// The stand-in servers in this process, on ephemeral loopback ports.
+class StandIns {
+public:
+    bool start(const std::string& database, const ChannelAccount& clubAccount) {
+        world_ = std::make_unique<standin::World>(false);
+        if (!world_->loadDatabase(database)) std::cerr << "bm_play: the stand-in could not read " << database << "\n";
+        standin::GameServer::Options gameOptions;
+        gameOptions.kit.echoLog = false;
+        game_ = std::make_unique<standin::GameServer>(*world_, gameOptions);
+        standin::AccountServer::Options accountOptions;
+        accountOptions.kit.echoLog = false;
+        account_ = std::make_unique<standin::AccountServer>(*world_, accountOptions);
+        if (!game_->start() || !account_->start()) return false;
+        // Two servers of one world, so the club is on both and the list has a row to pick.
+        account_->setServers({{"篮球一区", "s1", "127.0.0.1", game_->port(), 9001},
+                              {"篮球二区", "s2", "127.0.0.1", game_->port(), 9002}});
+        int id = 0;
+        world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
+        world_->createClub(id, "灌篮高手", "team_1.png");
+        return true;
+    }
+    void stop() {
+        if (account_) account_->stop();
+        if (game_) game_->stop();
+    }
+    std::uint16_t accountPort() const { return account_->port(); }
+
+private:
+    std::unique_ptr<standin::World> world_;
+    std::unique_ptr<standin::GameServer> game_;
+    std::unique_ptr<standin::AccountServer> account_;
+};
+
+// Reports each message box when it appears.
+class MessageWatcher {
+public:
+    explicit MessageWatcher(play::StageWatcher::Sink sink) : sink_(std::move(sink)) {}
+    void install() {
+        eng::Director::shared()->addFrameHook("play.message-watcher", [this] { check(); });
+    }
+    void uninstall() { eng::Director::shared()->removeFrameHook("play.message-watcher"); }
+    void check() {
+        std::set<const MyMessageBox*> now;
+        for (MyMessageBox* box : eng::TestHost::findAllOfKind<MyMessageBox>()) {
+            now.insert(box);
+            if (!seen_.count(box)) sink_("message: " + box->getMessageText());
+        }
+        seen_.swap(now);
+    }
+
+private:
+    play::StageWatcher::Sink sink_;
+    std::set<const MyMessageBox*> seen_;
+};
+
+// The screen the player sees, once no transition runs: the running scene's first layer.
+eng::Node* settledScreen() {
+    eng::Scene* scene = eng::Director::shared()->getRunningScene();
+    if (!scene || dynamic_cast<eng::TransitionScene*>(scene) || scene->getChildren().empty()) return nullptr;
+    return scene->getChildren().front();
+}
+
+void tapOn(eng::Node* node) {
+    eng::Point p = eng::TestHost::screenCentre(node);
+    eng::Director::shared()->queueInput([p] {
+        eng::TouchDispatcher::shared().touchBegan(0, p);
+        eng::TouchDispatcher::shared().touchEnded(0, p);
+    });
+}
+
+// Plays the road as a player would: waits for each screen to be ready and taps on.
+class Player {
+public:
+    // True once the road's end (the main city, or team creation while it has no screen of
+    // its own) is the running scene.
+    bool step() {
+        eng::Node* screen = settledScreen();
+        if (!screen) return false;
+        if (dynamic_cast<MainCityLayer*>(screen) || dynamic_cast<SelectPlayerStarSystem*>(screen)) return true;
+        if (screen == lastTapped_) return false;
+        if (auto* login = dynamic_cast<LoginSystem360*>(screen)) {
+            // Logged in: the reply named the current server and the indicator is down.
+            if (m_bIfHaveLogin || !m_servArray || login->isBusyShown()) return false;
+            if (eng::Node* button = eng::TestHost::findByName("serverMenu", login)) tap(screen, button);
+        } else if (auto* list = dynamic_cast<ServerSelectSystem*>(screen)) {
+            if (list->isBusyShown()) return false;
+            eng::Node* target = list->rows() && list->rows()->count() > 0
+                                    ? static_cast<eng::Node*>(list->rows()->objectAtIndex(0))
+                                    : eng::TestHost::findByName("enterMenu", list);
+            if (target) tap(screen, target);
+        }
+        return false;
+    }
+
+private:
+    void tap(eng::Node* screen, eng::Node* target) {
+        lastTapped_ = screen;
+        tapOn(target);
+    }
+    const eng::Node* lastTapped_ = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,8 +287,32 @@ int main(int argc, char** argv) {
     // Seeded from the real time once; from then on the frame loop moves it.
     eng::WallClock::set(static_cast<double>(std::time(nullptr)));
 
-    play::StageWatcher watcher([](const std::string& line) { std::cout << line << std::endl; });
+    const ChannelAccount& channel = opt.newAccount ? kNewAccount : kClubAccount;
+    StandIns standIns;
+    std::string accountHost = "127.0.0.1", accountPort;
+    if (opt.accountServer.empty()) {
+        if (!standIns.start(std::string(BM_RESOURCES_DIR) + "/Basketball.balldb", kClubAccount)) {
+            std::cerr << "bm_play: the stand-in servers did not start\n";
+            return 1;
+        }
+        accountPort = std::to_string(standIns.accountPort());
+    } else {
+        size_t colon = opt.accountServer.rfind(':');
+        accountHost = opt.accountServer.substr(0, colon);
+        if (accountHost.size() > 2 && accountHost.front() == '[') accountHost = accountHost.substr(1, accountHost.size() - 2);
+        accountPort = opt.accountServer.substr(colon + 1);
+    }
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setStringForKey(kAccountServerHostSetting, accountHost);
+    settings.setStringForKey(kAccountServerPortSetting, accountPort);
+    settings.flush();
+
+    auto print = [](const std::string& line) { std::cout << line << std::endl; };
+    play::StageWatcher watcher(print);
     watcher.install();
+    MessageWatcher messages(print);
+    messages.install();
+    MySocket::setRequestObserver([&print](const std::string& command) { print("request: " + command); });
 
     eng::Director* d = eng::Director::shared();
     int rc = 0;
@@ -152,20 +322,41 @@ int main(int argc, char** argv) {
         std::cerr << "bm_play: the application did not launch\n";
         rc = 1;
     } else {
-        long frames = std::lround(opt.seconds / d->getAnimationInterval());
-        for (long i = 0; i < frames && !d->isEnded(); ++i) d->mainLoop();
+        // The player finishes the SDK's login dialog as soon as it is shown.
+        plugin::PluginTestControl::queueLoginResult("UserQH360", plugin::kLoginSuccess, channel.loginResult());
+        Player player;
+        const eng::Ticks limit = eng::secondsToTicks(opt.seconds);
+        const eng::Ticks linger = eng::secondsToTicks(1.0);
+        eng::Ticks played = 0, arrivedAt = -1;
+        while (played < limit && !d->isEnded()) {
+            d->mainLoop();
+            played += eng::kTicksPerFrame;
+            if (arrivedAt < 0 && player.step()) arrivedAt = played;
+            if (arrivedAt >= 0 && played - arrivedAt >= linger) break;
+        }
         watcher.check();
+        messages.check();
+        if (arrivedAt < 0) {
+            eng::Node* screen = settledScreen();
+            std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "
+                      << (screen ? screen->className() : std::string("a transition")) << ")\n";
+            rc = 3;
+        }
     }
+    MySocket::setRequestObserver(nullptr);
+    messages.uninstall();
     watcher.uninstall();
     d->end();
     eng::AutoreleasePool::shared().drain();
     gameentry::appShutdown();
     eng::GLView::destroy();
+    standIns.stop();
 
     const auto& missing = eng::LogCapture::shared().missingNames();
     if (!missing.empty()) {
         std::cerr << "bm_play: " << missing.size() << " resource(s) missing from the package:\n";
         for (const auto& m : missing) std::cerr << "  " << m << "\n";
+        if (rc == 0) rc = 4;
     }
     return rc;
 }

@@ -1,17 +1,16 @@
 #include "LoginSystem/EnterGameSystem.h"
-#include "LoginSystem/EnterGameProfile.h"
-#include "LoginSystem/LoginScenes.h"
+#include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
-#include "MainCityLayer/MainCityLayer.h"
+#include "LoginSystem/ServerSelectSystem.h"
 #include "PlayerState.h"
-#include "RequestEnvelope.h"
+#include "SceneFit.h"
 
 using namespace eng;
 
 EnterGameSystem* EnterGameSystem::create() { return createNode<EnterGameSystem>(); }
 
 Scene* EnterGameSystem::ShowEnterGameSystem() {
-    return login::sceneWith(showScreen<EnterGameSystem, EnterGameSystemLoader>("EnterGameSystem", kLayoutFile));
+    return sceneWithFittedScreen(showScreen<EnterGameSystem, EnterGameSystemLoader>("EnterGameSystem", kLayoutFile));
 }
 
 EnterGameSystem::EnterGameSystem()
@@ -22,22 +21,16 @@ EnterGameSystem::EnterGameSystem()
     addMenuSelector("ServerSelectAction", ENG_MENU(EnterGameSystem::ServerSelectAction));
 
     m_reply.resolverName("ResolveTheSocketAction");
-    m_reply
-        .notices({{"perr", "  网络繁忙,请重试    "},
-                  {"restart", "  服务器已重新启动,本次通信失败,请重新登陆    "},
-                  {"tonly", "  您的账号已在别的地点登陆    "}})
-        .expectDictionary("zh",
-                          [](Dictionary* p, Dictionary*) {
-                              applyEnterGameProfile(p);
-                              login::fadeToScene(MainCityLayer::ShowMainCityLayer());
-                          })
-        .onFailure("zhf", [this](int code, Dictionary*) {
-            if (code == 1) login::fadeToScene(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
-            else if (code == 2) m_ui.showMessage("  网络繁忙,请您重试...    ");
-        });
+    m_reply.notices(
+        {{"perr", kEnterGamePerrText}, {"restart", kEnterGameRestartText}, {"tonly", kEnterGameElsewhereText}});
+    expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
 }
 
-EnterGameSystem::~EnterGameSystem() = default;
+EnterGameSystem::~EnterGameSystem() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
 
 void EnterGameSystem::onLayoutLoaded() {
     // No touch or back key of its own: only its buttons.
@@ -49,12 +42,12 @@ void EnterGameSystem::onLayoutLoaded() {
 void EnterGameSystem::LoginMenuAction(Ref*) {
     eng::log("EnterGameSystem: enter");
     if (ifLogined) LoginAction();
-    else login::fadeToScene(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
+    else replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
 }
 
 void EnterGameSystem::ServerSelectAction(Ref*) {
     eng::log("EnterGameSystem: server list");
-    login::fadeToServerList();
+    replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
 }
 
 void EnterGameSystem::AnnouncementMenuAction(Ref*) {
@@ -63,14 +56,7 @@ void EnterGameSystem::AnnouncementMenuAction(Ref*) {
 }
 
 void EnterGameSystem::LoginAction() {
-    GameRequest("ml", "zh")
-        .withoutUserKey()
-        .add("ai", global_LoginName)
-        .add("sk", global_serverKey)
-        .addNumber("ty", 1)
-        .add("oid", "")
-        .add("mac", "")
-        .send(this);
+    enterGameRequest().send(this);
     m_reply.sent();
 }
 

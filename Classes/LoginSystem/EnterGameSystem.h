@@ -3,10 +3,10 @@
 // ("zh", or team creation for an account registered in this run), choose another server,
 // and the announcements.
 #include "Label.h"
-#include "LoginSystem/AccountReplyUi.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 
 class EnterGameSystem : public ScreenLayer, public MySocketDelegate {
 public:
@@ -34,7 +34,7 @@ protected:
 
 private:
     eng::LabelTTF* m_pServerLabel = nullptr;
-    AccountReplyUi m_ui;
+    ScreenReplyUi m_ui;
     ReplyHandler m_reply;
 };
 

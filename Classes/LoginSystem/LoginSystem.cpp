@@ -1,27 +1,35 @@
 #include "LoginSystem/LoginSystem.h"
-#include "LoginSystem/AccountLogin.h"
-#include "LoginSystem/LoginScenes.h"
+#include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/RegisterSystem.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
+#include "LoginSystem/ServerSelectSystem.h"
+#include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "Scale9Sprite.h"
+#include "SceneFit.h"
 #include "SoundEngine.h"
-#include "TCPSocketBridge.h"
 #include "UserDefault.h"
 
 using namespace eng;
 
 namespace {
 
-const char* const kBusyText = "  网络繁忙,请您重试...    ";
+// The account login with the digest an earlier run remembered, sent as it is: the same
+// request as accountLoginRequest makes from a typed password.
+AccountLogin loginWithStoredDigest(const std::string& account, const std::string& digest) {
+    AccountRequest r("l");
+    r.add("u", account).add("p", digest).add("mac", "").addNumber("ty", 1).add("cc", "CN");
+    return AccountLogin{r, account, digest};
+}
 
 }  // namespace
 
 LoginSystem* LoginSystem::create() { return createNode<LoginSystem>(); }
 
 Scene* LoginSystem::ShowLoginSystem() {
-    return login::sceneWith(showScreen<LoginSystem, LoginSystemLoader>("LoginSystem", kLayoutFile));
+    return sceneWithFittedScreen(showScreen<LoginSystem, LoginSystemLoader>("LoginSystem", kLayoutFile));
 }
 
 LoginSystem::LoginSystem()
@@ -35,35 +43,42 @@ LoginSystem::LoginSystem()
     addMenuSelector("NewMenuAction", ENG_MENU(LoginSystem::NewMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem::LoginMenuAction));
 
+    const AccountReplyTexts& texts = kAccountLoginTexts;
     m_reply.resolverName("ResolveTheSocketAction");
     m_reply.objectLinesAnswer(true)
-        .notices({{"perr", "  网络繁忙,请重试    "}, {"restart", "  服务器已重新启动,本次通信失败,请重新登陆    "}})
+        .notices({{"perr", texts.perr}, {"restart", texts.restart}})
         .expect("v",
                 [this](Ref*, Dictionary* line) {
                     // 0: this client is current; the player logs in when ready.
                     int verdict = line->valueForKey("n")->intValue();
                     if (verdict != 0) OnSocketMainSystem(verdict);
                 })
-        .expect("usid", [](Ref*, Dictionary* line) { takeLoginValues(line); })
+        .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         // An empty password is remembered as nothing, not as the digest of the salt.
-        .expect("serv", [this](Ref*, Dictionary* line) {
-            takeServerList(line, m_account, m_passwordFromStore ? m_storedDigest : storedPasswordDigest(m_password));
-        })
+        .expect("serv",
+                [this](Ref*, Dictionary* line) {
+                    applyServerList(replyList(line),
+                                    m_passwordFromStore ? m_storedDigest : storedPasswordDigest(m_password));
+                })
         .expect("servudp",
                 [](Ref*, Dictionary* line) {
-                    takeUdpList(line);
-                    login::fadeToServerList();
+                    applyUdpList(replyList(line));
+                    replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
                 })
-        .failureTexts("vnf", {{1, kBusyText}})
+        .failureTexts("vnf", {{1, texts.versionBusy}})
         .onFailure("zhf",
                    [this](int code, Dictionary*) {
-                       if (code == 1) login::fadeToScene(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
-                       else if (code == 2) m_ui.showMessage(kBusyText);
+                       if (code == 1) replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
+                       else if (code == 2) m_ui.showMessage(kEnterGameBusyText);
                    })
-        .failureTexts("lisf", {}, "用户名或密码错误  ");
+        .failureTexts("lisf", {}, texts.loginRefused);
 }
 
-LoginSystem::~LoginSystem() = default;
+LoginSystem::~LoginSystem() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
 
 void LoginSystem::onLayoutLoaded() {
     // This screen takes neither touches nor the back key: its boxes and buttons do.
@@ -82,9 +97,9 @@ void LoginSystem::onLayoutLoaded() {
     if (m_pPasswordSprite) m_pPasswordSprite->setVisible(false);
 
     UserDefault& store = UserDefault::shared();
-    const bool remembered = store.getBoolForKey(kStoredLoginFlag, false);
-    const std::string storedName = remembered ? store.getStringForKey(kStoredLoginName) : std::string();
-    std::string storedDigest = remembered ? store.getStringForKey(kStoredLoginDigest) : std::string();
+    const bool remembered = store.getBoolForKey(kLoginStoredSetting, false);
+    const std::string storedName = remembered ? store.getStringForKey(kLoginNameSetting) : std::string();
+    std::string storedDigest = remembered ? store.getStringForKey(kLoginDigestSetting) : std::string();
     // Anything but a digest (an older client's value) is not sent as one.
     if (!isPasswordDigest(storedDigest)) storedDigest.clear();
 
@@ -126,38 +141,32 @@ EditBox* LoginSystem::makeBox(Sprite* placeholder, const char* picture, int tag)
 
 void LoginSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
     UserDefault& store = UserDefault::shared();
-    const bool remembered = store.getBoolForKey(kStoredLoginFlag, false);
+    const bool remembered = store.getBoolForKey(kLoginStoredSetting, false);
     if (box->getTag() == kAccountTag) {
         m_account = text;
-        if (remembered) store.setStringForKey(kStoredLoginName, text);
+        if (remembered) store.setStringForKey(kLoginNameSetting, text);
     } else {
         m_password = text;
         m_passwordFromStore = false;
         m_storedDigest.clear();
-        if (remembered) store.setStringForKey(kStoredLoginDigest, storedPasswordDigest(text));
+        if (remembered) store.setStringForKey(kLoginDigestSetting, storedPasswordDigest(text));
     }
     if (remembered) store.flush();
 }
 
 void LoginSystem::UpdateGame() {
     const int before = m_replies;
-    AccountRequest("vn").addNumber("ty", 3).addNumber("tc", 1).addNumber("tq", 2).addNumber("tr", 2).send(this);
+    versionCheckRequest().send(this);
     sendAndWait(before, true);
 }
 
 void LoginSystem::LoginMenuAction(Ref*) {
     playClickSound();
     // Neither box is checked here: the server judges what was typed, empty texts included.
-    m_sentDigest = m_passwordFromStore ? m_storedDigest : accountPasswordDigest(m_password);
-    global_LoginName = m_account;
+    const AccountLogin login = m_passwordFromStore ? loginWithStoredDigest(m_account, m_storedDigest)
+                                                   : accountLoginRequest(m_account, m_password);
     const int before = m_replies;
-    AccountRequest("l")
-        .add("u", m_account)
-        .add("p", m_sentDigest)
-        .add("mac", "")
-        .addNumber("ty", 1)
-        .add("cc", "CN")
-        .send(this);
+    sendAccountLogin(login, this);
     sendAndWait(before, false);
 }
 
@@ -174,12 +183,11 @@ void LoginSystem::sendAndWait(int repliesBefore, bool quiet) {
 
 void LoginSystem::NewMenuAction(Ref*) {
     playClickSound();
-    login::fadeToScene(RegisterSystem::ShowRegisterSystem());
+    replaceSceneWithTileFade(RegisterSystem::ShowRegisterSystem());
 }
 
 bool LoginSystem::OnSocketMainSystem(int verdict) {
-    if (verdict == 1) TCPSocketUpdateVerion(true);
-    else if (verdict == 2) TCPSocketUpdateVerion(false);
+    startHostUpdateForVerdict(verdict);
     return true;
 }
 

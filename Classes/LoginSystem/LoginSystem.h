@@ -4,13 +4,28 @@
 // login in the stored settings (the account and the digest the server takes, never the
 // password), opens registration, and after a successful login the server list.
 #include "EditBox.h"
-#include "LoginSystem/AccountReplyUi.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 #include "Sprite.h"
 #include <string>
+
+// The login screen's dialogs: the version check goes out without the busy indicator.
+class LoginReplyUi : public ScreenReplyUi {
+public:
+    using ScreenReplyUi::ScreenReplyUi;
+    // The next startBusy does nothing.
+    void quietNextSend() { m_quiet = true; }
+    void startBusy() override {
+        if (m_quiet) m_quiet = false;
+        else ScreenReplyUi::startBusy();
+    }
+
+private:
+    bool m_quiet = false;
+};
 
 class LoginSystem : public ScreenLayer,
                     public eng::EditBoxDelegate,
@@ -55,16 +70,15 @@ private:
     eng::EditBox* makeBox(eng::Sprite* placeholder, const char* picture, int tag);
     void sendAndWait(int repliesBefore, bool quiet);
 
-    AccountReplyUi m_ui;
+    LoginReplyUi m_ui;
     ReplyHandler m_reply;
     std::string m_account;
     std::string m_password;
     eng::Sprite* m_pNameSprite = nullptr;
     eng::Sprite* m_pPasswordSprite = nullptr;
     bool m_passwordFromStore = false;
-    // The stored digest while the box still shows it, and the "p" of the last login.
+    // The stored digest while the box still shows it.
     std::string m_storedDigest;
-    std::string m_sentDigest;
     int m_replies = 0;
 };
 

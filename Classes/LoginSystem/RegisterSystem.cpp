@@ -1,10 +1,13 @@
 #include "LoginSystem/RegisterSystem.h"
-#include "LoginSystem/AccountLogin.h"
-#include "LoginSystem/LoginScenes.h"
+#include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginSystem.h"
+#include "LoginSystem/ServerSelectSystem.h"
+#include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "Scale9Sprite.h"
+#include "SceneFit.h"
 #include "TextUtils.h"
 #include "UserDefault.h"
 
@@ -13,7 +16,7 @@ using namespace eng;
 RegisterSystem* RegisterSystem::create() { return createNode<RegisterSystem>(); }
 
 Scene* RegisterSystem::ShowRegisterSystem() {
-    return login::sceneWith(showScreen<RegisterSystem, RegisterSystemLoader>("RegisterSystem", kLayoutFile));
+    return sceneWithFittedScreen(showScreen<RegisterSystem, RegisterSystemLoader>("RegisterSystem", kLayoutFile));
 }
 
 RegisterSystem::RegisterSystem()
@@ -29,22 +32,26 @@ RegisterSystem::RegisterSystem()
     // The back key is this screen's own (keyBackClicked).
     setHandlesBackKey(true);
 
+    const AccountReplyTexts& texts = kRegistrationTexts;
     m_reply.resolverName("ResolveTheSocketAction");
     m_reply.objectLinesAnswer(true)
-        .notices({{"perr", "  网络繁忙,请重试    "}, {"restart", "  服务器已重新启动,本次通信失败,请重新登陆    "}})
-        .expect("usid", [](Ref*, Dictionary* line) { takeLoginValues(line); })
-        .expect("serv", [this](Ref*, Dictionary* line) { takeServerList(line, m_account, m_sentDigest); })
+        .notices({{"perr", texts.perr}, {"restart", texts.restart}})
+        .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
+        .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })
         .expect("servudp",
                 [this](Ref*, Dictionary* line) {
-                    takeUdpList(line);
+                    applyUdpList(replyList(line));
                     GoToTheEnterGameSystem();
                 })
-        .failureTexts("risf", {{1, "注册失败或用户名重复  "}, {2, "不能用字母、数字、下划线、@、.以外的作为账号  "}},
-                      "  系统错误    ")
-        .failureTexts("lisf", {}, "用户名或密码错误  ");
+        .failureTexts("risf", {{1, texts.registerTaken}, {2, texts.registerBadName}}, texts.registerOther)
+        .failureTexts("lisf", {}, texts.loginRefused);
 }
 
-RegisterSystem::~RegisterSystem() = default;
+RegisterSystem::~RegisterSystem() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
 
 void RegisterSystem::onNodeLoaded(Node* node, NodeLoader* loader) {
     const bool layoutTouches = isTouchEnabled();
@@ -98,10 +105,10 @@ void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
     // Every edit remembers the account and the digest of the current password, never the
     // password itself.
     UserDefault& store = UserDefault::shared();
-    store.setBoolForKey(kStoredLoginFlag, true);
+    store.setBoolForKey(kLoginStoredSetting, true);
     store.flush();
-    store.setStringForKey(kStoredLoginDigest, storedPasswordDigest(m_password));
-    store.setStringForKey(kStoredLoginName, m_account);
+    store.setStringForKey(kLoginDigestSetting, storedPasswordDigest(m_password));
+    store.setStringForKey(kLoginNameSetting, m_account);
     store.flush();
 }
 
@@ -118,21 +125,10 @@ void RegisterSystem::LoginMenuAction(Ref*) {
         m_ui.showMessage(failed);
         return;
     }
-    m_sentDigest = accountPasswordDigest(m_password);
-    global_LoginName = m_account;
+    const AccountLogin registration = registerRequest(m_account, m_password);
+    m_sentDigest = registration.digest;
     const int before = m_replies;
-    AccountRequest("r")
-        .add("u", m_account)
-        .add("p", m_sentDigest)
-        .add("r", "")
-        .add("e", "")
-        .add("t", "")
-        .add("n", "")
-        .add("i", "")
-        .add("mac", "")
-        .addNumber("ty", 4)
-        .add("cc", "CN")
-        .send(this);
+    sendAccountLogin(registration, this);
     // Without a reply there is nothing to wait for: the player may try again.
     if (m_replies == before) {
         eng::log("RegisterSystem: no reply");
@@ -141,7 +137,7 @@ void RegisterSystem::LoginMenuAction(Ref*) {
     m_reply.sent();
 }
 
-void RegisterSystem::BackMenuAction(Ref*) { login::fadeToScene(LoginSystem::ShowLoginSystem()); }
+void RegisterSystem::BackMenuAction(Ref*) { replaceSceneWithTileFade(LoginSystem::ShowLoginSystem()); }
 
 void RegisterSystem::AnnouncementMenuAction(Ref*) { eng::log("RegisterSystem: announcement"); }
 
@@ -155,7 +151,7 @@ void RegisterSystem::keyMenuClicked() {}
 void RegisterSystem::GoToTheEnterGameSystem() {
     playClickSound();
     ifLogined = false;
-    login::fadeToServerList();
+    replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
 }
 
 void RegisterSystem::callSocketFinished(Array* lines) {

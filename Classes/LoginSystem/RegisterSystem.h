@@ -3,10 +3,10 @@
 // The three texts are checked on the device, "r" is sent, and a successful reply is taken
 // like a login; the fresh account then goes through team creation on the server it picks.
 #include "EditBox.h"
-#include "LoginSystem/AccountReplyUi.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 #include "Sprite.h"
 #include <string>
 
@@ -61,9 +61,9 @@ private:
     eng::Sprite* m_pNameSprite = nullptr;
     eng::Sprite* m_pPasswordSprite = nullptr;
     eng::Sprite* m_pRePasswordSprite = nullptr;
-    AccountReplyUi m_ui;
+    ScreenReplyUi m_ui;
     ReplyHandler m_reply;
-    std::string m_sentDigest;
+    std::string m_sentDigest;  // the "p" of the last "r"
     int m_replies = 0;
 };
 

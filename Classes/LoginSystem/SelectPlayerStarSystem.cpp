@@ -1,10 +1,10 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "Clock.h"
-#include "LoginSystem/EnterGameProfile.h"
-#include "LoginSystem/LoginScenes.h"
+#include "LoginSystem/EnterGameProtocol.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "SceneFit.h"
 #include "Scale9Sprite.h"
 #include <cmath>
 #include <cstdlib>
@@ -13,8 +13,6 @@ using namespace eng;
 
 namespace {
 
-const char* const kBusyText = "  网络繁忙,请您重试...    ";
-
 std::string badgeName(int badge) { return "team_" + std::to_string(badge) + ".png"; }
 
 }  // namespace
@@ -22,7 +20,7 @@ std::string badgeName(int badge) { return "team_" + std::to_string(badge) + ".pn
 SelectPlayerStarSystem* SelectPlayerStarSystem::create() { return createNode<SelectPlayerStarSystem>(); }
 
 Scene* SelectPlayerStarSystem::ShowSelectPlayerStarSystem() {
-    return login::sceneWith(
+    return sceneWithFittedScreen(
         showScreen<SelectPlayerStarSystem, SelectPlayerStarSystemLoader>("SelectPlayerStarSystem", kLayoutFile));
 }
 
@@ -47,13 +45,16 @@ SelectPlayerStarSystem::SelectPlayerStarSystem()
                        {6, "账号和用户名不能为空 "}},
                       "网络繁忙,请您重试... ")
         // This screen never opens itself again: "no team" reads as busy here.
-        .failureTexts("zhf", {{1, kBusyText}})
-        .failureTexts("gunf", {{2, kBusyText}})
+        .failureTexts("zhf", {{1, kEnterGameBusyText}})
+        .failureTexts("gunf", {{2, kEnterGameBusyText}})
         .failureTexts("lisf", {}, "用户名或密码错误  ")
-        .notices({{"perr", "  网络繁忙,请重试    "}, {"restart", "  服务器已重新启动,本次通信失败,请重新登陆    "}});
+        .notices({{"perr", kEnterGamePerrText}, {"restart", kEnterGameRestartText}});
 }
 
 SelectPlayerStarSystem::~SelectPlayerStarSystem() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
     if (m_frames) m_frames->release();
     if (m_highlights) m_highlights->release();
     if (m_pStrip) m_pStrip->release();
@@ -266,5 +267,5 @@ void SelectPlayerStarSystem::takeRandomName(Dictionary* p) {
 
 void SelectPlayerStarSystem::enterGame(Dictionary* profile) {
     applyEnterGameProfile(profile);
-    login::fadeToScene(MainCityLayer::ShowMainCityLayer());
+    replaceSceneWithTileFade(MainCityLayer::ShowMainCityLayer());
 }

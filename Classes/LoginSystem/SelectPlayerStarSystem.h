@@ -4,10 +4,10 @@
 // draws a random club name ("gun") and creates the club ("cq"); the server answers with the
 // same profile as entering the game, and the main city follows.
 #include "EditBox.h"
-#include "LoginSystem/AccountReplyUi.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 #include "ScrollView.h"
 #include "Sprite.h"
 #include <string>
@@ -70,7 +70,6 @@ public:
     // The badge centre's x on the strip (badge 1 to 53).
     float badgeX(int badge) const;
     ReplyHandler& replies() { return m_reply; }
-    AccountReplyUi& dialogs() { return m_ui; }
 
 protected:
     void onLayoutLoaded() override;
@@ -89,7 +88,7 @@ private:
     std::string m_clubName;
     std::string m_badgePicture = "team_1.png";
     eng::Sprite* m_pHuoqiuSprite = nullptr;
-    AccountReplyUi m_ui;
+    ScreenReplyUi m_ui;
     ReplyHandler m_reply;
     eng::Point m_touchStart;
 };

@@ -51,9 +51,9 @@ protected:
     void remember(const std::string& name, const std::string& digest) {
         keepSecret(digest);
         UserDefault& store = UserDefault::shared();
-        store.setBoolForKey(kStoredLoginFlag, true);
-        store.setStringForKey(kStoredLoginName, name);
-        store.setStringForKey(kStoredLoginDigest, digest);
+        store.setBoolForKey(kLoginStoredSetting, true);
+        store.setStringForKey(kLoginNameSetting, name);
+        store.setStringForKey(kLoginDigestSetting, digest);
         store.flush();
     }
     LoginSystem* open() {
@@ -70,8 +70,8 @@ protected:
     void expectLoggedInOnServerOne(const std::string& name, const std::string& digest) {
         ASSERT_NE(m_servArray, nullptr);
         ASSERT_NE(m_servUdpArray, nullptr);
-        EXPECT_EQ(m_servArray->count(), 2u);
-        EXPECT_EQ(m_servUdpArray->count(), 2u);
+        EXPECT_EQ(m_servArray->count(), kServers);
+        EXPECT_EQ(m_servUdpArray->count(), kServers);
         EXPECT_EQ(global_serverName, kServerOneName);
         EXPECT_EQ(global_serverKey, kServerOneKey);
         EXPECT_EQ(global_serverIP, "127.0.0.1");
@@ -83,19 +83,19 @@ protected:
         keepSecret(global_ln.getString());
         UserDefault::purge();  // what was flushed is what a restart finds
         UserDefault& store = UserDefault::shared();
-        EXPECT_TRUE(store.getBoolForKey(kStoredLoginFlag));
+        EXPECT_TRUE(store.getBoolForKey(kLoginStoredSetting));
         EXPECT_EQ(store.getStringForKey(kGameServerHostSetting), "127.0.0.1");
         EXPECT_EQ(store.getStringForKey(kGameServerPortSetting), std::to_string(m_game->port()));
-        EXPECT_EQ(store.getStringForKey(kStoredLoginName), name);
-        EXPECT_EQ(store.getStringForKey(kStoredLoginDigest), digest);
+        EXPECT_EQ(store.getStringForKey(kLoginNameSetting), name);
+        EXPECT_EQ(store.getStringForKey(kLoginDigestSetting), digest);
         EXPECT_EQ(global_LoginName, name);
     }
 };
 
 TEST_F(AccountLoginTest, WithoutARememberedLoginTheBoxesStartEmptyAndEditsStoreNothing) {
     // Values of an earlier run count only with the flag.
-    UserDefault::shared().setStringForKey(kStoredLoginName, "old_user");
-    UserDefault::shared().setStringForKey(kStoredLoginDigest, md5Hex("x"));
+    UserDefault::shared().setStringForKey(kLoginNameSetting, "old_user");
+    UserDefault::shared().setStringForKey(kLoginDigestSetting, md5Hex("x"));
     global_isMusicFlag = false;
     LoginSystem* s = open();
     ASSERT_NE(s, nullptr);
@@ -150,9 +150,14 @@ TEST_F(AccountLoginTest, WithoutARememberedLoginTheBoxesStartEmptyAndEditsStoreN
     EXPECT_TRUE(SoundEngine::shared().isBackgroundMusicPlaying());
     EXPECT_EQ(SoundEngine::shared().currentBackgroundMusic(), "backgoundMusic.ogg");
     EXPECT_TRUE(SoundEngine::shared().isBackgroundMusicLooping());
-    Node* logo = TestHost::findByName("dkLogo", s);
+    // The logo is the screen's one child at depth 9 (the busy indicator is not up).
+    Node* logo = nullptr;
+    for (Node* c : s->getChildren())
+        if (c->getZOrder() == 9) {
+            EXPECT_EQ(logo, nullptr);
+            logo = c;
+        }
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->getParent(), s);
     EXPECT_EQ(logo->getPosition(), Point(640, 510));
     EXPECT_FLOAT_EQ(logo->getScale(), 0.8f);
     EXPECT_EQ(logo->getZOrder(), 9);
@@ -164,7 +169,7 @@ TEST_F(AccountLoginTest, WithoutARememberedLoginTheBoxesStartEmptyAndEditsStoreN
     retype(name, "player01");
     retype(password, "secret01");
     EXPECT_EQ(UserDefault::shared().keys(), before);
-    EXPECT_EQ(stored(kStoredLoginName), "old_user");
+    EXPECT_EQ(stored(kLoginNameSetting), "old_user");
     EXPECT_EQ(s->account(), "player01");
 
     // Neither touches nor the back key belong to the screen.
@@ -223,7 +228,7 @@ TEST_F(AccountLoginTest, EditingThePrefilledPasswordSendsTheDigestOfTheNewText) 
     EditBox::pressReturn();
     const std::string edited = old.substr(0, 31);
     EXPECT_FALSE(s->passwordFromStore());
-    EXPECT_EQ(stored(kStoredLoginDigest), accountPasswordDigest(edited));
+    EXPECT_EQ(stored(kLoginDigestSetting), accountPasswordDigest(edited));
     tapNamed("LoginMenu");
     EXPECT_EQ(accountRequests("l").back().raw, loginLine("player01", accountPasswordDigest(edited)));
     resolve();
@@ -233,14 +238,14 @@ TEST_F(AccountLoginTest, EditingThePrefilledPasswordSendsTheDigestOfTheNewText) 
     // Each edit of either box is remembered while the flag is set: the account as typed,
     // the password only as its digest, an empty one as nothing.
     retype(box(LoginSystem::kAccountTag), "player02");
-    EXPECT_EQ(stored(kStoredLoginName), "player02");
+    EXPECT_EQ(stored(kLoginNameSetting), "player02");
     retype(box(LoginSystem::kPasswordTag), "");
-    EXPECT_EQ(stored(kStoredLoginDigest), "");
+    EXPECT_EQ(stored(kLoginDigestSetting), "");
     retype(box(LoginSystem::kPasswordTag), "fresh002");
-    EXPECT_EQ(stored(kStoredLoginDigest), accountPasswordDigest("fresh002"));
+    EXPECT_EQ(stored(kLoginDigestSetting), accountPasswordDigest("fresh002"));
     expectNotStored("fresh002");
     UserDefault::purge();
-    EXPECT_EQ(stored(kStoredLoginName), "player02");
+    EXPECT_EQ(stored(kLoginNameSetting), "player02");
 
     tapNamed("LoginMenu");
     EXPECT_EQ(accountRequests("l").back().raw, loginLine("player02", accountPasswordDigest("fresh002")));

@@ -1,52 +1,26 @@
 #pragma once
-// Login screens are scenes of their own, tested against the real stand-in servers on
-// loopback: an account server and a game server sharing one world, started in-process on
-// ephemeral ports, with the stored settings pointing at them. Every test ends with no
-// missing resource, no error line, and no log line holding a login value, a password or a
-// digest the test handed out.
-#include "AccountServer.h"
-#include "DialogFixture.h"
+// The account screens and team creation on the login fixture (the stand-in servers in this
+// process, the stored settings pointing at them), with what these screens' tests add: the
+// current server and login an earlier screen would have left, the boxes typed into as a
+// player would, the message boxes read back, and a check that no log line holds a login
+// value, a password or a digest the test handed out.
 #include "EditBox.h"
-#include "GameServer.h"
-#include "LoadingBarSystem.h"
-#include "LoginSystem/AccountLogin.h"
-#include "MyMessageBox/MyMessageBox.h"
-#include "MySocket.h"
-#include "RequestEnvelope.h"
-#include "UserDefault.h"
-#include "World.h"
-#include <memory>
+#include "LoginFixture.h"
+#include "LoginSystem/StoredLogin.h"
 #include <string>
 #include <vector>
 
-class AccountScreenTest : public GameTest {
+class AccountScreenTest : public LoginTest {
 protected:
+    // The first two entries of the fixture's server list.
     static constexpr const char* kServerOneName = "篮球一区";
     static constexpr const char* kServerOneKey = "s1";
     static constexpr const char* kServerTwoName = "篮球二区";
-    static constexpr const char* kServerTwoKey = "s2";
-    static constexpr unsigned short kServerOneUdp = 9001;
-    static constexpr unsigned short kServerTwoUdp = 9002;
+    static constexpr size_t kServers = 3;
 
     void SetUp() override {
-        GameTest::SetUp();
-        gametest::clearPackageCaches();
-        MySocket::sharedDirector()->m_pDelegate = nullptr;
-        m_world = std::make_unique<standin::World>(false);
-        ASSERT_TRUE(m_world->loadDatabase(BM_GAME_DB));
-        standin::AccountServer::Options account;
-        account.kit.echoLog = false;
-        m_account = std::make_unique<standin::AccountServer>(*m_world, account);
-        standin::GameServer::Options game;
-        game.kit.echoLog = false;
-        m_game = std::make_unique<standin::GameServer>(*m_world, game);
-        ASSERT_TRUE(m_account->start());
-        ASSERT_TRUE(m_game->start());
-        m_account->setServers({{kServerOneName, kServerOneKey, "127.0.0.1", m_game->port(), kServerOneUdp},
-                               {kServerTwoName, kServerTwoKey, "127.0.0.1", m_game->port(), kServerTwoUdp}});
+        LoginTest::SetUp();
         eng::UserDefault& store = eng::UserDefault::shared();
-        store.setStringForKey(kAccountServerHostSetting, "127.0.0.1");
-        store.setStringForKey(kAccountServerPortSetting, std::to_string(m_account->port()));
         store.setStringForKey(kGameServerHostSetting, "127.0.0.1");
         store.setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
     }
@@ -59,19 +33,15 @@ protected:
             bool allowed = false;
             for (const auto& a : m_allowedLines) allowed = allowed || l.find(a) != std::string::npos;
             if (!allowed && (l.find("error") != std::string::npos || l.find("nothing handles") != std::string::npos ||
-                l.find("Assert failed") != std::string::npos))
+                             l.find("Assert failed") != std::string::npos))
                 bad.push_back(l);
             for (const auto& secret : m_secrets)
                 if (!secret.empty() && l.find(secret) != std::string::npos) bad.push_back("a secret in: " + l);
         }
         EXPECT_TRUE(bad.empty()) << gametest::joined(bad);
-        // The screens go first: a screen leaving the stage may still talk to the servers.
-        eng::TestHost::reset();
-        MySocket::sharedDirector()->m_pDelegate = nullptr;
-        m_game->stop();
-        m_account->stop();
-        GameTest::TearDown();
-        gametest::clearPackageCaches();
+        // Checked here, with the lines the test expected let through.
+        eng::LogCapture::shared().clear();
+        LoginTest::TearDown();
     }
 
     // A text no log line may hold.
@@ -168,9 +138,6 @@ protected:
         return m_account->kit().requestsFor(command);
     }
 
-    std::unique_ptr<standin::World> m_world;
-    std::unique_ptr<standin::AccountServer> m_account;
-    std::unique_ptr<standin::GameServer> m_game;
     std::vector<std::string> m_secrets;
     std::vector<std::string> m_allowedLines;
 };

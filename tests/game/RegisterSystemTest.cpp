@@ -101,28 +101,28 @@ TEST_F(RegisterSystemTest, EveryEditRemembersTheAccountAndTheDigestAtOnce) {
     EXPECT_EQ(box(RegisterSystem::kAccountTag)->displayedText(), "请输入帐号  ");
     EXPECT_EQ(box(RegisterSystem::kPasswordTag)->displayedText(), "请输入密码  ");
     EXPECT_EQ(box(RegisterSystem::kRepeatTag)->displayedText(), "再次输入密码  ");
-    EXPECT_FALSE(UserDefault::shared().getBoolForKey(kStoredLoginFlag));
+    EXPECT_FALSE(UserDefault::shared().getBoolForKey(kLoginStoredSetting));
 
     retype(box(RegisterSystem::kAccountTag), "newuser");
-    EXPECT_TRUE(UserDefault::shared().getBoolForKey(kStoredLoginFlag));
-    EXPECT_EQ(stored(kStoredLoginName), "newuser");
-    EXPECT_EQ(stored(kStoredLoginDigest), "");
+    EXPECT_TRUE(UserDefault::shared().getBoolForKey(kLoginStoredSetting));
+    EXPECT_EQ(stored(kLoginNameSetting), "newuser");
+    EXPECT_EQ(stored(kLoginDigestSetting), "");
     retype(box(RegisterSystem::kPasswordTag), "pass1234");
     keepSecret("pass1234");
-    EXPECT_EQ(stored(kStoredLoginDigest), accountPasswordDigest("pass1234"));
+    EXPECT_EQ(stored(kLoginDigestSetting), accountPasswordDigest("pass1234"));
     // The repeat box stores the same two values.
     retype(box(RegisterSystem::kRepeatTag), "other999");
-    EXPECT_EQ(stored(kStoredLoginDigest), accountPasswordDigest("pass1234"));
-    EXPECT_EQ(stored(kStoredLoginName), "newuser");
+    EXPECT_EQ(stored(kLoginDigestSetting), accountPasswordDigest("pass1234"));
+    EXPECT_EQ(stored(kLoginNameSetting), "newuser");
     for (const std::string& key : UserDefault::shared().keys()) {
         EXPECT_NE(UserDefault::shared().getStringForKey(key), "pass1234") << key;
         EXPECT_NE(UserDefault::shared().getStringForKey(key), "other999") << key;
     }
     // Flushed: a restart finds them.
     UserDefault::purge();
-    EXPECT_TRUE(UserDefault::shared().getBoolForKey(kStoredLoginFlag));
-    EXPECT_EQ(stored(kStoredLoginName), "newuser");
-    EXPECT_EQ(stored(kStoredLoginDigest), accountPasswordDigest("pass1234"));
+    EXPECT_TRUE(UserDefault::shared().getBoolForKey(kLoginStoredSetting));
+    EXPECT_EQ(stored(kLoginNameSetting), "newuser");
+    EXPECT_EQ(stored(kLoginDigestSetting), accountPasswordDigest("pass1234"));
     EXPECT_TRUE(accountRequests("r").empty());
 
     // The boxes: masked passwords, sixteen characters, white text.
@@ -167,12 +167,12 @@ TEST_F(RegisterSystemTest, AGoodFormRegistersAndOpensTheServerListWithTeamCreati
     keepSecret(global_sin.getString());
     keepSecret(global_ln.getString());
     ASSERT_NE(m_servArray, nullptr);
-    EXPECT_EQ(m_servArray->count(), 2u);
+    EXPECT_EQ(m_servArray->count(), kServers);
     ASSERT_NE(m_servUdpArray, nullptr);
     EXPECT_EQ(global_serverKey, kServerOneKey);
     EXPECT_EQ(UserDefault::shared().getStringForKey(kGameServerPortSetting), std::to_string(m_game->port()));
-    EXPECT_EQ(stored(kStoredLoginName), "abc_12");
-    EXPECT_EQ(stored(kStoredLoginDigest), digest);
+    EXPECT_EQ(stored(kLoginNameSetting), "abc_12");
+    EXPECT_EQ(stored(kLoginDigestSetting), digest);
     EXPECT_FALSE(ifLogined);
     EXPECT_EQ(clicks(), 1);
     fadeOver();

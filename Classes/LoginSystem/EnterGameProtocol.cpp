@@ -1,0 +1,153 @@
+#include "LoginSystem/EnterGameProtocol.h"
+#include "Director.h"
+#include "Log.h"
+#include "LoginSystem/SelectPlayerStarSystem.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "PlayerState.h"
+#include "ReplyHandler.h"
+#include "Transition.h"
+#include <cctype>
+#include <climits>
+#include <variant>
+
+const char* const kEnterGameBusyTextChannel = "  网络繁忙，请您重试...    ";
+const char* const kEnterGameBusyText = "  网络繁忙,请您重试...    ";
+const char* const kEnterGamePerrText = "  网络繁忙,请重试    ";
+const char* const kEnterGameRestartText = "  服务器已重新启动,本次通信失败,请重新登陆    ";
+const char* const kEnterGameElsewhereText = "  您的账号已在别的地点登陆    ";
+
+namespace {
+
+// The field a key fills; its type is the conversion: text as it is, an engine string, an
+// integer, or a flag (the integer is 1).
+using Field = std::variant<std::string*, eng::String*, int*, bool*>;
+
+struct ProfileEntry {
+    const char* key;
+    Field field;
+};
+
+const std::vector<ProfileEntry>& profileTable() {
+    static const std::vector<ProfileEntry> table = {
+        {"uk", &global_UserKey},
+        {"un", &global_UserName},
+        {"utc", &global_GoldCoins},
+        {"ug", &global_SilverCoins},
+        {"utb", &global_TeamLogo},
+        {"utw", &global_UserTotalSalary},
+        {"uw", &global_UserSalaryCap},
+        {"ul", &global_UserLevel},
+        {"uvl", &global_UserVIPLevel},
+        {"ue", &global_UserExperience},
+        {"qdtl", &global_UserCurentPhysicalStrength},
+        {"qdtlsx", &global_UserTotaolPhysicalStrength},
+        {"bkey", &global_FisrtLine},
+        {"bcol", &global_FirstLineBackGroundString},
+        {"blevel", &global_FirstLineLevel},
+        {"zdl", &global_UserFighting},
+        {"unt", &beginnerGuideFlag},
+        {"isbs", &mm_isMatch},
+        {"qtlc", &isSevenDaysGift},
+        {"btl", &costForTili},
+        {"ubv", &tibuweiNum},
+        {"ubvc", &lockPlayerNum},
+        {"wzkf", &costForLockPlayerSeat},
+        {"qtcj", &qtcjFlag},
+        {"qtczlb", &qtczFlag},
+        {"sjjc", &global_sjjc},
+        {"xhyb", &global_xhyb},
+        {"zby", &global_zby},
+        {"zbj", &global_zbj},
+        {"mrsc", &choukaflag},
+        {"sorange", &global_sorange},
+        {"swhite", &global_swhite},
+        {"sgreen", &global_sgreen},
+        {"sblue", &global_sblue},
+        {"spurple", &global_spurple},
+        {"babs", &global_babs},
+        {"badl", &global_badl},
+        {"badi", &global_badi},
+        {"baci", &global_baci},
+    };
+    return table;
+}
+
+struct Writer {
+    const std::string& text;
+    void operator()(std::string* f) const { *f = text; }
+    void operator()(eng::String* f) const { f->setString(text); }
+    void operator()(int* f) const { *f = profileInteger(text); }
+    void operator()(bool* f) const { *f = profileInteger(text) == 1; }
+};
+
+}  // namespace
+
+GameRequest enterGameRequest() {
+    GameRequest r("ml", "zh");
+    r.add("ai", global_LoginName)
+        .add("sk", global_serverKey)
+        .addNumber("ty", 1)
+        .add("oid", "")
+        .add("mac", "")
+        .withoutUserKey();
+    return r;
+}
+
+const std::vector<std::string>& enterGameProfileKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const ProfileEntry& e : profileTable()) k.push_back(e.key);
+        return k;
+    }();
+    return keys;
+}
+
+int profileInteger(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;  // clamped below
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void applyEnterGameProfile(eng::Dictionary* profile) {
+    int missing = 0;
+    for (const ProfileEntry& e : profileTable()) {
+        if (!profile || !profile->objectForKey(e.key)) ++missing;
+        const std::string text = profile ? profile->valueForKey(e.key)->getString() : std::string();
+        std::visit(Writer{text}, e.field);
+    }
+    // Names only: the profile carries the user key.
+    if (missing) eng::log("enter game: the profile lacks %d of its %zu keys", missing, profileTable().size());
+}
+
+void replaceSceneWithTileFade(eng::Scene* next) {
+    if (!next) return;
+    eng::Director::shared()->replaceScene(eng::TileFadeTransition::create(kLoginTransitionSeconds, next));
+}
+
+void expectEnterGame(ReplyHandler& handler, ReplyUi* ui, const std::string& busyText) {
+    handler
+        .expectDictionary("zh",
+                          [](eng::Dictionary* p, eng::Dictionary*) {
+                              applyEnterGameProfile(p);
+                              replaceSceneWithTileFade(MainCityLayer::ShowMainCityLayer());
+                          })
+        .onFailure("zhf", [ui, busyText](int code, eng::Dictionary*) {
+            if (code == 1) {
+                replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
+            } else if (code == 2) {
+                if (ui && !busyText.empty()) ui->showMessage(busyText);
+            } else {
+                eng::log("enter game: refused with %d", code);
+            }
+        });
+}

@@ -1,0 +1,148 @@
+#include "LoginSystem/login360/LoginSystem360.h"
+#include "Log.h"
+#include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/ServerSelectSystem.h"
+#include "MyPurchase.h"
+#include "PlayerState.h"
+#include "SceneFit.h"
+#include "SoundEngine.h"
+#include "Sprite.h"
+#include "TextUtils.h"
+
+using namespace eng;
+
+LoginSystem360* LoginSystem360::create() { return createNode<LoginSystem360>(); }
+
+Scene* LoginSystem360::ShowLoginSystem360() {
+    return sceneWithFittedScreen(showScreen<LoginSystem360, LoginSystem360Loader>("LoginSystem360", kLayoutFile));
+}
+
+LoginSystem360::LoginSystem360()
+    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+    addMember("serverLabel", m_pServerLabel);
+    addMember("zhuxiaoMenu", m_pZhuxiaoMenu);
+    addMember("serverMenu", m_pServerMenu);
+    addMember("LoginMenu", m_pLoginMenu);
+    addMenuSelector("ZhuxiaoMenuAction", ENG_MENU(LoginSystem360::ZhuxiaoMenuAction));
+    addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem360::LoginMenuAction));
+    addMenuSelector("ServerSelectAction", ENG_MENU(LoginSystem360::ServerSelectAction));
+    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
+    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
+
+    const AccountReplyTexts& texts = kChannelLoginTexts;
+    // "tonly" is not this screen's notice: it is ignored like any unknown line.
+    m_reply.notices({{"perr", texts.perr}, {"restart", texts.restart}})
+        .objectLinesAnswer(true)
+        .expect("v",
+                [this](Ref*, Dictionary* line) {
+                    int verdict = line->valueForKey("n")->intValue();
+                    if (verdict == 0) {
+                        m_versionPassed = true;
+                        MyPurchase::sharedPurchase()->loginByMode();
+                    } else {
+                        OnSocketMainSystem(verdict);
+                    }
+                })
+        .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
+        .expect("serv",
+                [this](Ref*, Dictionary* line) {
+                    applyServerList(replyList(line), m_loginDigest);
+                    if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
+                })
+        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); })
+        .failureTexts("lisf", {}, texts.loginRefused)
+        .failureTexts("vnf", {{1, texts.versionBusy}});
+    expectEnterGame(m_reply, &m_ui, kEnterGameBusyTextChannel);
+}
+
+LoginSystem360::~LoginSystem360() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
+
+void LoginSystem360::onLayoutLoaded() {
+    SoundEngine::shared().playBackgroundMusic(kMusic, true);
+    if (m_pZhuxiaoMenu) m_pZhuxiaoMenu->setVisible(false);
+
+    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
+    if (logo.root) {
+        logo.root->setPosition(Point(640, 510));
+        logo.root->setScale(0.8f);
+        addChild(logo.root, kLogoZ);
+        logo.play("play");
+    }
+
+    UpdateGame();
+    schedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login), kSdkPollSeconds);
+    if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
+}
+
+void LoginSystem360::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void LoginSystem360::afterSend() {
+    m_ui.startBusy();
+    schedule(ENG_SCHEDULE(LoginSystem360::ResolveTheSocketAction), kResolveSeconds);
+}
+
+void LoginSystem360::UpdateGame() {
+    versionCheckRequest().send(this);
+    afterSend();
+}
+
+void LoginSystem360::OnTimerCheck360Login(float) {
+    // Never logged: the result carries the channel account's login data.
+    const std::vector<std::string> items = split(global_strLoginID, "&");
+    if (items.empty() || items[0].empty()) return;
+    if (items.size() < 3 || items[0].size() > kMaxAccountBytes) {
+        // A cancelled or failed SDK login reports itself in free text: not a login.
+        eng::log("login: the SDK's result (%zu bytes) is no login; waiting for another", global_strLoginID.size());
+        global_strLoginID.clear();
+        return;
+    }
+    m_bIfHaveLogin = false;
+    unschedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login));
+    AccountLogin login = channelLoginRequest(items[0], items[2]);
+    m_loginAccount = login.account;
+    m_loginDigest = login.digest;
+    m_ui.startBusy();
+    sendAccountLogin(login, this);
+    afterSend();
+}
+
+void LoginSystem360::ResolveTheSocketAction(float) {
+    // Once per send: the exchange has ended by the first tick.
+    unschedule(ENG_SCHEDULE(LoginSystem360::ResolveTheSocketAction));
+    if (!m_socketFlag || m_reply.storedLines().empty()) {
+        // No reply (the server could not be reached or said nothing): nothing else would take
+        // the busy indicator down.
+        eng::log("login: no reply to handle");
+        m_ui.stopBusy();
+        return;
+    }
+    m_reply.resolve();
+}
+
+void LoginSystem360::OnSocketMainSystem(int verdict) {
+    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
+}
+
+void LoginSystem360::LoginMenuAction(Ref*) {
+    playClickSound();
+    if (m_bIfHaveLogin) {
+        // No channel login has completed in this run: the button asks for one again (or for
+        // the version check that has to come first) instead of entering with no account.
+        if (m_versionPassed) MyPurchase::sharedPurchase()->loginByMode();
+        else UpdateGame();
+        return;
+    }
+    enterGameRequest().send(this);
+    afterSend();
+}
+
+void LoginSystem360::ServerSelectAction(Ref*) {
+    if (m_bIfHaveLogin || !m_servArray) return;
+    replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
+}
+
+void LoginSystem360::ZhuxiaoMenuAction(Ref*) { eng::log("LoginSystem360::ZhuxiaoMenuAction"); }

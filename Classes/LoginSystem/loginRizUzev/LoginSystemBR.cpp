@@ -1,0 +1,119 @@
+#include "LoginSystem/loginRizUzev/LoginSystemBR.h"
+#include "Log.h"
+#include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/ServerSelectSystem.h"
+#include "MyPurchase.h"
+#include "PlayerState.h"
+#include "SceneFit.h"
+#include "SoundEngine.h"
+#include "Sprite.h"
+
+using namespace eng;
+
+LoginSystemBR* LoginSystemBR::create() { return createNode<LoginSystemBR>(); }
+
+Scene* LoginSystemBR::ShowLoginSystemBR() {
+    return sceneWithFittedScreen(showScreen<LoginSystemBR, LoginSystemBRLoader>("LoginSystemBR", kLayoutFile));
+}
+
+LoginSystemBR::LoginSystemBR()
+    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+    addMember("banbenLabel", m_pBanbenLabel);
+    addMember("LoginMenu", m_pLoginMenu);
+    addMenuSelector("AnnouncementMenuAction", ENG_MENU(LoginSystemBR::AnnouncementMenuAction));
+    addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystemBR::LoginMenuAction));
+    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
+    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
+
+    const AccountReplyTexts& texts = kRizUzevLoginTexts;
+    m_reply.notices({{"perr", texts.perr}, {"restart", texts.restart}})
+        .objectLinesAnswer(true)
+        .expect("v",
+                [this](Ref*, Dictionary* line) {
+                    int verdict = line->valueForKey("n")->intValue();
+                    if (verdict == 0) {
+                        m_ui.startBusy();
+                        MyPurchase::sharedPurchase()->loginByMode();
+                    } else {
+                        OnSocketMainSystem(verdict);
+                    }
+                })
+        .expect("usid",
+                [this](Ref*, Dictionary* line) {
+                    m_ui.startBusy();
+                    applyLoginValues(line);
+                    scheduleOnce("ServerSelectJumpAction", [this](float) { ServerSelectJumpAction(); },
+                                 kJumpDelaySeconds);
+                })
+        .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_loginDigest); })
+        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); })
+        .failureTexts("lisf", {}, texts.loginRefused)
+        .failureTexts("vnf", {{1, texts.versionBusy}});
+    expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
+}
+
+LoginSystemBR::~LoginSystemBR() {
+    // The client keeps its last delegate: don't leave it pointing here.
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+}
+
+void LoginSystemBR::onLayoutLoaded() {
+    if (m_pBanbenLabel) m_pBanbenLabel->setString("");
+    SoundEngine::shared().playBackgroundMusic(kMusic, true);
+    if (m_bIfHaveLogin) {
+        UpdateGame();
+        schedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin), kSdkPollSeconds);
+    }
+}
+
+void LoginSystemBR::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void LoginSystemBR::UpdateGame() {
+    versionCheckRequest().send(this);
+    m_reply.sent();
+}
+
+void LoginSystemBR::OnTimerCheckLogin(float) {
+    // Never logged: the id is the channel account's login data.
+    const std::string id = global_strLoginID;
+    if (id.empty() || id == kLoginFailedText) {
+        m_ui.stopBusy();
+        return;
+    }
+    if (id.size() > kMaxUserIdBytes) {
+        eng::log("login: the SDK's user id is %zu bytes long, not taken", id.size());
+        global_strLoginID.clear();
+        m_ui.stopBusy();
+        return;
+    }
+    m_bIfHaveLogin = false;
+    unschedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin));
+    AccountLogin login = rizUzevLoginRequest(id);
+    m_ui.startBusy();
+    m_loginAccount = login.account;
+    m_loginDigest = login.digest;
+    sendAccountLogin(login, this);
+    m_reply.sent();
+}
+
+void LoginSystemBR::OnSocketMainSystem(int verdict) {
+    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
+}
+
+void LoginSystemBR::ServerSelectJumpAction() {
+    replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
+}
+
+void LoginSystemBR::LoginMenuAction(Ref*) {
+    playClickSound();
+    if (m_bIfHaveLogin) {
+        MyPurchase::sharedPurchase()->loginByMode();
+        return;
+    }
+    enterGameRequest().send(this);
+    m_reply.sent();
+}
+
+void LoginSystemBR::AnnouncementMenuAction(Ref*) { playClickSound(); }
