@@ -10,6 +10,7 @@
 #include "GameServer.h"
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
+#include "LoadingBarSystem.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/login360/LoginSystem360.h"
@@ -62,7 +63,7 @@ const char kUsage[] =
     "  --account-server HOST:PORT   log in to this account server instead of the stand-in (HOST\n"
     "                               may be [v6 address]); the game server is its server list's\n"
     "  --new-account                a channel account without a club: the road goes through\n"
-    "                               team creation\n"
+    "                               team creation (random name, first badge)\n"
     "  --seconds S                  at most this many virtual seconds (default 30)\n"
     "  -h, --help                   this text\n";
 
@@ -240,15 +241,20 @@ void tapOn(eng::Node* node) {
     });
 }
 
+bool busyShown(eng::Node* screen) {
+    for (LoadingBarSystem* busy : eng::TestHost::findAllOfKind<LoadingBarSystem>(screen))
+        if (busy->isShown()) return true;
+    return false;
+}
+
 // Plays the road as a player would: waits for each screen to be ready and taps on.
 class Player {
 public:
-    // True once the road's end (the main city, or team creation while it has no screen of
-    // its own) is the running scene.
+    // True once the road's end, the main city, is the running scene.
     bool step() {
         eng::Node* screen = settledScreen();
         if (!screen) return false;
-        if (dynamic_cast<MainCityLayer*>(screen) || dynamic_cast<SelectPlayerStarSystem*>(screen)) return true;
+        if (dynamic_cast<MainCityLayer*>(screen)) return true;
         if (screen == lastTapped_) return false;
         if (auto* login = dynamic_cast<LoginSystem360*>(screen)) {
             // Logged in: the reply named the current server and the indicator is down.
@@ -260,6 +266,10 @@ public:
                                     ? static_cast<eng::Node*>(list->rows()->objectAtIndex(0))
                                     : eng::TestHost::findByName("enterMenu", list);
             if (target) tap(screen, target);
+        } else if (auto* team = dynamic_cast<SelectPlayerStarSystem*>(screen)) {
+            // The random name has come back: create the club with it and the first badge.
+            if (busyShown(team) || team->clubName().empty()) return false;
+            if (eng::Node* button = eng::TestHost::findByName("EnterTheGameMenu", team)) tap(screen, button);
         }
         return false;
     }
