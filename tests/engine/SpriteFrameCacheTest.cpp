@@ -1,0 +1,86 @@
+// Sheets, frames and textures as the screens load and release them.
+#include "EngineFixture.h"
+#include "Sprite.h"
+#include "TempPackage.h"
+
+using namespace eng;
+
+class SpriteFrameCacheTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(pkg.open("frames"));
+        pkg.write("images.json", R"({"hall.png": [960, 640], "icons.png": [256, 128]})");
+        pkg.write("ui/icons.plist", R"({"texture": "icons.png", "textureSize": [256, 128], "frames": {
+            "star.png": {"rect": [0, 0, 32, 30], "rotated": false, "offset": [0, 0], "sourceSize": [32, 30]},
+            "coin.png": {"rect": [40, 0, 24, 24], "rotated": true, "offset": [1, -1], "sourceSize": [26, 26]}}})");
+        pkg.write("broken.plist", "{\"texture\": 3");
+    }
+    void TearDown() override {
+        SpriteFrameCache::shared().removeAllSpriteFrames();
+        TextureCache::shared().removeAllTextures();
+        pkg.close();
+        EngineTest::TearDown();
+    }
+    SpriteFrameCache& frames = SpriteFrameCache::shared();
+    TempPackage pkg;
+};
+
+TEST_F(SpriteFrameCacheTest, ASheetAddsItsFramesOnceAndRemovesThemAgain) {
+    frames.addSpriteFramesWithFile("ui/icons.plist");
+    frames.addSpriteFramesWithFile("ui/icons.plist");  // a second add changes nothing
+    EXPECT_EQ(frames.frameCount(), 2u);
+    SpriteFrame* coin = frames.spriteFrameByName("coin.png");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->getRect(), Rect(40, 0, 24, 24));
+    EXPECT_TRUE(coin->isRotated());
+    EXPECT_EQ(coin->getOriginalSize(), Size(26, 26));
+    EXPECT_EQ(coin->getOffset(), Point(1, -1));
+    EXPECT_EQ(coin->getTexture()->getName(), "icons.png");
+
+    auto* s = Sprite::createWithSpriteFrameName("star.png");
+    EXPECT_EQ(s->getContentSize(), Size(32, 30));
+    EXPECT_EQ(s->getDisplayName(), "star.png");
+    // The sprite keeps its frame after the sheet is released.
+    frames.removeSpriteFramesFromFile("ui/icons.plist");
+    EXPECT_FALSE(frames.isSheetLoaded("ui/icons.plist"));
+    EXPECT_EQ(frames.frameCount(), 0u);
+    EXPECT_EQ(s->displayFrame()->getRect(), Rect(0, 0, 32, 30));
+    EXPECT_EQ(TestHost::missingResources(), 0);
+}
+
+TEST_F(SpriteFrameCacheTest, MissingSheetsFramesAndImagesAreCountedNeverFatal) {
+    frames.addSpriteFramesWithFile("nope.plist");
+    frames.addSpriteFramesWithFile("broken.plist");
+    EXPECT_EQ(frames.spriteFrameByName("ghost.png"), nullptr);
+    auto* s = Sprite::createWithSpriteFrameName("ghost.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    auto* img = Sprite::create("absent.png");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->getTexture(), nullptr);
+    EXPECT_EQ(TestHost::missingResources(), 5);
+    const auto& names = LogCapture::shared().missingNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"sheet nope.plist", "sheet broken.plist", "frame ghost.png",
+                                               "frame ghost.png", "image absent.png"}));
+}
+
+TEST_F(SpriteFrameCacheTest, TexturesTakeTheirSizeFromTheImageListAndRectsCanChange) {
+    auto* hall = Sprite::create("hall.png");
+    EXPECT_EQ(hall->getContentSize(), Size(960, 640));
+    EXPECT_EQ(TextureCache::shared().addImage("hall.png"), hall->getTexture());  // cached once
+
+    // A frame cut from an image, as the courts and the stamina bars are.
+    SpriteFrame* left = SpriteFrame::create("hall.png", Rect(0, 0, 480, 640));
+    ASSERT_NE(left, nullptr);
+    auto* half = Sprite::createWithSpriteFrame(left);
+    EXPECT_EQ(half->getContentSize(), Size(480, 640));
+    half->setTextureRect(Rect(0, 0, 120, 640));
+    EXPECT_EQ(half->getTextureRect(), Rect(0, 0, 120, 640));
+    EXPECT_EQ(half->getContentSize(), Size(120, 640));
+
+    unsigned int before = hall->getTexture()->reloads();
+    TextureCache::shared().reloadAllTextures();
+    EXPECT_EQ(hall->getTexture()->reloads(), before + 1);
+    EXPECT_EQ(TextureCache::shared().reloadCount(), 1u);
+}
