@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "MyPurchase.h"
 #include "PlayerState.h"
@@ -27,18 +28,14 @@ LoginSystemBR::LoginSystemBR()
     SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kRizUzevLoginTexts;
-    m_reply.notices({{"perr", texts.perr}, {"restart", texts.restart}})
-        .objectLinesAnswer(true)
-        .expect("v",
-                [this](Ref*, Dictionary* line) {
-                    int verdict = line->valueForKey("n")->intValue();
-                    if (verdict == 0) {
-                        m_ui.startBusy();
-                        MyPurchase::sharedPurchase()->loginByMode();
-                    } else {
-                        OnSocketMainSystem(verdict);
-                    }
-                })
+    expectVersionReplies(expectAccountReplies(m_reply, texts), texts, [this](int verdict) {
+        if (verdict == 0) {
+            m_ui.startBusy();
+            MyPurchase::sharedPurchase()->loginByMode();
+        } else {
+            OnSocketMainSystem(verdict);
+        }
+    })
         .expect("usid",
                 [this](Ref*, Dictionary* line) {
                     m_ui.startBusy();
@@ -47,16 +44,12 @@ LoginSystemBR::LoginSystemBR()
                                  kJumpDelaySeconds);
                 })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_loginDigest); })
-        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); })
-        .failureTexts("lisf", {}, texts.loginRefused)
-        .failureTexts("vnf", {{1, texts.versionBusy}});
+        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
 }
 
 LoginSystemBR::~LoginSystemBR() {
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+    releaseSocketDelegate(this);
 }
 
 void LoginSystemBR::onLayoutLoaded() {
@@ -98,9 +91,7 @@ void LoginSystemBR::OnTimerCheckLogin(float) {
     m_reply.sent();
 }
 
-void LoginSystemBR::OnSocketMainSystem(int verdict) {
-    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
-}
+void LoginSystemBR::OnSocketMainSystem(int verdict) { startUpdateOrLog(verdict); }
 
 void LoginSystemBR::ServerSelectJumpAction() {
     replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
