@@ -34,7 +34,8 @@ LoginSystem::LoginSystem()
 
     const AccountReplyTexts& texts = kAccountLoginTexts;
     m_reply.resolverName("ResolveTheSocketAction");
-    expectVersionReplies(expectAccountReplies(m_reply, texts), texts, [this](int verdict) {
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
         // 0: this client is current; the player logs in when ready.
         if (verdict != 0) OnSocketMainSystem(verdict);
     })

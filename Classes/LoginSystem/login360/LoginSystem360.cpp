@@ -32,7 +32,8 @@ LoginSystem360::LoginSystem360()
 
     const AccountReplyTexts& texts = kChannelLoginTexts;
     // "tonly" is not this screen's notice: it is ignored like any unknown line.
-    expectVersionReplies(expectAccountReplies(m_reply, texts), texts, [this](int verdict) {
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
         if (verdict == 0) {
             m_versionPassed = true;
             MyPurchase::sharedPurchase()->loginByMode();

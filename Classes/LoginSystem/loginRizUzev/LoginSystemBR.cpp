@@ -28,7 +28,8 @@ LoginSystemBR::LoginSystemBR()
     SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kRizUzevLoginTexts;
-    expectVersionReplies(expectAccountReplies(m_reply, texts), texts, [this](int verdict) {
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
         if (verdict == 0) {
             m_ui.startBusy();
             MyPurchase::sharedPurchase()->loginByMode();
