@@ -18,8 +18,7 @@ Scene* LoginSystem360::ShowLoginSystem360() {
     return sceneWithFittedScreen(showScreen<LoginSystem360, LoginSystem360Loader>("LoginSystem360", kLayoutFile));
 }
 
-LoginSystem360::LoginSystem360()
-    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+LoginSystem360::LoginSystem360() {
     addMember("serverLabel", m_pServerLabel);
     addMember("zhuxiaoMenu", m_pZhuxiaoMenu);
     addMember("serverMenu", m_pServerMenu);
@@ -27,8 +26,6 @@ LoginSystem360::LoginSystem360()
     addMenuSelector("ZhuxiaoMenuAction", ENG_MENU(LoginSystem360::ZhuxiaoMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem360::LoginMenuAction));
     addMenuSelector("ServerSelectAction", ENG_MENU(LoginSystem360::ServerSelectAction));
-    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
-    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kChannelLoginTexts;
     // "tonly" is not this screen's notice: it is ignored like any unknown line.
@@ -51,10 +48,6 @@ LoginSystem360::LoginSystem360()
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyTextChannel);
 }
 
-LoginSystem360::~LoginSystem360() {
-    releaseSocketDelegate(this);
-}
-
 void LoginSystem360::onLayoutLoaded() {
     SoundEngine::shared().playBackgroundMusic(kMusic, true);
     if (m_pZhuxiaoMenu) m_pZhuxiaoMenu->setVisible(false);
@@ -65,8 +58,6 @@ void LoginSystem360::onLayoutLoaded() {
     schedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login), kSdkPollSeconds);
     if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
 }
-
-void LoginSystem360::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
 void LoginSystem360::afterSend() {
     m_ui.startBusy();
@@ -90,11 +81,7 @@ void LoginSystem360::OnTimerCheck360Login(float) {
     }
     m_bIfHaveLogin = false;
     unschedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login));
-    AccountLogin login = channelLoginRequest(items[0], items[2]);
-    m_loginAccount = login.account;
-    m_loginDigest = login.digest;
-    m_ui.startBusy();
-    sendAccountLogin(login, this);
+    sendChannelLogin(channelLoginRequest(items[0], items[2]));
     afterSend();
 }
 
@@ -110,8 +97,6 @@ void LoginSystem360::ResolveTheSocketAction(float) {
     }
     m_reply.resolve();
 }
-
-void LoginSystem360::OnSocketMainSystem(int verdict) { startUpdateOrLog(verdict); }
 
 void LoginSystem360::LoginMenuAction(Ref*) {
     playClickSound();

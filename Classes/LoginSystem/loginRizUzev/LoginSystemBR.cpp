@@ -18,14 +18,11 @@ Scene* LoginSystemBR::ShowLoginSystemBR() {
     return sceneWithFittedScreen(showScreen<LoginSystemBR, LoginSystemBRLoader>("LoginSystemBR", kLayoutFile));
 }
 
-LoginSystemBR::LoginSystemBR()
-    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+LoginSystemBR::LoginSystemBR() {
     addMember("banbenLabel", m_pBanbenLabel);
     addMember("LoginMenu", m_pLoginMenu);
     addMenuSelector("AnnouncementMenuAction", ENG_MENU(LoginSystemBR::AnnouncementMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystemBR::LoginMenuAction));
-    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
-    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kRizUzevLoginTexts;
     expectAccountReplies(m_reply, texts);
@@ -49,10 +46,6 @@ LoginSystemBR::LoginSystemBR()
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
 }
 
-LoginSystemBR::~LoginSystemBR() {
-    releaseSocketDelegate(this);
-}
-
 void LoginSystemBR::onLayoutLoaded() {
     if (m_pBanbenLabel) m_pBanbenLabel->setString("");
     SoundEngine::shared().playBackgroundMusic(kMusic, true);
@@ -61,8 +54,6 @@ void LoginSystemBR::onLayoutLoaded() {
         schedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin), kSdkPollSeconds);
     }
 }
-
-void LoginSystemBR::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
 void LoginSystemBR::UpdateGame() {
     versionCheckRequest().send(this);
@@ -84,15 +75,9 @@ void LoginSystemBR::OnTimerCheckLogin(float) {
     }
     m_bIfHaveLogin = false;
     unschedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin));
-    AccountLogin login = rizUzevLoginRequest(id);
-    m_ui.startBusy();
-    m_loginAccount = login.account;
-    m_loginDigest = login.digest;
-    sendAccountLogin(login, this);
+    sendChannelLogin(rizUzevLoginRequest(id));
     m_reply.sent();
 }
-
-void LoginSystemBR::OnSocketMainSystem(int verdict) { startUpdateOrLog(verdict); }
 
 void LoginSystemBR::ServerSelectJumpAction() {
     replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
