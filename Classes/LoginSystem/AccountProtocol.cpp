@@ -75,10 +75,13 @@ AccountLogin channelLoginRequest(const std::string& account, const std::string& 
 }
 
 AccountLogin accountLoginRequest(const std::string& account, const std::string& password) {
-    const std::string digest = md5Hex(password + accountSalt());
+    return accountLoginRequest(account, PasswordDigest{md5Hex(password + accountSalt())});
+}
+
+AccountLogin accountLoginRequest(const std::string& account, const PasswordDigest& digest) {
     AccountRequest r("l");
-    r.add("u", account).add("p", digest).add("mac", "").addNumber("ty", 1).add("cc", "CN");
-    return AccountLogin{r, account, digest};
+    r.add("u", account).add("p", digest.value).add("mac", "").addNumber("ty", 1).add("cc", "CN");
+    return AccountLogin{r, account, digest.value};
 }
 
 AccountLogin registerRequest(const std::string& account, const std::string& password) {

@@ -49,6 +49,11 @@ AccountRequest versionCheckRequest();
 AccountLogin channelLoginRequest(const std::string& account, const std::string& token);
 // The account login: "p" = MD5 of the password followed by the account salt.
 AccountLogin accountLoginRequest(const std::string& account, const std::string& password);
+// A digest an earlier login remembered, sent as it is.
+struct PasswordDigest {
+    std::string value;
+};
+AccountLogin accountLoginRequest(const std::string& account, const PasswordDigest& digest);
 AccountLogin registerRequest(const std::string& account, const std::string& password);
 // "u" = "RizUzev_" + id, "p" = MD5 of the id followed by the channel id salt.
 AccountLogin rizUzevLoginRequest(const std::string& userId);

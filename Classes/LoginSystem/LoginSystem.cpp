@@ -1,6 +1,7 @@
 #include "LoginSystem/LoginSystem.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/RegisterSystem.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
@@ -13,18 +14,6 @@
 #include "UserDefault.h"
 
 using namespace eng;
-
-namespace {
-
-// The account login with the digest an earlier run remembered, sent as it is: the same
-// request as accountLoginRequest makes from a typed password.
-AccountLogin loginWithStoredDigest(const std::string& account, const std::string& digest) {
-    AccountRequest r("l");
-    r.add("u", account).add("p", digest).add("mac", "").addNumber("ty", 1).add("cc", "CN");
-    return AccountLogin{r, account, digest};
-}
-
-}  // namespace
 
 LoginSystem* LoginSystem::create() { return createNode<LoginSystem>(); }
 
@@ -45,14 +34,11 @@ LoginSystem::LoginSystem()
 
     const AccountReplyTexts& texts = kAccountLoginTexts;
     m_reply.resolverName("ResolveTheSocketAction");
-    m_reply.objectLinesAnswer(true)
-        .notices({{"perr", texts.perr}, {"restart", texts.restart}})
-        .expect("v",
-                [this](Ref*, Dictionary* line) {
-                    // 0: this client is current; the player logs in when ready.
-                    int verdict = line->valueForKey("n")->intValue();
-                    if (verdict != 0) OnSocketMainSystem(verdict);
-                })
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
+        // 0: this client is current; the player logs in when ready.
+        if (verdict != 0) OnSocketMainSystem(verdict);
+    })
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         // An empty password is remembered as nothing, not as the digest of the salt.
         .expect("serv",
@@ -65,19 +51,15 @@ LoginSystem::LoginSystem()
                     applyUdpList(replyList(line));
                     replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
                 })
-        .failureTexts("vnf", {{1, texts.versionBusy}})
         .onFailure("zhf",
                    [this](int code, Dictionary*) {
                        if (code == 1) replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
                        else if (code == 2) m_ui.showMessage(kEnterGameBusyText);
-                   })
-        .failureTexts("lisf", {}, texts.loginRefused);
+                   });
 }
 
 LoginSystem::~LoginSystem() {
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+    releaseSocketDelegate(this);
 }
 
 void LoginSystem::onLayoutLoaded() {
@@ -85,13 +67,7 @@ void LoginSystem::onLayoutLoaded() {
     setTouchEnabled(false);
     SoundEngine::shared().playBackgroundMusic(kMusic, true);
 
-    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
-    if (logo.root) {
-        logo.root->setPosition(Point(640, 510));
-        logo.root->setScale(0.8f);
-        addChild(logo.root, kLogoZ);
-        logo.play("play");
-    }
+    addLoginLogo(this, kLogoFile, kLogoZ);
 
     if (m_pNameSprite) m_pNameSprite->setVisible(false);
     if (m_pPasswordSprite) m_pPasswordSprite->setVisible(false);
@@ -163,7 +139,7 @@ void LoginSystem::UpdateGame() {
 void LoginSystem::LoginMenuAction(Ref*) {
     playClickSound();
     // Neither box is checked here: the server judges what was typed, empty texts included.
-    const AccountLogin login = m_passwordFromStore ? loginWithStoredDigest(m_account, m_storedDigest)
+    const AccountLogin login = m_passwordFromStore ? accountLoginRequest(m_account, PasswordDigest{m_storedDigest})
                                                    : accountLoginRequest(m_account, m_password);
     const int before = m_replies;
     sendAccountLogin(login, this);

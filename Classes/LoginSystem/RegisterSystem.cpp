@@ -1,6 +1,7 @@
 #include "LoginSystem/RegisterSystem.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/LoginSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/StoredLogin.h"
@@ -34,8 +35,7 @@ RegisterSystem::RegisterSystem()
 
     const AccountReplyTexts& texts = kRegistrationTexts;
     m_reply.resolverName("ResolveTheSocketAction");
-    m_reply.objectLinesAnswer(true)
-        .notices({{"perr", texts.perr}, {"restart", texts.restart}})
+    expectAccountReplies(m_reply, texts)
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })
         .expect("servudp",
@@ -43,14 +43,11 @@ RegisterSystem::RegisterSystem()
                     applyUdpList(replyList(line));
                     GoToTheEnterGameSystem();
                 })
-        .failureTexts("risf", {{1, texts.registerTaken}, {2, texts.registerBadName}}, texts.registerOther)
-        .failureTexts("lisf", {}, texts.loginRefused);
+        .failureTexts("risf", {{1, texts.registerTaken}, {2, texts.registerBadName}}, texts.registerOther);
 }
 
 RegisterSystem::~RegisterSystem() {
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+    releaseSocketDelegate(this);
 }
 
 void RegisterSystem::onNodeLoaded(Node* node, NodeLoader* loader) {
@@ -63,13 +60,7 @@ void RegisterSystem::onLayoutLoaded() {
     for (Sprite* s : {m_pNameSprite, m_pPasswordSprite, m_pRePasswordSprite})
         if (s) s->setVisible(false);
 
-    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
-    if (logo.root) {
-        logo.root->setPosition(Point(640, 510));
-        logo.root->setScale(0.8f);
-        addChild(logo.root, kLogoZ);
-        logo.play("play");
-    }
+    addLoginLogo(this, kLogoFile, kLogoZ);
 
     EditBox* account = makeBox(m_pNameSprite, kAccountTag, "请输入帐号  ");
     account->setFontSize(8);

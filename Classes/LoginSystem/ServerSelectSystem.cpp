@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -33,19 +34,11 @@ ServerSelectSystem::ServerSelectSystem()
 
 ServerSelectSystem::~ServerSelectSystem() {
     if (m_rows) m_rows->release();
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
+    releaseSocketDelegate(this);
 }
 
 void ServerSelectSystem::onLayoutLoaded() {
-    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
-    if (logo.root) {
-        logo.root->setPosition(Point(640, 510));
-        logo.root->setScale(0.8f);
-        addChild(logo.root, kLogoZ);
-        logo.play("play");
-    }
+    addLoginLogo(this, kLogoFile, kLogoZ);
     if (m_pTestSprite) m_pTestSprite->setVisible(false);
     m_rows = Array::create();
     m_rows->retain();

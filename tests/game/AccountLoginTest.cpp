@@ -313,14 +313,7 @@ TEST_F(AccountLoginTest, EveryFailureShowsItsTextAndLeavesTheTextsAsTyped) {
         tapNamed("LoginMenu");
         EXPECT_TRUE(busyShown());
         resolve();
-        EXPECT_EQ(messages(), c.shown);
-        for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) {
-            EXPECT_EQ(b->getParent(), s);
-            EXPECT_EQ(b->getZOrder(), 0);
-        }
-        EXPECT_FALSE(busyShown());
-        EXPECT_FALSE(m_socketFlag);
-        EXPECT_FALSE(s->replies().isResolverScheduled());
+        expectReplyEnded(s, c.shown);
         EXPECT_EQ(box(LoginSystem::kAccountTag)->getText(), "player01");
         EXPECT_EQ(box(LoginSystem::kPasswordTag)->getText(), "wrong001");
         EXPECT_EQ(onStage<LoginSystem>(), s);

@@ -107,6 +107,20 @@ protected:
     }
     static bool busyShown() { return !eng::TestHost::findAllOfKind<LoadingBarSystem>().empty(); }
 
+    // After a reply the screen resolved: the texts shown, each box on the screen itself at z 0,
+    // and the wait over (no busy indicator, the shared flag down, no resolver tick left).
+    template <class Screen>
+    static void expectReplyEnded(Screen* s, const std::vector<std::string>& shown) {
+        EXPECT_EQ(messages(), shown);
+        for (MyMessageBox* b : eng::TestHost::findAllOfKind<MyMessageBox>()) {
+            EXPECT_EQ(b->getParent(), s);
+            EXPECT_EQ(b->getZOrder(), 0);
+        }
+        EXPECT_FALSE(busyShown());
+        EXPECT_FALSE(m_socketFlag);
+        EXPECT_FALSE(s->replies().isResolverScheduled());
+    }
+
     static eng::EditBox* box(int tag) {
         return dynamic_cast<eng::EditBox*>(eng::TestHost::findByTag(tag));
     }

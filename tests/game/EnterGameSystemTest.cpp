@@ -117,14 +117,7 @@ TEST_F(EnterGameSystemTest, FailuresAndNoticesEndTheWaitWithTheirTexts) {
         tapNamed("LoginMenu");
         EXPECT_TRUE(busyShown());
         resolve();
-        EXPECT_EQ(messages(), c.shown);
-        for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) {
-            EXPECT_EQ(b->getParent(), s);
-            EXPECT_EQ(b->getZOrder(), 0);
-        }
-        EXPECT_FALSE(busyShown());
-        EXPECT_FALSE(m_socketFlag);
-        EXPECT_FALSE(s->replies().isResolverScheduled());
+        expectReplyEnded(s, c.shown);
         fadeOver();
         EXPECT_EQ(scenes(), std::vector<std::string>{"EnterGameSystem"});
         EXPECT_EQ(messages(), c.shown);

@@ -214,15 +214,8 @@ TEST_F(TeamCreationTest, EachFailureShowsItsOwnTextAndLeavesTheChoiceAsItWas) {
         tapNamed("EnterTheGameMenu");
         EXPECT_TRUE(busyShown());
         resolve();
-        EXPECT_EQ(messages(), c.shown);
-        for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) {
-            EXPECT_EQ(b->getParent(), s);
-            EXPECT_EQ(b->getZOrder(), 0);
-        }
         // The reply ends the wait whatever it held.
-        EXPECT_FALSE(busyShown());
-        EXPECT_FALSE(m_socketFlag);
-        EXPECT_FALSE(s->replies().isResolverScheduled());
+        expectReplyEnded(s, c.shown);
         EXPECT_EQ(s->clubName(), "快船");
         EXPECT_EQ(s->badgePicture(), "team_3.png");
         EXPECT_EQ(litBadge(s), 3);

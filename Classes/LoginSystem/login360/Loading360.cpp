@@ -1,9 +1,8 @@
 #include "LoginSystem/login360/Loading360.h"
 #include "Director.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "Log.h"
 #include "LoginSystem/login360/LoginSystem360.h"
-#include "SceneFit.h"
-#include "Sprite.h"
 
 namespace {
 constexpr int kSplashTag = 1;
@@ -21,14 +20,7 @@ eng::Scene* CLoading360::scene() {
 void CLoading360::onEnter() {
     eng::Layer::onEnter();
     eng::log("CLoading360::onEnter");
-    if (!getChildByTag(kSplashTag)) {
-        if (eng::Sprite* splash = eng::Sprite::create(kSplashImage)) {
-            eng::Size win = eng::Director::shared()->getWinSize();
-            splash->setPosition(eng::Point(win.width / 2, win.height / 2));
-            splash->setScale(windowFitScale());
-            addChild(splash, 0, kSplashTag);
-        }
-    }
+    addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoading360::ReplaceSceneToLogin), kSplashSeconds);
 }
 

@@ -1,6 +1,7 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "Log.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "MyPurchase.h"
 #include "PlayerState.h"
@@ -17,8 +18,7 @@ Scene* LoginSystem360::ShowLoginSystem360() {
     return sceneWithFittedScreen(showScreen<LoginSystem360, LoginSystem360Loader>("LoginSystem360", kLayoutFile));
 }
 
-LoginSystem360::LoginSystem360()
-    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+LoginSystem360::LoginSystem360() {
     addMember("serverLabel", m_pServerLabel);
     addMember("zhuxiaoMenu", m_pZhuxiaoMenu);
     addMember("serverMenu", m_pServerMenu);
@@ -26,59 +26,38 @@ LoginSystem360::LoginSystem360()
     addMenuSelector("ZhuxiaoMenuAction", ENG_MENU(LoginSystem360::ZhuxiaoMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem360::LoginMenuAction));
     addMenuSelector("ServerSelectAction", ENG_MENU(LoginSystem360::ServerSelectAction));
-    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
-    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kChannelLoginTexts;
     // "tonly" is not this screen's notice: it is ignored like any unknown line.
-    m_reply.notices({{"perr", texts.perr}, {"restart", texts.restart}})
-        .objectLinesAnswer(true)
-        .expect("v",
-                [this](Ref*, Dictionary* line) {
-                    int verdict = line->valueForKey("n")->intValue();
-                    if (verdict == 0) {
-                        m_versionPassed = true;
-                        MyPurchase::sharedPurchase()->loginByMode();
-                    } else {
-                        OnSocketMainSystem(verdict);
-                    }
-                })
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
+        if (verdict == 0) {
+            m_versionPassed = true;
+            MyPurchase::sharedPurchase()->loginByMode();
+        } else {
+            OnSocketMainSystem(verdict);
+        }
+    })
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv",
                 [this](Ref*, Dictionary* line) {
                     applyServerList(replyList(line), m_loginDigest);
                     if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
                 })
-        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); })
-        .failureTexts("lisf", {}, texts.loginRefused)
-        .failureTexts("vnf", {{1, texts.versionBusy}});
+        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyTextChannel);
-}
-
-LoginSystem360::~LoginSystem360() {
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
 }
 
 void LoginSystem360::onLayoutLoaded() {
     SoundEngine::shared().playBackgroundMusic(kMusic, true);
     if (m_pZhuxiaoMenu) m_pZhuxiaoMenu->setVisible(false);
 
-    OwnedLayout logo = readOwnedLayout(kLogoFile, this);
-    if (logo.root) {
-        logo.root->setPosition(Point(640, 510));
-        logo.root->setScale(0.8f);
-        addChild(logo.root, kLogoZ);
-        logo.play("play");
-    }
+    addLoginLogo(this, kLogoFile, kLogoZ);
 
     UpdateGame();
     schedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login), kSdkPollSeconds);
     if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
 }
-
-void LoginSystem360::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
 void LoginSystem360::afterSend() {
     m_ui.startBusy();
@@ -102,11 +81,7 @@ void LoginSystem360::OnTimerCheck360Login(float) {
     }
     m_bIfHaveLogin = false;
     unschedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login));
-    AccountLogin login = channelLoginRequest(items[0], items[2]);
-    m_loginAccount = login.account;
-    m_loginDigest = login.digest;
-    m_ui.startBusy();
-    sendAccountLogin(login, this);
+    sendChannelLogin(channelLoginRequest(items[0], items[2]));
     afterSend();
 }
 
@@ -121,10 +96,6 @@ void LoginSystem360::ResolveTheSocketAction(float) {
         return;
     }
     m_reply.resolve();
-}
-
-void LoginSystem360::OnSocketMainSystem(int verdict) {
-    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
 }
 
 void LoginSystem360::LoginMenuAction(Ref*) {

@@ -4,16 +4,11 @@
 // server list of the reply, whose entry 0 becomes the current server. From there the login
 // button enters the game on the current server and the server button opens the server list.
 #include "Label.h"
-#include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/ChannelLoginScreen.h"
 #include "MenuItem.h"
-#include "MyMessageBox/MyMessageBox.h"
-#include "MySocket.h"
-#include "ReplyHandler.h"
-#include "ScreenLayer.h"
-#include "ScreenReplyUi.h"
 #include <string>
 
-class LoginSystem360 : public ScreenLayer, public MySocketDelegate, public MyMessageBoxDelegate {
+class LoginSystem360 : public ChannelLoginScreen {
 public:
     static constexpr const char* kLayoutFile = "LoginSystem360.ccbi";
     static constexpr const char* kLogoFile = "dkLogo.ccbi";
@@ -21,8 +16,6 @@ public:
     static constexpr float kSdkPollSeconds = 0.5f;
     static constexpr float kResolveSeconds = 0.1f;
     static constexpr int kLogoZ = 9;
-    // Message boxes go above the logo and the busy indicator.
-    static constexpr int kMessageZ = 10;
     // The longest channel account id the screen sends.
     static constexpr size_t kMaxAccountBytes = 109;
 
@@ -31,10 +24,6 @@ public:
     static eng::Scene* ShowLoginSystem360();
 
     LoginSystem360();
-    ~LoginSystem360() override;
-
-    // The reply lines, kept for ResolveTheSocketAction (the shared flag is raised).
-    void callSocketFinished(eng::Array* lines) override;
 
     // Sends the version check "vn" to the account server.
     void UpdateGame();
@@ -42,14 +31,11 @@ public:
     void OnTimerCheck360Login(float dt);
     // 0.1 s after each send, once: handles the reply.
     void ResolveTheSocketAction(float dt);
-    // The version verdicts other than 0: 1 and 2 start the host's update.
-    void OnSocketMainSystem(int verdict);
 
     void LoginMenuAction(eng::Ref* sender);
     void ServerSelectAction(eng::Ref* sender);
     void ZhuxiaoMenuAction(eng::Ref* sender);
 
-    bool isBusyShown() const { return m_ui.isBusyShown(); }
     const std::string& loginAccount() const { return m_loginAccount; }
 
 protected:
@@ -59,10 +45,6 @@ private:
     // What follows every send: the busy indicator (unless shown) and one resolver tick.
     void afterSend();
 
-    ScreenReplyUi m_ui;
-    ReplyHandler m_reply;
-    std::string m_loginAccount;
-    std::string m_loginDigest;
     // A verdict 0 came in this screen's life: the SDK login was started.
     bool m_versionPassed = false;
     eng::LabelTTF* m_pServerLabel = nullptr;

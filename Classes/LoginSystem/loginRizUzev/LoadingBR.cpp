@@ -1,8 +1,7 @@
 #include "LoginSystem/loginRizUzev/LoadingBR.h"
 #include "Director.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/loginRizUzev/LoginSystemBR.h"
-#include "SceneFit.h"
-#include "Sprite.h"
 
 namespace {
 constexpr int kSplashTag = 1;
@@ -19,14 +18,7 @@ eng::Scene* CLoadingBR::scene() {
 
 void CLoadingBR::onEnter() {
     eng::Layer::onEnter();
-    if (!getChildByTag(kSplashTag)) {
-        if (eng::Sprite* splash = eng::Sprite::create(kSplashImage)) {
-            eng::Size win = eng::Director::shared()->getWinSize();
-            splash->setPosition(eng::Point(win.width / 2, win.height / 2));
-            splash->setScale(windowFitScale());
-            addChild(splash, 0, kSplashTag);
-        }
-    }
+    addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoadingBR::ReplaceSceneToLogin), kSplashSeconds);
 }
 

@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "MyPurchase.h"
 #include "PlayerState.h"
@@ -17,28 +18,22 @@ Scene* LoginSystemBR::ShowLoginSystemBR() {
     return sceneWithFittedScreen(showScreen<LoginSystemBR, LoginSystemBRLoader>("LoginSystemBR", kLayoutFile));
 }
 
-LoginSystemBR::LoginSystemBR()
-    : ScreenLayer(ScreenKind::Dialog), m_ui(this, kMessageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
+LoginSystemBR::LoginSystemBR() {
     addMember("banbenLabel", m_pBanbenLabel);
     addMember("LoginMenu", m_pLoginMenu);
     addMenuSelector("AnnouncementMenuAction", ENG_MENU(LoginSystemBR::AnnouncementMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystemBR::LoginMenuAction));
-    SpriteFrameCache::shared().addSpriteFramesWithFile("landing.plist");
-    SpriteFrameCache::shared().addSpriteFramesWithFile("public1.plist");
 
     const AccountReplyTexts& texts = kRizUzevLoginTexts;
-    m_reply.notices({{"perr", texts.perr}, {"restart", texts.restart}})
-        .objectLinesAnswer(true)
-        .expect("v",
-                [this](Ref*, Dictionary* line) {
-                    int verdict = line->valueForKey("n")->intValue();
-                    if (verdict == 0) {
-                        m_ui.startBusy();
-                        MyPurchase::sharedPurchase()->loginByMode();
-                    } else {
-                        OnSocketMainSystem(verdict);
-                    }
-                })
+    expectAccountReplies(m_reply, texts);
+    expectVersionReplies(m_reply, texts, [this](int verdict) {
+        if (verdict == 0) {
+            m_ui.startBusy();
+            MyPurchase::sharedPurchase()->loginByMode();
+        } else {
+            OnSocketMainSystem(verdict);
+        }
+    })
         .expect("usid",
                 [this](Ref*, Dictionary* line) {
                     m_ui.startBusy();
@@ -47,16 +42,8 @@ LoginSystemBR::LoginSystemBR()
                                  kJumpDelaySeconds);
                 })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_loginDigest); })
-        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); })
-        .failureTexts("lisf", {}, texts.loginRefused)
-        .failureTexts("vnf", {{1, texts.versionBusy}});
+        .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
-}
-
-LoginSystemBR::~LoginSystemBR() {
-    // The client keeps its last delegate: don't leave it pointing here.
-    MySocket* client = MySocket::sharedDirector();
-    if (client->m_pDelegate == static_cast<MySocketDelegate*>(this)) client->m_pDelegate = nullptr;
 }
 
 void LoginSystemBR::onLayoutLoaded() {
@@ -67,8 +54,6 @@ void LoginSystemBR::onLayoutLoaded() {
         schedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin), kSdkPollSeconds);
     }
 }
-
-void LoginSystemBR::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
 void LoginSystemBR::UpdateGame() {
     versionCheckRequest().send(this);
@@ -90,16 +75,8 @@ void LoginSystemBR::OnTimerCheckLogin(float) {
     }
     m_bIfHaveLogin = false;
     unschedule(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin));
-    AccountLogin login = rizUzevLoginRequest(id);
-    m_ui.startBusy();
-    m_loginAccount = login.account;
-    m_loginDigest = login.digest;
-    sendAccountLogin(login, this);
+    sendChannelLogin(rizUzevLoginRequest(id));
     m_reply.sent();
-}
-
-void LoginSystemBR::OnSocketMainSystem(int verdict) {
-    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
 }
 
 void LoginSystemBR::ServerSelectJumpAction() {

@@ -1,0 +1,53 @@
+#include "LoginSystem/LoginScreenParts.h"
+#include "Director.h"
+#include "Layer.h"
+#include "Log.h"
+#include "MySocket.h"
+#include "SceneFit.h"
+#include "ScreenLayer.h"
+#include "Sprite.h"
+
+using namespace eng;
+
+void addLoginLogo(Node* screen, const char* logoFile, int z) {
+    OwnedLayout logo = readOwnedLayout(logoFile, screen);
+    if (!logo.root) return;
+    logo.root->setPosition(Point(640, 510));
+    logo.root->setScale(0.8f);
+    screen->addChild(logo.root, z);
+    logo.play("play");
+}
+
+void addFittedSplash(Layer* layer, const char* image, int tag) {
+    if (layer->getChildByTag(tag)) return;
+    Sprite* splash = Sprite::create(image);
+    if (!splash) return;
+    Size win = Director::shared()->getWinSize();
+    splash->setPosition(Point(win.width / 2, win.height / 2));
+    splash->setScale(windowFitScale());
+    layer->addChild(splash, 0, tag);
+}
+
+void releaseSocketDelegate(MySocketDelegate* delegate) {
+    MySocket* client = MySocket::sharedDirector();
+    if (client->m_pDelegate == delegate) client->m_pDelegate = nullptr;
+}
+
+ReplyHandler& expectAccountReplies(ReplyHandler& reply, const AccountReplyTexts& texts) {
+    return reply.objectLinesAnswer(true)
+        .notices({{"perr", texts.perr}, {"restart", texts.restart}})
+        .failureTexts("lisf", {}, texts.loginRefused);
+}
+
+ReplyHandler& expectVersionReplies(ReplyHandler& reply, const AccountReplyTexts& texts,
+                                   std::function<void(int verdict)> onVerdict) {
+    return reply
+        .expect("v", [onVerdict = std::move(onVerdict)](Ref*, Dictionary* line) {
+            onVerdict(line->valueForKey("n")->intValue());
+        })
+        .failureTexts("vnf", {{1, texts.versionBusy}});
+}
+
+void startUpdateOrLog(int verdict) {
+    if (!startHostUpdateForVerdict(verdict)) eng::log("version check: verdict %d, nothing to do", verdict);
+}
