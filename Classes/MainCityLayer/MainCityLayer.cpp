@@ -83,6 +83,11 @@ MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
     // timer nothing through the base (it posts its own notice when it leaves).
     setHandlesBackKey(false);
     setPostsTimerRestart(false);
+    // The shared chat list lives from here on (the chat screen reads it).
+    if (!m_chatSystemArray) {
+        m_chatSystemArray = Array::create();
+        m_chatSystemArray->retain();
+    }
     for (const char* sheet : kSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
     global_bIsZhandouliLayerOpen = global_bIsPlayerLayerOpen = global_bIsGameRewardLayerOpen = false;
     global_bIsTrainingOrSportHallLayerOpen = global_bIsCreerRoadLayerOpen = global_bIsZhanRongLayerOpen = false;
