@@ -438,3 +438,34 @@ TEST_F(MainCityTest, RepliesOfTheTimer) {
     city->callSocketFinished(lines({R"({"c":"perr"})", R"([{"c":"abof","p":{"m":"1"}}])", R"({"c":"tonly"})"}));
     EXPECT_EQ(messages(), (std::vector<std::string>{MainCityLayer::kLoggedInElsewhere}));
 }
+
+TEST_F(MainCityTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
+    // A real session on the stand-in: its own refresh and announcement handlers answer.
+    m_game->setCheckSessions(true);
+    int id = 0;
+    ASSERT_EQ(m_world->registerChannelAccount("360_2002", "x", standin::AccountServer::kChannel, &id),
+              standin::World::RegisterResult::Ok);
+    ASSERT_EQ(m_world->createClub(id, "远方来客", "team_3.png"), standin::World::ClubResult::Ok);
+    standin::World::Login login = *m_world->openSession(id);
+    global_UserKey.setString(m_world->clubOf(id)->userKey);
+    global_sin.setString(login.sin);
+    global_ln.setString(login.ln);
+    m_game->setAnnouncements({{"A", "B"}, {"C", "D"}});
+
+    MainCityLayer* city = open();
+    TestHost::advanceSeconds(5.0);
+    m_world->editClub(id, [](standin::World::Club& c) { c.gold = 4242; });
+    pageClosed();
+    TestHost::advanceSeconds(2.0);
+    ASSERT_EQ(sentCount("abo"), 1);
+    EXPECT_EQ(text("userGoldCoinLabel"), "4242");
+    EXPECT_EQ(global_FisrtLine, m_world->clubOf(id)->roster[0].playerKey + "|" +
+                                    m_world->clubOf(id)->roster[1].playerKey + "|" +
+                                    m_world->clubOf(id)->roster[2].playerKey + "|" +
+                                    m_world->clubOf(id)->roster[3].playerKey + "|" +
+                                    m_world->clubOf(id)->roster[4].playerKey);
+    while (zaixianTime < 100) TestHost::advanceFrames(1);
+    ASSERT_EQ(sentCount("ggn"), 1);
+    EXPECT_EQ(text("publicAnnouncementLabel"), "C:D");
+    EXPECT_EQ(city->announcements()->count(), 2u);
+}
