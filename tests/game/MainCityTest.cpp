@@ -469,3 +469,52 @@ TEST_F(MainCityTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
     EXPECT_EQ(text("publicAnnouncementLabel"), "C:D");
     EXPECT_EQ(city->announcements()->count(), 2u);
 }
+
+TEST_F(MainCityTest, TheLuckyBadgeFollowsTheFreeDrawOnlyOnLoadAndReturn) {
+    choukaflag = true;
+    MainCityLayer* city = open();
+    EXPECT_TRUE(city->luckySign()->isVisible());  // shown at load
+    pageClosed();
+    EXPECT_TRUE(city->luckySign()->isVisible());
+    choukaflag = false;
+    pageClosed();
+    EXPECT_FALSE(city->luckySign()->isVisible());
+    choukaflag = true;  // not shown again before the next load
+    pageClosed();
+    EXPECT_FALSE(city->luckySign()->isVisible());
+}
+
+TEST_F(MainCityTest, OnlyTheTableSelectorsResolve) {
+    MainCityLayer* city = open();
+    EXPECT_NE(city->onResolveMenuSelector(city, "presentExchangeAction"), nullptr);
+    EXPECT_NE(city->onResolveMenuSelector(city, "TribuneAction2"), nullptr);
+    EXPECT_EQ(city->onResolveMenuSelector(city, "PresentExchangeAction"), nullptr);
+    EXPECT_EQ(city->onResolveMenuSelector(city, "closeAction"), nullptr);
+    EXPECT_EQ(city->onResolveControlSelector(city, "MallSystemAction"), nullptr);
+}
+
+TEST_F(MainCityTest, TheGiftCodePageReportsBackThroughTheCity) {
+    MainCityLayer* city = open();
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu18")));
+    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));  // left without exchanging
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(messages().empty());
+    city->afterPresentExchangeDelegate("兑换成功");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"兑换成功"}));
+    EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().front()->getZOrder(), 0);
+}
+
+TEST_F(MainCityTest, QuitLogsOutAndKeepsTheCity) {
+    beginnerGuideFlag = 7;
+    MainCityLayer* city = open();
+    TestHost::pressBack();
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("quitBtn")));
+    TestHost::advanceFrames(2);
+    EXPECT_EQ(running<MainCityLayer>(), city);
+    EXPECT_TRUE(TestHost::findAllOfKind<QuitBox>().empty());
+    bool loggedOut = false;
+    for (const auto& c : plugin::PluginTestControl::callNames(kUserPlugin)) loggedOut |= c == "logout";
+    EXPECT_TRUE(loggedOut);
+}
