@@ -70,6 +70,23 @@ Animation* frameAnimation(const char* pattern, int first, int last, float delay)
 
 }  // namespace
 
+std::function<long()>& MainCityLayer::announcementDraw() {
+    static std::function<long()> draw = [] {
+        srand48(static_cast<long>(std::time(nullptr)));
+        return lrand48();
+    };
+    return draw;
+}
+
+void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
+    if (!draw)
+        draw = [] {
+            srand48(static_cast<long>(std::time(nullptr)));
+            return lrand48();
+        };
+    announcementDraw() = std::move(draw);
+}
+
 MainCityLayer* MainCityLayer::create() { return createNode<MainCityLayer>(); }
 
 Scene* MainCityLayer::ShowMainCityLayer() {
@@ -643,8 +660,7 @@ void MainCityLayer::mainCityRefreshTimeUpdate(float) {
     if (t % 30 == 0 && m_pAnnouncementLabel && m_pAnnouncementLabel->getPosition().x == -1200) {
         m_pAnnouncementLabel->setPosition(Point(1000, m_pAnnouncementLabel->getPosition().y));
         if (m_pAnnouncementArray->count() > 0) {
-            srand48(static_cast<long>(std::time(nullptr)));
-            long n = lrand48();
+            long n = announcementDraw()();
             auto* s = dynamic_cast<String*>(m_pAnnouncementArray->objectAtIndex(n % m_pAnnouncementArray->count()));
             if (s) m_pAnnouncementLabel->setString(s->getString());
         }

@@ -13,6 +13,7 @@
 #include "QuitBox/QuitBox.h"
 #include "ScreenLayer.h"
 #include "Sprite.h"
+#include <functional>
 #include <string>
 
 class MainCityLayer : public ScreenLayer,
@@ -88,6 +89,10 @@ public:
     void PlayerLineInitOrUpdate();
     void SetALLMenuTouchISTrue();
 
+    // Which announcement the scroll shows next: a non-negative draw taken modulo the list's
+    // length. By default seeded with the time at each draw; null puts the default back.
+    static void setAnnouncementDraw(std::function<long()> draw);
+
     bool refreshEnabled() const { return m_bRefreshEnabled; }
     int refreshCount() const { return m_nRefreshCount; }
     bool lineupBadgePending() const { return m_bLineupBadgePending; }
@@ -116,6 +121,7 @@ private:
     eng::Node* addBadge(eng::Node* spot);
     void putIcon(eng::MenuItem* over, const char* file);
     void startAmbientAnimations();
+    static std::function<long()>& announcementDraw();
 
     eng::Sprite* m_pTeamSprite = nullptr;
     eng::LabelTTF* m_pUserNameLabel = nullptr;

@@ -518,3 +518,26 @@ TEST_F(MainCityTest, QuitLogsOutAndKeepsTheCity) {
     for (const auto& c : plugin::PluginTestControl::callNames(kUserPlugin)) loggedOut |= c == "logout";
     EXPECT_TRUE(loggedOut);
 }
+
+TEST_F(MainCityTest, TheTickFiresOneEffectAndScrollsAnAnnouncement) {
+    MainCityLayer::setAnnouncementDraw([] { return 4L; });
+    MainCityLayer* city = open();
+    auto lines = eng::Array::create();
+    lines->addObject(eng::String::create(
+        R"([{"c":"ggn","n":[{"hl":"a","id":"1"},{"hl":"b","id":"2"},{"hl":"c","id":"3"}]}])"));
+    city->callSocketFinished(lines);
+    EXPECT_EQ(text("publicAnnouncementLabel"), "c:3");
+    auto until = [](int t) {
+        while (zaixianTime < t) TestHost::advanceFrames(1);
+    };
+    until(16);
+    EXPECT_EQ(sprite("AvartTXSprite1")->numberOfRunningActions(), 1u);
+    until(30);
+    // The scroll had arrived: the label starts again from the right with the drawn entry (4 mod 3).
+    EXPECT_FLOAT_EQ(TestHost::findByName("publicAnnouncementLabel")->getPosition().x, 1000);
+    EXPECT_EQ(text("publicAnnouncementLabel"), "b:2");
+    until(35);  // divisible by 5 and 7: the match sweep wins
+    EXPECT_EQ(sprite("saoMatchSprite")->numberOfRunningActions(), 1u);
+    EXPECT_EQ(sprite("AvartTXSprite5")->numberOfRunningActions(), 0u);
+    MainCityLayer::setAnnouncementDraw(nullptr);
+}
