@@ -123,15 +123,8 @@ MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
     addMember("zhandouli", m_pZhandouli);
     addMember("silvercoin", m_pSilverCoin);
     addMember("goldcoin", m_pGoldCoin);
-    // Member names are kept for the whole life of the table.
-    static std::vector<std::string> names;
-    auto name = [](const std::string& s) -> const char* {
-        for (const auto& n : names)
-            if (n == s) return n.c_str();
-        names.push_back(s);
-        return names.back().c_str();
-    };
-    names.reserve(200);
+    // The table copies each name.
+    auto name = [](const std::string& n) { return n.c_str(); };
     for (int k = 0; k < 5; ++k) {
         std::string i = std::to_string(k + 1);
         addMember(name("playerSprite" + i), m_pPlayerSprite[k]);
