@@ -9,6 +9,8 @@ const GameServer::Command GameServer::kCommands[] = {
     {"zh", Auth::LoginOnly, &GameServer::onEnterGame},
     {"cq", Auth::LoginOnly, &GameServer::onCreateClub},
     {"gun", Auth::LoginOnly, &GameServer::onRandomName},
+    {"abo", Auth::Session, &GameServer::onProfileRefresh},
+    {"ggn", Auth::Session, &GameServer::onAnnouncements},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -179,6 +181,57 @@ Reply GameServer::onEnterGame(const Request& request, const World::Account& acco
     auto club = world_.clubOf(account.id);
     if (!club) return Reply::failure("zh", kEnterNoClub);
     return profileReply(profile(*club));
+}
+
+// The main city's refresh: the club as the world has it now, so what another command changed
+// shows at the next refresh.
+Reply GameServer::onProfileRefresh(const Request&, const World::Account& account) {
+    auto club = world_.clubOf(account.id);
+    if (!club) return Reply::failure("abo", kEnterNoClub);
+    const Json full = profile(*club);
+    std::string starters, others;
+    for (std::size_t i = 0; i < club->roster.size(); ++i) {
+        auto player = world_.player(club->roster[i].playerKey);
+        std::string& list = i < World::Club::kStarters ? starters : others;
+        list += (list.empty() ? "" : "-") + number(player ? player->quality : 0);
+    }
+    Json p = Json::object();
+    for (const char* key : {"utc", "ug"}) p[key] = full[key];
+    p["gzze"] = full["utw"];
+    p["gzm"] = full["uw"];
+    for (const char* key : {"ul", "uvl", "ue"}) p[key] = full[key];
+    p["utl"] = full["qdtl"];
+    for (const char* key : {"zdl", "isbs"}) p[key] = full[key];
+    p["renwu"] = "0";
+    for (const char* key : {"ubv", "ubvc"}) p[key] = full[key];
+    p["uvg"] = "0";
+    for (const char* key : {"bkey", "bcol", "blevel"}) p[key] = full[key];
+    p["bqno"] = starters;
+    p["cbqno"] = others;
+    return Reply::element("abo", p);
+}
+
+// The announcement list: "n" beside "c", one {"hl", "id"} per announcement.
+Reply GameServer::onAnnouncements(const Request&, const World::Account&) {
+    Json n = Json::array();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& a : announcements_) {
+            Json entry = Json::object();
+            entry["hl"] = a.first;
+            entry["id"] = a.second;
+            n.push_back(entry);
+        }
+    }
+    Json element = Json::object();
+    element["c"] = "ggn";
+    element["n"] = n;
+    return Reply::line(Json::array({element}));
+}
+
+void GameServer::setAnnouncements(std::vector<std::pair<std::string, std::string>> list) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    announcements_ = std::move(list);
 }
 
 Reply GameServer::onCreateClub(const Request& request, const World::Account& account) {

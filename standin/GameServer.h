@@ -71,6 +71,9 @@ public:
     Json profile(const World::Club& club) const;
     static Reply profileReply(const Json& profile);
 
+    // What "ggn" hands out: headline and text of each announcement, in order.
+    void setAnnouncements(std::vector<std::pair<std::string, std::string>> list);
+
     // Two-character prefixes and mascots, every pairing a name of four characters.
     static std::vector<std::string> defaultClubNames();
 
@@ -86,6 +89,8 @@ private:
     Reply onEnterGame(const Request& request, const World::Account& account);
     Reply onCreateClub(const Request& request, const World::Account& account);
     Reply onRandomName(const Request& request, const World::Account& account);
+    Reply onProfileRefresh(const Request& request, const World::Account& account);
+    Reply onAnnouncements(const Request& request, const World::Account& account);
     bool servesKey(const Request& request) const;
 
     World& world_;
@@ -95,6 +100,8 @@ private:
     std::map<std::string, Auth> auth_;
     std::set<std::string> serverKeys_;
     const std::vector<std::string> clubNames_;
+    std::vector<std::pair<std::string, std::string>> announcements_{{"公告", "欢迎来到篮球经理!"},
+                                                                    {"活动", "每日登录领取体力"}};
 };
 
 }  // namespace standin

@@ -1,7 +1,762 @@
-// PLACEHOLDER: see MainCityLayer.h.
 #include "MainCityLayer/MainCityLayer.h"
+#include "ActionsInterval.h"
+#include "DBLookup.h"
+#include "Director.h"
+#include "JsonUtils.h"
+#include "LoginSystem/login360/LoginSystem360.h"
+#include "MyPurchase.h"
+#include "NotificationCenter.h"
+#include "PlayerState.h"
+#include "RequestEnvelope.h"
 #include "SceneFit.h"
+#include "SoundEngine.h"
+#include "TextUtils.h"
+#include <cstdlib>
+#include <ctime>
 
-MainCityLayer* MainCityLayer::create() { return eng::createNode<MainCityLayer>(); }
+using namespace eng;
+using Json = nlohmann::ordered_json;
 
-eng::Scene* MainCityLayer::ShowMainCityLayer() { return sceneWithFittedScreen(create()); }
+namespace {
+
+const char* const kSheets[] = {"public.plist",        "team.plist",          "tx.plist",
+                               "head portrait.plist", "head portrait1.plist", "head portrait2.plist",
+                               "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
+                               "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
+
+// The leading integer of a text, 0 when it has none.
+int leadingInt(const std::string& s) { return std::atoi(s.c_str()); }
+
+std::string textOf(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return std::string();
+    return jsonLeafText(v);
+}
+
+void showFrame(Sprite* sprite, const std::string& frameName) {
+    // No logo or picture yet (a club being made): the layout's picture stays.
+    if (!sprite || frameName.empty()) return;
+    SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(frameName);
+    if (frame) sprite->setDisplayFrame(frame);  // the cache logs a missing one
+}
+
+const char* qualityFrame(int q) {
+    if (q >= 1 && q <= 3) return "public_sportsman_white_80.png";
+    if (q >= 4 && q <= 6) return "public_sportsman_green_80.png";
+    if (q >= 7 && q <= 9) return "public_sportsman_blue_80.png";
+    if (q >= 10 && q <= 12) return "public_sportsman_purple_80.png";
+    if (q >= 13 && q <= 15) return "public_sportsman_yellow_80.png";
+    return nullptr;
+}
+
+const char* gradeFrame(int g) {
+    static const char* const frames[] = {"public_position_gray.png", "public_position_green.png",
+                                         "public_position_blue.png", "public_position_purple.png",
+                                         "public_position_yellow.png"};
+    return g >= 1 && g <= 5 ? frames[g - 1] : nullptr;
+}
+
+// A frame list from first to last, with the last frame shown once more at the end.
+Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
+    std::vector<std::string> names;
+    char buf[64];
+    for (int i = first; i <= last; ++i) {
+        std::snprintf(buf, sizeof buf, pattern, i);
+        names.push_back(buf);
+    }
+    names.push_back(names.back());
+    return Animation::createWithFrameNames(names, delay);
+}
+
+}  // namespace
+
+std::function<long()>& MainCityLayer::announcementDraw() {
+    static std::function<long()> draw = [] {
+        srand48(static_cast<long>(std::time(nullptr)));
+        return lrand48();
+    };
+    return draw;
+}
+
+void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
+    if (!draw)
+        draw = [] {
+            srand48(static_cast<long>(std::time(nullptr)));
+            return lrand48();
+        };
+    announcementDraw() = std::move(draw);
+}
+
+MainCityLayer* MainCityLayer::create() { return createNode<MainCityLayer>(); }
+
+Scene* MainCityLayer::ShowMainCityLayer() {
+    MainCityLayer* layer = showScreen<MainCityLayer, MainCityLayerLoader>("MainCityLayer", kLayoutFile);
+    if (!layer) return Scene::create();
+    return sceneWithFittedScreen(layer);
+}
+
+MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
+    // The main city is not a page over anything: the back key is its own and it tells the
+    // timer nothing through the base (it posts its own notice when it leaves).
+    setHandlesBackKey(false);
+    setPostsTimerRestart(false);
+    // The shared chat list lives from here on (the chat screen reads it).
+    if (!m_chatSystemArray) {
+        m_chatSystemArray = Array::create();
+        m_chatSystemArray->retain();
+    }
+    for (const char* sheet : kSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+    global_bIsZhandouliLayerOpen = global_bIsPlayerLayerOpen = global_bIsGameRewardLayerOpen = false;
+    global_bIsTrainingOrSportHallLayerOpen = global_bIsCreerRoadLayerOpen = global_bIsZhanRongLayerOpen = false;
+    global_bIsLucklyDrawLayerOpen = false;
+    global_bIsFirstLayerOpen = global_bIsSecondLayerOpen = global_bIsThirdLayerOpen = false;
+    global_bIsFourthLayerOpen = global_bIsFifthLayerOpen = global_bIsBattling = false;
+
+    addMember("teamSprite", m_pTeamSprite);
+    addMember("userNameLabel", m_pUserNameLabel);
+    addMember("userLevelLabel", m_pUserLevelLabel);
+    addMember("greenLevelSprite", m_pGreenLevelSprite);
+    addMember("physicalLabel", m_pPhysicalLabel);
+    addMember("greenPhysicalSprite", m_pGreenPhysicalSprite);
+    addMember("userGoldCoinLabel", m_pGoldLabel);
+    addMember("userSilverCoinLabel", m_pSilverLabel);
+    addMember("zhandouli", m_pZhandouli);
+    addMember("silvercoin", m_pSilverCoin);
+    addMember("goldcoin", m_pGoldCoin);
+    // The table copies each name.
+    auto name = [](const std::string& n) { return n.c_str(); };
+    for (int k = 0; k < 5; ++k) {
+        std::string i = std::to_string(k + 1);
+        addMember(name("playerSprite" + i), m_pPlayerSprite[k]);
+        addMember(name("playerBKSprite" + i), m_pPlayerBKSprite[k]);
+        addMember(name("playerNameLabel" + i), m_pPlayerNameLabel[k]);
+        addMember(name("playerPositionLabel" + i), m_pPlayerPositionLabel[k]);
+        addMember(name("playerLevelLabel" + i), m_pPlayerLevelLabel[k]);
+        addMember(name("playerPositionBKSprte" + i), m_pPlayerPositionBK[k]);
+        for (int j = 0; j < 5; ++j)
+            addMember(name("player" + i + "StartSprte" + std::to_string(j + 1)), m_pStars[k][j]);
+        addMember(name("PlayerMenu" + i), m_pPlayerMenu[k]);
+        addMember(name("middleMenu" + i), m_pMiddleMenu[k]);
+        addMember(name("AvartTXSprite" + i), m_pAvatarSprite[k]);
+    }
+    for (int k = 0; k < 19; ++k) addMember(name("DownMenu" + std::to_string(k + 1)), m_pDownMenu[k]);
+    for (int k = 0; k < 7; ++k) addMember(name("dengSprite" + std::to_string(k + 1)), m_pLights[k]);
+    addMember("newMissrionSprite", m_pNewMissionSprite);
+    addMember("newPlayerSprite", m_pNewPlayerSprite);
+    addMember("newEquipmentSprite", m_pNewEquipmentSprite);
+    addMember("newSetLineUpSprite", m_pNewLineUpSprite);
+    addMember("newLuckySprite", m_pNewLuckySprite);
+    addMember("publicAnnouncementLabel", m_pAnnouncementLabel);
+    addMember("chatMenuSprite", m_pChatMenuSprite);
+    addMember("MusicMenuOff", m_pMusicMenuOff);
+    addMember("beginnerGuideSprite1", m_pGuideSprite1);
+    addMember("beginnerGuideSprite2", m_pGuideSprite2);
+    addMember("aroundMatchSprite", m_pAroundMatchSprite);
+    addMember("saoMatchSprite", m_pSaoMatchSprite);
+    addMember("yellowCarSprite", m_pCars[0]);
+    addMember("redCarSprite", m_pCars[1]);
+    addMember("orangeCarSprite1", m_pCars[2]);
+    addMember("orangeCarSprite2", m_pCars[3]);
+    addMember("greenCarSprite", m_pCars[4]);
+    addMember("leftLangSprite", m_pLeftWave);
+    addMember("rightLangSprite", m_pRightWave);
+
+    addMenuSelector("chatControlMenuAction", ENG_MENU(MainCityLayer::chatControlMenuAction));
+    addMenuSelector("chatSystemMenuAction", ENG_MENU(MainCityLayer::chatSystemMenuAction));
+    addMenuSelector("LoginGiftAction", ENG_MENU(MainCityLayer::LoginGiftAction));
+    addMenuSelector("MusicKaiguanAction", ENG_MENU(MainCityLayer::MusicKaiguanAction));
+    addMenuSelector("CareerRoadSystemAction", ENG_MENU(MainCityLayer::CareerRoadSystemAction));
+    addMenuSelector("TrainingCenterSystemAction", ENG_MENU(MainCityLayer::TrainingCenterSystemAction));
+    addMenuSelector("SportHallSystemAction", ENG_MENU(MainCityLayer::SportHallSystemAction));
+    addMenuSelector("WealClubSystemAction", ENG_MENU(MainCityLayer::WealClubSystemAction));
+    addMenuSelector("MallSystemAction", ENG_MENU(MainCityLayer::MallSystemAction));
+    addMenuSelector("LineUpSystemAction", ENG_MENU(MainCityLayer::LineUpSystemAction));
+    addMenuSelector("PlayerSystemAction", ENG_MENU(MainCityLayer::PlayerSystemAction));
+    addMenuSelector("UnusedPlayerSystemAction", ENG_MENU(MainCityLayer::UnusedPlayerSystemAction));
+    addMenuSelector("PlayerLevelUpSystemAction", ENG_MENU(MainCityLayer::PlayerLevelUpSystemAction));
+    addMenuSelector("PromotedSystemAction", ENG_MENU(MainCityLayer::PromotedSystemAction));
+    addMenuSelector("EquipmentSystemAction", ENG_MENU(MainCityLayer::EquipmentSystemAction));
+    addMenuSelector("TacticsSystemAction", ENG_MENU(MainCityLayer::TacticsSystemAction));
+    addMenuSelector("FriendSystemAction", ENG_MENU(MainCityLayer::FriendSystemAction));
+    addMenuSelector("zhandouliAction", ENG_MENU(MainCityLayer::zhandouliAction));
+    addMenuSelector("TribuneAction", ENG_MENU(MainCityLayer::TribuneAction));
+    addMenuSelector("TribuneAction2", ENG_MENU(MainCityLayer::TribuneAction2));
+    addMenuSelector("shouchongAction", ENG_MENU(MainCityLayer::shouchongAction));
+    addMenuSelector("LuckpanAction", ENG_MENU(MainCityLayer::LuckpanAction));
+    addMenuSelector("freeBackAction", ENG_MENU(MainCityLayer::freeBackAction));
+    addMenuSelector("presentExchangeAction", ENG_MENU(MainCityLayer::PresentExchangeAction));
+}
+
+MainCityLayer::~MainCityLayer() {
+    unscheduleAllSelectors();
+    NotificationCenter::shared().removeObserver(this, kTimerRestartNotification);
+    for (Ref* r : std::initializer_list<Ref*>{m_pMissionSign, m_pPlayerSign, m_pEquipmentSign, m_pLineupSign,
+                                              m_pLuckySign, m_pAnnouncementArray, m_pMatchSweepAnimation,
+                                              m_pAvatarShineAnimation})
+        if (r) r->release();
+}
+
+Node* MainCityLayer::addBadge(Node* spot) {
+    OwnedLayout sign = readOwnedLayout("newSign.ccbi", this);
+    if (!sign.root) return nullptr;
+    sign.root->setVisible(false);
+    if (spot) sign.root->setPosition(Point(spot->getPosition().x - 170, spot->getPosition().y - 80));
+    addChild(sign.root, 9);
+    sign.play("play");
+    sign.root->retain();
+    return sign.root;
+}
+
+void MainCityLayer::putIcon(MenuItem* over, const char* file) {
+    if (!over) return;
+    if (auto* rgba = dynamic_cast<RGBAProtocol*>(over)) rgba->setOpacity(0);
+    OwnedLayout icon = readOwnedLayout(file, this);
+    if (!icon.root) return;
+    icon.root->setVisible(true);
+    icon.root->setPosition(over->getPosition());
+    addChild(icon.root, 9);
+    icon.play("play");
+}
+
+void MainCityLayer::onLayoutLoaded() {
+    m_pLineupSign = addBadge(m_pNewLineUpSprite);
+    m_pMissionSign = addBadge(m_pNewMissionSprite);
+    m_pPlayerSign = addBadge(m_pNewPlayerSprite);
+    m_pEquipmentSign = addBadge(m_pNewEquipmentSprite);
+    m_pLuckySign = addBadge(m_pNewLuckySprite);
+
+    setKeypadEnabled(true);
+    m_bLineupBadgePending = false;
+    iswinMatch = 1;
+    m_nRefreshCount = 0;
+    zaixianTime = 0;
+
+    for (Sprite* s : {m_pNewMissionSprite, m_pNewPlayerSprite, m_pNewEquipmentSprite, m_pNewLineUpSprite})
+        if (s) s->setVisible(false);
+    if (global_missionNewFlag == 1 && clubLevel() > 3 && m_pMissionSign) m_pMissionSign->setVisible(true);
+    if (m_pNewLuckySprite) m_pNewLuckySprite->setVisible(false);
+    if (choukaflag && m_pLuckySign) m_pLuckySign->setVisible(true);
+
+    MenuItem** d = m_pDownMenu;  // d[n - 1] is DownMenu<n>
+    if (d[15]) d[15]->setVisible(qtcjFlag == 1);
+    if (d[16]) d[16]->setVisible(qtczFlag == 1);
+    if (d[9]) d[9]->setVisible(isSevenDaysGift == 1);
+    if (d[10]) d[10]->setVisible(false);
+    if (d[11]) d[11]->setVisible(false);
+    if (d[9] && d[10] && d[11] && d[12] && d[15] && d[16]) {
+        Point p10 = d[9]->getPosition(), p11 = d[10]->getPosition(), p12 = d[11]->getPosition(),
+              p13 = d[12]->getPosition();
+        d[16]->setPosition(p10);
+        d[15]->setPosition(p13);
+        d[9]->setPosition(p11);
+        d[12]->setPosition(p12);
+        if (isSevenDaysGift == 0) {
+            d[16]->setPosition(p13);
+            d[15]->setPosition(p11);
+        }
+    }
+
+    global_isMusicFlag = global_isMusicFlag;  // the setting as the game left it
+    if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
+    if (m_pGuideSprite2) m_pGuideSprite2->setVisible(false);
+    if (m_pMusicMenuOff) m_pMusicMenuOff->setVisible(false);
+
+    m_pAnnouncementArray = Array::create();
+    m_pAnnouncementArray->retain();
+
+    if (m_pUserNameLabel) m_pUserNameLabel->setColor(Color3B(151, 188, 56));
+    showFrame(m_pTeamSprite, global_TeamLogo);
+    m_pFightingLabel = LabelAtlas::create(global_UserFighting, "Big_number.png", 42, 55, '0');
+    m_pFightingLabel->setPosition(Point(480, 25));
+    m_pFightingLabel->setScale(0.5f);
+    m_pFightingLabel->setAnchorPoint(Point(0.5f, 0.5f));
+    addChild(m_pFightingLabel, 1);
+
+    SomeMainInformationInitOrUpdate();
+    PlayerLineInitOrUpdate();
+    startAmbientAnimations();
+
+    NotificationCenter::shared().addObserver(this, ENG_NOTIFY(MainCityLayer::ReStartTheTimeUpdate),
+                                             kTimerRestartNotification);
+    SoundEngine::shared().playBackgroundMusic(kMusic, true);
+    lastBeginnerGuideFlag = false;
+
+    m_bRefreshEnabled = false;
+    m_bChatBubbleOff = false;
+    scheduleOnce(ENG_SCHEDULE(MainCityLayer::initData), 5.0f);
+
+    putIcon(d[12], "oneYuanIcon.ccbi");
+    putIcon(d[9], "loginGiftIcon.ccbi");
+}
+
+void MainCityLayer::startAmbientAnimations() {
+    auto forever = [](Node* n, Animation* a) {
+        if (n) n->runAction(RepeatForever::create(Animate::create(a)));
+    };
+    forever(m_pChatMenuSprite, frameAnimation("SP_%d.png", 0, 2, 1.0f));
+    forever(m_pAroundMatchSprite, frameAnimation("kaishihuanrao%d.png", 0, 49, 0.05f));
+    for (Sprite* light : m_pLights) forever(light, frameAnimation("deng%d.png", 1, 30, 0.1f));
+    forever(m_pLeftWave, frameAnimation("leftwave%d.png", 0, 31, 0.05f));
+    forever(m_pRightWave, frameAnimation("rightwave%d.png", 0, 31, 0.05f));
+    if (m_pAnnouncementLabel)
+        m_pAnnouncementLabel->runAction(
+            MoveTo::create(20.0f, Point(-1200, m_pAnnouncementLabel->getContentSize().height / 2)));
+    struct Path {
+        std::vector<Point> points;
+        float pause;
+    };
+    const Path paths[] = {
+        {{{590, 0}, {860, 135}, {920, 255}, {980, 285}}, 3},
+        {{{789, 370}, {779, 340}, {715, 323}, {200, 327}}, 3},
+        {{{40, 52}, {85, 120}, {273, 400}, {303, 460}}, 3},
+        {{{60, 22}, {131, 142}, {231, 302}, {275, 402}, {323, 460}}, 3},
+        {{{650, 580}, {738, 489}, {910, 300}, {890, 80}, {950, 30}, {970, 30}}, 5},
+    };
+    for (int i = 0; i < 5; ++i)
+        if (m_pCars[i])
+            m_pCars[i]->runAction(RepeatForever::create(Sequence::create(
+                CardinalSplineTo::create(2.0f, paths[i].points, 0), DelayTime::create(paths[i].pause))));
+    m_pMatchSweepAnimation = frameAnimation("candid%d.png", 0, 14, 0.1f);
+    m_pMatchSweepAnimation->retain();
+    m_pAvatarShineAnimation = frameAnimation("paiguang%d.png", 0, 19, 0.1f);
+    m_pAvatarShineAnimation->retain();
+}
+
+int MainCityLayer::clubLevel() const { return leadingInt(global_UserLevel); }
+
+void MainCityLayer::SomeMainInformationInitOrUpdate() {
+    if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
+    if (m_pUserNameLabel) m_pUserNameLabel->setString(global_UserName);
+    if (m_pUserLevelLabel) m_pUserLevelLabel->setString("LV. " + global_UserLevel);
+    if (m_pPhysicalLabel)
+        m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
+    if (m_pGreenPhysicalSprite) {
+        double total = std::atof(global_UserTotaolPhysicalStrength.c_str());
+        double r = total > 0 ? std::atof(global_UserCurentPhysicalStrength.c_str()) / total : 1;
+        m_pGreenPhysicalSprite->setScale(1);
+        m_pGreenPhysicalSprite->setScaleX(r > 1 ? 1 : static_cast<float>(r));
+    }
+    if (m_pGoldLabel) m_pGoldLabel->setString(global_GoldCoins);
+    if (m_pSilverLabel) m_pSilverLabel->setString(global_SilverCoins);
+    if (m_pGreenLevelSprite) {
+        if (global_UserLevel == "100") {
+            m_pGreenLevelSprite->setScale(1);
+        } else {
+            DBLookupState& db = DBLookupState::of<MainCityLayer>();
+            const std::string& need = db.lookupValue(
+                DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
+                "need_experience");
+            double n = std::atof(need.c_str());
+            // No row for the level: the bar stays as it is.
+            if (n > 0) {
+                double r = leadingInt(global_UserExperience) / n;
+                m_pGreenLevelSprite->setScaleX(r >= 1 ? 1 : static_cast<float>(r));
+            }
+        }
+    }
+}
+
+void MainCityLayer::PlayerLineInitOrUpdate() {
+    std::vector<std::string> keys = split(global_FisrtLine, "|");
+    DBLookupState& db = DBLookupState::of<MainCityLayer>();
+    Array* rows = db.lookupRows(DBQuery("zq_basketballer")
+                                    .columns({"key", "p_cname", "p_images", "p_suggestlocation", "p_quality_No."})
+                                    .whereIn("key", keys));
+    auto text = [](Dictionary* row, const char* key) {
+        auto* s = dynamic_cast<String*>(row->objectForKey(key));
+        return s ? s->getString() : std::string();
+    };
+    for (size_t r = 0; r < rows->count() && r < 5; ++r) {
+        auto* row = dynamic_cast<Dictionary*>(rows->objectAtIndex(r));
+        if (!row) continue;
+        std::string key = text(row, "key");
+        for (int i = 0; i < 5 && i < static_cast<int>(keys.size()); ++i) {
+            if (keys[i] != key) continue;
+            showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
+            if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
+            if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
+            if (const char* f = qualityFrame(leadingInt(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
+            break;
+        }
+    }
+    std::vector<std::string> levels = split(global_FirstLineLevel, "-");
+    std::vector<std::string> grades = split(global_FirstLineBackGroundString, "-");
+    for (int i = 0; i < 5; ++i) {
+        int level = i < static_cast<int>(levels.size()) ? leadingInt(levels[i]) : 0;
+        int grade = i < static_cast<int>(grades.size()) ? leadingInt(grades[i]) : 0;
+        for (int j = 0; j < 5; ++j)
+            if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
+        if (const char* f = gradeFrame(grade)) showFrame(m_pPlayerPositionBK[i], f);
+        if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString("LV." + std::to_string(level));
+    }
+}
+
+void MainCityLayer::SetALLMenuTouchISTrue() {
+    for (MenuItem* m : m_pPlayerMenu)
+        if (m) m->setEnabled(true);
+    for (MenuItem* m : m_pMiddleMenu)
+        if (m) m->setEnabled(true);
+    for (MenuItem* m : m_pDownMenu)
+        if (m) m->setEnabled(true);
+}
+
+void MainCityLayer::hideAndStop(Node* node) {
+    if (!node) return;
+    node->setVisible(false);
+    node->stopAllActions();
+}
+
+PlaceholderPage* MainCityLayer::openPage(PlaceholderPage* page, bool click) {
+    if (click) playClickSound();
+    global_bIsFirstLayerOpen = true;
+    StopTheTimeUpdate();
+    if (page) addChild(page, kPageZ);
+    return page;
+}
+
+// ---- the selectors ----
+
+void MainCityLayer::chatControlMenuAction(Ref*) {
+    playClickSound();
+    if (m_pChatMenuSprite) m_pChatMenuSprite->setVisible(m_bChatBubbleOff);
+    m_bChatBubbleOff = !m_bChatBubbleOff;
+}
+
+void MainCityLayer::chatSystemMenuAction(Ref*) {
+    PlaceholderPage* page = ChatSystem::ShowChatSystem();
+    if (page) page->myTableViewReload(m_chatSystemArray);
+    openPage(page, false);
+}
+
+void MainCityLayer::LoginGiftAction(Ref*) { openPage(SevenDaysPackageSystem::ShowSevenDaysPackageSystem(), true); }
+
+void MainCityLayer::MusicKaiguanAction(Ref*) {
+    if (global_isMusicFlag) {
+        playClickSound();
+        if (m_pMusicMenuOff) m_pMusicMenuOff->setVisible(true);
+        SoundEngine::shared().stopBackgroundMusic();
+    } else {
+        if (m_pMusicMenuOff) m_pMusicMenuOff->setVisible(false);
+        SoundEngine::shared().playBackgroundMusic(kMusic, true);
+    }
+    global_isMusicFlag = !global_isMusicFlag;
+}
+
+void MainCityLayer::CareerRoadSystemAction(Ref*) {
+    hideAndStop(m_pGuideSprite1);
+    SetALLMenuTouchISTrue();
+    openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
+}
+
+void MainCityLayer::TrainingCenterSystemAction(Ref*) {
+    playClickSound();
+    if (clubLevel() < 20) {
+        showNotice(kLadderLocked, kPageZ);
+        return;
+    }
+    global_bIsFirstLayerOpen = true;
+    StopTheTimeUpdate();
+    Director::shared()->replaceScene(CHighLadder::ShowCHighLadder());
+}
+
+void MainCityLayer::SportHallSystemAction(Ref*) { openPage(DarkMarket::ShowDarkMarket(), true); }
+
+void MainCityLayer::WealClubSystemAction(Ref*) {
+    global_missionNewFlag = 0;
+    if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
+    if (m_pMissionSign) m_pMissionSign->setVisible(false);
+    hideAndStop(m_pGuideSprite1);
+    SetALLMenuTouchISTrue();
+    openPage(WealClubSystem::ShowWealClubSystem(), true);
+}
+
+void MainCityLayer::MallSystemAction(Ref*) {
+    hideAndStop(m_pGuideSprite1);
+    SetALLMenuTouchISTrue();
+    openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
+}
+
+void MainCityLayer::LineUpSystemAction(Ref*) {
+    m_bLineupBadgePending = false;
+    hideAndStop(m_pNewLineUpSprite);
+    if (m_pLineupSign) m_pLineupSign->setVisible(false);
+    hideAndStop(m_pGuideSprite2);
+    SetALLMenuTouchISTrue();
+    openPage(SetLineupSystem::ShowSetLineupSystem(), false);
+}
+
+void MainCityLayer::PlayerSystemAction(Ref*) {
+    PlaceholderPage* page = PlayerSystem::ShowPlayerSystem();
+    if (page) page->UserMyPlayerKey(global_UserKey.getString());
+    openPage(page, true);
+}
+
+void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
+    global_playerNewFlag = 0;
+    if (m_pNewPlayerSprite) m_pNewPlayerSprite->setVisible(false);
+    if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
+    hideAndStop(m_pGuideSprite2);
+    SetALLMenuTouchISTrue();
+    PlaceholderPage* page = CCardProp::ShowCardPropPage();
+    if (page) page->initInfo(6, 0, nullptr, nullptr);
+    openPage(page, true);
+}
+
+void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
+    hideAndStop(m_pGuideSprite2);
+    SetALLMenuTouchISTrue();
+    openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);
+}
+
+void MainCityLayer::PromotedSystemAction(Ref*) {
+    hideAndStop(m_pGuideSprite2);
+    SetALLMenuTouchISTrue();
+    openPage(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), true);
+}
+
+void MainCityLayer::EquipmentSystemAction(Ref*) {
+    global_equipmentNewFlag = 0;
+    if (m_pNewEquipmentSprite) m_pNewEquipmentSprite->setVisible(false);
+    if (m_pEquipmentSign) m_pEquipmentSign->setVisible(false);
+    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
+    if (page) page->initInfo(3, -1, nullptr);
+    openPage(page, true);
+}
+
+void MainCityLayer::TacticsSystemAction(Ref*) { openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true); }
+
+void MainCityLayer::FriendSystemAction(Ref*) {
+    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
+    if (page) page->setLayerBack(1);
+    openPage(page, true);
+}
+
+void MainCityLayer::zhandouliAction(Ref*) {
+    PlaceholderPage* page = FightingSystem::ShowFightingSystem();
+    if (page) page->UseMyPlayerKey(global_UserKey.getString());
+    openPage(page, true);
+}
+
+void MainCityLayer::TribuneAction(Ref*) { playClickSound(); }
+void MainCityLayer::TribuneAction2(Ref*) { playClickSound(); }
+void MainCityLayer::shouchongAction(Ref*) { openPage(SuperMarketSystem::ShowSuperMarketSystem(), true); }
+void MainCityLayer::LuckpanAction(Ref*) { openPage(LuckyTurnTable::ShowLuckyTurnTable(), false); }
+void MainCityLayer::freeBackAction(Ref*) { openPage(RechargePresent::ShowRechargePresent(), false); }
+
+void MainCityLayer::PresentExchangeAction(Ref*) {
+    PlaceholderPage* page = PresentExchange::ShowPresentExchange();
+    if (page) page->m_pDelegate = this;
+    openPage(page, false);
+}
+
+// ---- dialogs and keys ----
+
+void MainCityLayer::showNotice(const std::string& text, int z) {
+    MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
+    if (!box) return;
+    box->initWithMessageStringAndKindOfFlag(1, text);
+    addChild(box, z);
+}
+
+void MainCityLayer::keyBackClicked() {
+    if (beginnerGuideFlag < 7) {
+        log("main city: back key ignored at guide step %d", beginnerGuideFlag);
+        return;
+    }
+    QuitBox* box = QuitBox::ShowQuitBox();
+    if (!box) return;
+    box->m_pDelegate = this;
+    addChild(box, kQuitBoxZ);
+}
+
+void MainCityLayer::keyMenuClicked() {}
+
+void MainCityLayer::ChangeAccount() {
+    MyPurchase::sharedPurchase()->switchAccount();
+    global_strLoginID.clear();
+    Director::shared()->replaceScene(LoginSystem360::ShowLoginSystem360());
+}
+
+void MainCityLayer::Quit() { MyPurchase::sharedPurchase()->logoutByMode(); }
+void MainCityLayer::QuitCancel() { log("main city: quit cancelled"); }
+void MainCityLayer::afterFinishMessageBox() { Director::shared()->end(); }
+void MainCityLayer::afterFinishCancelBox() {}
+
+void MainCityLayer::afterPresentExchangeDelegate(const std::string& message) {
+    if (message == "-1") return;
+    showNotice(message, 0);
+}
+
+void MainCityLayer::onExit() {
+    RefGuard self(this);
+    NotificationCenter::shared().postNotification(kTimerRestartNotification, this);
+    ScreenLayer::onExit();
+}
+
+// ---- the timer ----
+
+void MainCityLayer::initData(float) {
+    unschedule(ENG_SCHEDULE(MainCityLayer::initData));
+    StartTheTimeUpdate();
+}
+
+void MainCityLayer::StartTheTimeUpdate() {
+    m_nRefreshCount = 2;
+    schedule(ENG_SCHEDULE(MainCityLayer::mainCityRefreshTimeUpdate), 1.0f);
+}
+
+void MainCityLayer::StopTheTimeUpdate() { m_bRefreshEnabled = false; }
+
+void MainCityLayer::ReStartTheTimeUpdate(Ref* sender) {
+    // Our own leave-stage notice finds nothing to restart.
+    if (sender == this) return;
+    m_bRefreshEnabled = true;
+    m_nRefreshCount = 0;
+    showBadgesOnReturn();
+}
+
+void MainCityLayer::showBadgesOnReturn() {
+    int level = clubLevel();
+    if (global_playerNewFlag == 1 && level > 3) {
+        if (m_pNewPlayerSprite) m_pNewPlayerSprite->setVisible(false);
+        if (m_pPlayerSign) m_pPlayerSign->setVisible(true);
+    }
+    if (global_equipmentNewFlag == 1 && level > 3) {
+        if (m_pNewEquipmentSprite) m_pNewEquipmentSprite->setVisible(false);
+        if (m_pEquipmentSign) m_pEquipmentSign->setVisible(true);
+    }
+    if (!choukaflag) {
+        if (m_pNewLuckySprite) m_pNewLuckySprite->setVisible(false);
+        if (m_pLuckySign) m_pLuckySign->setVisible(false);
+    }
+}
+
+void MainCityLayer::mainCityRefreshTimeUpdate(float) {
+    RefGuard self(this);
+    if (m_bLineupBadgePending && clubLevel() > 3) {
+        m_bLineupBadgePending = false;
+        if (m_pNewLineUpSprite) m_pNewLineUpSprite->setVisible(false);
+        if (m_pLineupSign) m_pLineupSign->setVisible(true);
+    }
+    ++zaixianTime;
+    int t = zaixianTime;
+    Sprite* shine = nullptr;
+    if (t % 5 == 0) {
+        if (m_pSaoMatchSprite) m_pSaoMatchSprite->runAction(Animate::create(m_pMatchSweepAnimation));
+    } else if (t % 7 == 0) shine = m_pAvatarSprite[4];
+    else if (t % 11 == 0) shine = m_pAvatarSprite[1];
+    else if (t % 17 == 0) shine = m_pAvatarSprite[2];
+    else if (t % 21 == 0) shine = m_pAvatarSprite[3];
+    else if (t % 16 == 0) shine = m_pAvatarSprite[0];
+    if (shine) shine->runAction(Animate::create(m_pAvatarShineAnimation));
+
+    if (t % 30 == 0 && m_pAnnouncementLabel && m_pAnnouncementLabel->getPosition().x == -1200) {
+        m_pAnnouncementLabel->setPosition(Point(1000, m_pAnnouncementLabel->getPosition().y));
+        if (m_pAnnouncementArray->count() > 0) {
+            long n = announcementDraw()();
+            auto* s = dynamic_cast<String*>(m_pAnnouncementArray->objectAtIndex(n % m_pAnnouncementArray->count()));
+            if (s) m_pAnnouncementLabel->setString(s->getString());
+        }
+    }
+    if (t % 100 == 0 && m_bRefreshEnabled) {
+        log("发送公告 ");
+        sendAnnouncementFetch();
+    }
+    if (m_nRefreshCount == 1 && m_bRefreshEnabled) sendProfileRefresh();
+    ++m_nRefreshCount;
+}
+
+void MainCityLayer::sendProfileRefresh() {
+    GameRequest("ml", "abo").add("ouk", global_UserKey.getString()).send(this);
+}
+
+void MainCityLayer::sendAnnouncementFetch() { GameRequest("ml", "ggn").add("p", "4").add("b", "0").send(this); }
+
+void MainCityLayer::applyProfile(const Json& p) {
+    auto text = [&](const char* key) -> std::string {
+        auto it = p.find(key);
+        return it == p.end() ? std::string() : textOf(*it);
+    };
+    auto has = [&](const char* key) { return p.contains(key); };
+    struct TextKey {
+        const char* key;
+        std::string* target;
+    };
+    const TextKey texts[] = {{"utc", &global_GoldCoins},       {"ug", &global_SilverCoins},
+                             {"gzze", &global_UserTotalSalary}, {"gzm", &global_UserSalaryCap},
+                             {"ul", &global_UserLevel},         {"uvl", &global_UserVIPLevel},
+                             {"ue", &global_UserExperience},    {"utl", &global_UserCurentPhysicalStrength},
+                             {"zdl", &global_UserFighting}};
+    // A key the reply lacks leaves its value as it was.
+    for (const auto& k : texts)
+        if (has(k.key)) *k.target = text(k.key);
+    if (has("isbs")) mm_isMatch = leadingInt(text("isbs"));
+    if (has("renwu")) global_missionNewFlag = leadingInt(text("renwu"));
+    if (has("ubv")) tibuweiNum = leadingInt(text("ubv"));
+    if (has("ubvc")) lockPlayerNum = leadingInt(text("ubvc"));
+    if (global_missionNewFlag == 1 && clubLevel() > 3) {
+        if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
+        if (m_pMissionSign) m_pMissionSign->setVisible(true);
+    }
+    if (has("uvg")) {
+        int v = leadingInt(text("uvg"));
+        if (v == 0) getShouchongFlag = false;
+        else if (v > 0) getShouchongFlag = true;
+    }
+    if (has("bkey")) global_FisrtLine = text("bkey");
+    if (has("bcol")) global_FirstLineBackGroundString = text("bcol");
+    if (has("blevel")) global_FirstLineLevel = text("blevel");
+    std::vector<std::string> starters = split(text("bqno"), "-");
+    std::vector<std::string> others = split(text("cbqno"), "-");
+    if (starters.size() > 5) starters.resize(5);
+    for (const auto& c : others) {
+        int v = leadingInt(c);
+        for (const auto& s : starters)
+            if (v > leadingInt(s)) m_bLineupBadgePending = true;
+    }
+    SomeMainInformationInitOrUpdate();
+    PlayerLineInitOrUpdate();
+}
+
+void MainCityLayer::callSocketFinished(Array* lines) {
+    RefGuard self(this);
+    for (size_t i = 0; lines && i < lines->count(); ++i) {
+        auto* line = dynamic_cast<String*>(lines->objectAtIndex(i));
+        if (!line) continue;
+        Json v = Json::parse(line->getString(), nullptr, false);
+        if (v.is_discarded()) continue;
+        if (v.is_array()) {
+            for (const Json& e : v) {
+                if (!e.is_object()) continue;
+                std::string c = e.contains("c") ? textOf(e["c"]) : std::string();
+                if (c == "abo") {
+                    if (e.contains("p") && e["p"].is_object()) applyProfile(e["p"]);
+                } else if (c == "rc") {
+                    m_chatFlag = e.contains("p") && e["p"].is_object() && e["p"].contains("cv")
+                                     ? leadingInt(textOf(e["p"]["cv"]))
+                                     : 0;
+                    log("m_chatFlag==%d", m_chatFlag);
+                    if (!e.contains("n") || !e["n"].is_array() || e["n"].empty()) break;
+                    OrderedJson n = e["n"];
+                    Array* messages = getJSONArray(JsonNode(&n));
+                    if (messages && m_chatSystemArray) {
+                        m_chatSystemArray->addObjectsFromArray(messages);
+                        while (m_chatSystemArray->count() > kChatListCap) m_chatSystemArray->removeObjectAtIndex(0);
+                    }
+                } else if (c == "ggn") {
+                    if (!e.contains("n") || !e["n"].is_array()) continue;
+                    m_pAnnouncementArray->removeAllObjects();
+                    for (const Json& entry : e["n"]) {
+                        if (!entry.is_object()) continue;
+                        std::string textLine = (entry.contains("hl") ? textOf(entry["hl"]) : std::string()) + ":" +
+                                               (entry.contains("id") ? textOf(entry["id"]) : std::string());
+                        if (m_pAnnouncementLabel) m_pAnnouncementLabel->setString(textLine);
+                        m_pAnnouncementArray->addObject(String::create(textLine));
+                    }
+                }
+            }
+        } else if (v.is_object() && v.contains("c") && textOf(v["c"]) == "tonly") {
+            showNotice(kLoggedInElsewhere, 0);
+        }
+    }
+}

@@ -1,12 +1,181 @@
 #pragma once
-// PLACEHOLDER for the main city: an empty layer in a scene of its own, so that entering the
-// game has somewhere to go. It shows nothing and sends nothing. The main city replaces this
-// file with the real screen under the same names.
-#include "Layer.h"
+// The main city: the hub the player lands on after entering the game. It shows the club
+// header and the starting five, opens every other page over itself, and while it is on the
+// stage a one-second timer refreshes the profile ("abo") after each return from a page and
+// the announcements ("ggn") every 100 s online.
+#include "Label.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "Animation.h"
+#include "MenuItem.h"
+#include <nlohmann/json.hpp>
+#include "MyMessageBox/MyMessageBox.h"
+#include "MySocket.h"
+#include "QuitBox/QuitBox.h"
+#include "ScreenLayer.h"
+#include "Sprite.h"
+#include <functional>
+#include <string>
 
-class MainCityLayer : public eng::Layer {
+class MainCityLayer : public ScreenLayer,
+                      public MySocketDelegate,
+                      public MyMessageBoxDelegate,
+                      public PresentExchangeDelegate,
+                      public QuitBoxDelegate {
 public:
+    static constexpr const char* kLayoutFile = "MainCityLayer.ccbi";
+    static constexpr const char* kMusic = "backgoundMusic.ogg";
+    static constexpr const char* kLadderLocked = " 天梯赛20级开放!  ";
+    static constexpr const char* kLoggedInElsewhere = " 您的账号已在别的地点登陆 ";
+    static constexpr int kPageZ = 9;
+    static constexpr int kQuitBoxZ = 99;
+    static constexpr size_t kChatListCap = 30;
+
     static MainCityLayer* create();
     // A new scene holding one main-city layer; the caller makes it the running scene.
     static eng::Scene* ShowMainCityLayer();
+    MainCityLayer();
+    ~MainCityLayer() override;
+
+    void onExit() override;
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+
+    // Page openers (the layout's selectors).
+    void chatControlMenuAction(eng::Ref* sender);
+    void chatSystemMenuAction(eng::Ref* sender);
+    void LoginGiftAction(eng::Ref* sender);
+    void MusicKaiguanAction(eng::Ref* sender);
+    void CareerRoadSystemAction(eng::Ref* sender);
+    void TrainingCenterSystemAction(eng::Ref* sender);
+    void SportHallSystemAction(eng::Ref* sender);
+    void WealClubSystemAction(eng::Ref* sender);
+    void MallSystemAction(eng::Ref* sender);
+    void LineUpSystemAction(eng::Ref* sender);
+    void PlayerSystemAction(eng::Ref* sender);
+    void UnusedPlayerSystemAction(eng::Ref* sender);
+    void PlayerLevelUpSystemAction(eng::Ref* sender);
+    void PromotedSystemAction(eng::Ref* sender);
+    void EquipmentSystemAction(eng::Ref* sender);
+    void TacticsSystemAction(eng::Ref* sender);
+    void FriendSystemAction(eng::Ref* sender);
+    void zhandouliAction(eng::Ref* sender);
+    void TribuneAction(eng::Ref* sender);
+    void TribuneAction2(eng::Ref* sender);
+    void shouchongAction(eng::Ref* sender);
+    void LuckpanAction(eng::Ref* sender);
+    void freeBackAction(eng::Ref* sender);
+    void PresentExchangeAction(eng::Ref* sender);
+
+    // QuitBoxDelegate.
+    void ChangeAccount() override;
+    void Quit() override;
+    void QuitCancel() override;
+    // MyMessageBoxDelegate.
+    void afterFinishMessageBox() override;
+    void afterFinishCancelBox() override;
+    // PresentExchangeDelegate.
+    void afterPresentExchangeDelegate(const std::string& message) override;
+    // The timer's replies.
+    void callSocketFinished(eng::Array* lines) override;
+
+    // Timer.
+    void initData(float dt);
+    void StartTheTimeUpdate();
+    void StopTheTimeUpdate();
+    void ReStartTheTimeUpdate(eng::Ref* sender);
+    void mainCityRefreshTimeUpdate(float dt);
+
+    void SomeMainInformationInitOrUpdate();
+    void PlayerLineInitOrUpdate();
+    void SetALLMenuTouchISTrue();
+
+    // Which announcement the scroll shows next: a non-negative draw taken modulo the list's
+    // length. By default seeded with the time at each draw; null puts the default back.
+    static void setAnnouncementDraw(std::function<long()> draw);
+
+    bool refreshEnabled() const { return m_bRefreshEnabled; }
+    int refreshCount() const { return m_nRefreshCount; }
+    bool lineupBadgePending() const { return m_bLineupBadgePending; }
+    eng::Array* announcements() const { return m_pAnnouncementArray; }
+    eng::LabelAtlas* fightingLabel() const { return m_pFightingLabel; }
+    eng::Node* missionSign() const { return m_pMissionSign; }
+    eng::Node* playerSign() const { return m_pPlayerSign; }
+    eng::Node* equipmentSign() const { return m_pEquipmentSign; }
+    eng::Node* lineupSign() const { return m_pLineupSign; }
+    eng::Node* luckySign() const { return m_pLuckySign; }
+
+protected:
+    void onLayoutLoaded() override;
+
+private:
+    // The usual opener: click (when asked and music is on), the first-layer flag, the
+    // timer's sending stopped, the page added at z-order 9.
+    PlaceholderPage* openPage(PlaceholderPage* page, bool click);
+    void hideAndStop(eng::Node* node);
+    void showBadgesOnReturn();
+    void applyProfile(const nlohmann::ordered_json& p);
+    void sendProfileRefresh();
+    void sendAnnouncementFetch();
+    void showNotice(const std::string& text, int z);
+    int clubLevel() const;
+    eng::Node* addBadge(eng::Node* spot);
+    void putIcon(eng::MenuItem* over, const char* file);
+    void startAmbientAnimations();
+    static std::function<long()>& announcementDraw();
+
+    eng::Sprite* m_pTeamSprite = nullptr;
+    eng::LabelTTF* m_pUserNameLabel = nullptr;
+    eng::LabelTTF* m_pUserLevelLabel = nullptr;
+    eng::Sprite* m_pGreenLevelSprite = nullptr;
+    eng::LabelTTF* m_pPhysicalLabel = nullptr;
+    eng::Sprite* m_pGreenPhysicalSprite = nullptr;
+    eng::LabelTTF* m_pGoldLabel = nullptr;
+    eng::LabelTTF* m_pSilverLabel = nullptr;
+    eng::Sprite* m_pZhandouli = nullptr;
+    eng::Sprite* m_pSilverCoin = nullptr;
+    eng::Sprite* m_pGoldCoin = nullptr;
+    eng::Sprite* m_pPlayerSprite[5] = {};
+    eng::Sprite* m_pPlayerBKSprite[5] = {};
+    eng::LabelTTF* m_pPlayerNameLabel[5] = {};
+    eng::LabelTTF* m_pPlayerPositionLabel[5] = {};
+    eng::LabelTTF* m_pPlayerLevelLabel[5] = {};
+    eng::Sprite* m_pPlayerPositionBK[5] = {};
+    eng::Sprite* m_pStars[5][5] = {};
+    eng::MenuItem* m_pPlayerMenu[5] = {};
+    eng::MenuItem* m_pMiddleMenu[5] = {};
+    eng::MenuItem* m_pDownMenu[19] = {};
+    eng::Sprite* m_pNewMissionSprite = nullptr;
+    eng::Sprite* m_pNewPlayerSprite = nullptr;
+    eng::Sprite* m_pNewEquipmentSprite = nullptr;
+    eng::Sprite* m_pNewLineUpSprite = nullptr;
+    eng::Sprite* m_pNewLuckySprite = nullptr;
+    eng::LabelTTF* m_pAnnouncementLabel = nullptr;
+    eng::Sprite* m_pChatMenuSprite = nullptr;
+    eng::Sprite* m_pMusicMenuOff = nullptr;
+    eng::Sprite* m_pGuideSprite1 = nullptr;
+    eng::Sprite* m_pGuideSprite2 = nullptr;
+    eng::Sprite* m_pAvatarSprite[5] = {};
+    eng::Sprite* m_pAroundMatchSprite = nullptr;
+    eng::Sprite* m_pSaoMatchSprite = nullptr;
+    eng::Sprite* m_pCars[5] = {};
+    eng::Sprite* m_pLights[7] = {};
+    eng::Sprite* m_pLeftWave = nullptr;
+    eng::Sprite* m_pRightWave = nullptr;
+
+    eng::LabelAtlas* m_pFightingLabel = nullptr;
+    eng::Node* m_pMissionSign = nullptr;
+    eng::Node* m_pPlayerSign = nullptr;
+    eng::Node* m_pEquipmentSign = nullptr;
+    eng::Node* m_pLineupSign = nullptr;
+    eng::Node* m_pLuckySign = nullptr;
+    eng::Array* m_pAnnouncementArray = nullptr;
+    eng::Animation* m_pMatchSweepAnimation = nullptr;
+    eng::Animation* m_pAvatarShineAnimation = nullptr;
+
+    bool m_bLineupBadgePending = false;
+    bool m_bChatBubbleOff = false;
+    bool m_bRefreshEnabled = false;
+    int m_nRefreshCount = 0;
 };
+
+ENG_LAYOUT_LOADER(MainCityLayerLoader, MainCityLayer, eng::LayerLoader);

@@ -448,3 +448,52 @@ TEST_F(GameServerTest, AClubMadeWithoutTheDatabaseHasAnEmptyRoster) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The main city's refresh
+
+TEST_F(GameServerTest, TheProfileRefreshFollowsTheWorld) {
+    auto refresh = [&] {
+        Json line = sendJson(request("abo", {{"ouk", ukB}}, ukB, b.sin, b.ln));
+        EXPECT_TRUE(line.is_array() && line.size() == 1) << line;
+        EXPECT_EQ(line[0].value("c", ""), "abo");
+        return line[0].value("p", Json::object());
+    };
+    Json p = refresh();
+    std::vector<std::string> keys;
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        keys.push_back(it.key());
+        EXPECT_TRUE(it.value().is_string()) << it.key();
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"utc", "ug", "gzze", "gzm", "ul", "uvl", "ue", "utl", "zdl", "isbs",
+                                              "renwu", "ubv", "ubvc", "uvg", "bkey", "bcol", "blevel", "bqno",
+                                              "cbqno"}));
+    Json entered = profileOf(sendJson(zh("bob", b)));
+    EXPECT_EQ(p["bkey"], entered["bkey"]);
+    EXPECT_EQ(p["zdl"], entered["zdl"]);
+    // One quality per starter, and the bench's after them, as the catalogue has them.
+    auto club = *world.clubOf(bob);
+    std::string starters;
+    for (std::size_t i = 0; i < World::Club::kStarters; ++i)
+        starters += (i ? "-" : "") + std::to_string(world.player(club.roster[i].playerKey)->quality);
+    EXPECT_EQ(p.value("bqno", ""), starters);
+    EXPECT_EQ(p.value("cbqno", "").empty(), club.roster.size() <= World::Club::kStarters);
+
+    world.editClub(bob, [](World::Club& c) {
+        c.gold = 777;
+        c.stamina = 42;
+        c.level = 12;
+    });
+    p = refresh();
+    EXPECT_EQ(p.value("utc", ""), "777");
+    EXPECT_EQ(p.value("utl", ""), "42");
+    EXPECT_EQ(p.value("ul", ""), "12");
+}
+
+TEST_F(GameServerTest, TheAnnouncementsStandBesideTheCommand) {
+    server.setAnnouncements({{"A", "B"}, {"C", "D"}});
+    Json line = sendJson(request("ggn", {{"p", "4"}, {"b", "0"}}, ukB, b.sin, b.ln));
+    EXPECT_EQ(line, Json::parse(R"([{"c":"ggn","n":[{"hl":"A","id":"B"},{"hl":"C","id":"D"}]}])"));
+    // Both are session commands: another club's key is refused.
+    EXPECT_EQ(send(request("ggn", {{"p", "4"}, {"b", "0"}}, "not-bobs", b.sin, b.ln)), kRestart);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A stand-in for a page of the game that is not built yet. Every such page is this one
+// kind: a titled frame with a close button that behaves as a page (closes on the back key,
+// tells the main city's timer when it leaves). It keeps the calls its opener made on it so
+// the opener's part can be checked; it acts on none of them.
+#include "ScreenLayer.h"
+#include "Label.h"
+#include <string>
+#include <vector>
+
+class PresentExchangeDelegate {
+public:
+    virtual ~PresentExchangeDelegate() = default;
+    // "-1" when the gift-code screen closed without an exchange, else the text to show.
+    virtual void afterPresentExchangeDelegate(const std::string& message) { (void)message; }
+};
+
+class PlaceholderPage : public ScreenLayer {
+public:
+    static constexpr const char* kLayoutFile = "PlaceholderPage.ccbi";
+
+    static PlaceholderPage* create();
+    // The page named `pageName` (its class name in the game), read from the shared layout.
+    static PlaceholderPage* showPage(const std::string& pageName);
+    PlaceholderPage();
+
+    const std::string& pageName() const { return m_pageName; }
+    // The opener's calls in order, each as "name(arguments)".
+    const std::vector<std::string>& calls() const { return m_calls; }
+
+    // What openers call on their pages; recorded only.
+    void myTableViewReload(eng::Array* chats);
+    void UserMyPlayerKey(const std::string& key);
+    void UseMyPlayerKey(const std::string& key);
+    void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
+    void setLayerBack(int back);
+
+    void closeAction(eng::Ref* sender);
+
+    // The gift-code page's listener; not owned.
+    PresentExchangeDelegate* m_pDelegate = nullptr;
+
+private:
+    void record(const std::string& call) { m_calls.push_back(call); }
+    std::string m_pageName;
+    std::vector<std::string> m_calls;
+    eng::LabelTTF* m_pTitle = nullptr;
+};
+
+ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
+
+// The Show functions of the pages the main city opens, under the names the game uses.
+#define BM_PLACEHOLDER_PAGE(Class, Show)                                            \
+    struct Class {                                                                  \
+        static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
+    }
+BM_PLACEHOLDER_PAGE(ChatSystem, ShowChatSystem);
+BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
+BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
+BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
+BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
+BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
+BM_PLACEHOLDER_PAGE(SetLineupSystem, ShowSetLineupSystem);
+BM_PLACEHOLDER_PAGE(PlayerSystem, ShowPlayerSystem);
+BM_PLACEHOLDER_PAGE(CCardProp, ShowCardPropPage);
+BM_PLACEHOLDER_PAGE(CPlayerUpgrade, ShowPlayerUpgradePage);
+BM_PLACEHOLDER_PAGE(CPlayerPromoteStep, ShowPlayerPromoteStepPage);
+BM_PLACEHOLDER_PAGE(CEquipmentSystemLayer, ShowEquipmentSystemLayer);
+BM_PLACEHOLDER_PAGE(TacticalUpgradeSystem, ShowTacticalUpgradeSystem);
+BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
+BM_PLACEHOLDER_PAGE(FightingSystem, ShowFightingSystem);
+BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
+BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
+BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
+
+// The ladder replaces the whole scene: a scene holding its placeholder page.
+struct CHighLadder {
+    static eng::Scene* ShowCHighLadder();
+};
