@@ -44,10 +44,16 @@ void StageWatcher::check() {
         m_sink("scene: " + (named ? named->className() : m_scene.cls));
     }
 
+    std::vector<eng::Node*> screens;
+    for (eng::Node* c : scene->getChildren())
+        if (c != named) screens.push_back(c);
+    if (named && m_isScreen)
+        for (eng::Node* c : named->getChildren())
+            if (m_isScreen(c)) screens.push_back(c);
+
     std::vector<Seen> now;
-    now.reserve(scene->getChildrenCount());
-    for (eng::Node* c : scene->getChildren()) {
-        if (c == named) continue;
+    now.reserve(screens.size());
+    for (eng::Node* c : screens) {
         bool known = false;
         for (const Seen& s : m_children)
             if (sameAs(s, c)) {

@@ -25,6 +25,9 @@ public:
     // Compares the stage with the last look and reports the differences. The driver also
     // calls it once after its last frame.
     void check();
+    // Screens may also be opened as children of the scene's own screen (pages over the main
+    // city): children of that screen for which this says true are reported as opened too.
+    void setInnerScreens(std::function<bool(const eng::Node*)> isScreen) { m_isScreen = std::move(isScreen); }
 
 private:
     struct Seen {
@@ -34,6 +37,7 @@ private:
     static bool sameAs(const Seen& s, const eng::Node* n) { return s.node == n && s.cls == n->className(); }
 
     Sink m_sink;
+    std::function<bool(const eng::Node*)> m_isScreen;
     bool m_installed = false;
     bool m_hasScene = false;
     Seen m_scene{nullptr, std::string()};

@@ -15,6 +15,8 @@
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
 #include "PlayerState.h"
@@ -53,7 +55,8 @@ const char kUsage[] =
     "Starts the stand-in account and game servers, boots the game headless and plays the login\n"
     "road on the virtual clock: the splash, the version check, the channel login (the 360\n"
     "plug-in answers with a login), the server list (the first listed server is picked) and\n"
-    "entering the game, up to the main city. One line per event:\n"
+    "entering the game, up to the main city, where it opens one page (the career road, still a\n"
+    "placeholder), closes it and waits for the profile refresh that follows. One line per event:\n"
     "  scene: <class>     the running scene changed\n"
     "  open: <class>      a screen was put on top of the running scene\n"
     "  request: <command> a request went out\n"
@@ -254,7 +257,7 @@ public:
     bool step() {
         eng::Node* screen = settledScreen();
         if (!screen) return false;
-        if (dynamic_cast<MainCityLayer*>(screen)) return true;
+        if (auto* city = dynamic_cast<MainCityLayer*>(screen)) return inMainCity(city);
         if (screen == lastTapped_) return false;
         if (auto* login = dynamic_cast<LoginSystem360*>(screen)) {
             // Logged in: the reply named the current server and the indicator is down.
@@ -274,12 +277,41 @@ public:
         return false;
     }
 
+    // The main city sends its first profile refresh once a page opened from it has closed.
+    void requestSent(const std::string& command) {
+        if (command == "abo") refreshed_ = true;
+    }
+
 private:
+    // Opens one page once the city's timer runs, closes it, and is done when the profile
+    // refresh that follows has gone out.
+    bool inMainCity(MainCityLayer* city) {
+        if (refreshed_) return true;
+        PlaceholderPage* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
+        if (!pageOpened_) {
+            // Once the city's one-second timer has started (it counts the seconds online).
+            if (zaixianTime < 1) return false;
+            if (eng::Node* button = eng::TestHost::findByName("middleMenu1", city)) {
+                tapOn(button);
+                pageOpened_ = true;
+            }
+        } else if (page && !pageClosed_) {
+            if (eng::Node* close = eng::TestHost::findByName("closeButton", page)) {
+                tapOn(close);
+                pageClosed_ = true;
+            }
+        }
+        return false;
+    }
+
     void tap(eng::Node* screen, eng::Node* target) {
         lastTapped_ = screen;
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
+    bool pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
 };
 
 } // namespace
@@ -322,7 +354,12 @@ int main(int argc, char** argv) {
     watcher.install();
     MessageWatcher messages(print);
     messages.install();
-    MySocket::setRequestObserver([&print](const std::string& command) { print("request: " + command); });
+    watcher.setInnerScreens([](const eng::Node* n) { return dynamic_cast<const ScreenLayer*>(n) != nullptr; });
+    Player player;
+    MySocket::setRequestObserver([&print, &player](const std::string& command) {
+        print("request: " + command);
+        player.requestSent(command);
+    });
 
     eng::Director* d = eng::Director::shared();
     int rc = 0;
@@ -334,7 +371,6 @@ int main(int argc, char** argv) {
     } else {
         // The player finishes the SDK's login dialog as soon as it is shown.
         plugin::PluginTestControl::queueLoginResult("UserQH360", plugin::kLoginSuccess, channel.loginResult());
-        Player player;
         const eng::Ticks limit = eng::secondsToTicks(opt.seconds);
         const eng::Ticks linger = eng::secondsToTicks(1.0);
         eng::Ticks played = 0, arrivedAt = -1;
