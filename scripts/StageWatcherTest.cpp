@@ -99,3 +99,29 @@ TEST_F(StageWatcherTest, TransitionReportsTheIncomingSceneOnce) {
 }
 
 } // namespace
+
+namespace {
+class CityScreen : public Layer {};
+}  // namespace
+
+TEST_F(StageWatcherTest, APlainSceneIsNamedAfterItsScreenAndPagesOverItCountWhenAsked) {
+    auto* scene = Scene::create();
+    auto* city = createNode<CityScreen>();
+    scene->addChild(city);
+    Director::shared()->runWithScene(scene);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), (Lines{"scene: CityScreen"}));
+    // Without a rule, what the screen holds is its own business.
+    city->addChild(createNode<PopupScreen>());
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), Lines{});
+    watcher.setInnerScreens([](const Node* n) { return dynamic_cast<const PopupScreen*>(n) != nullptr; });
+    auto* page = createNode<PopupScreen>();
+    city->addChild(page);
+    city->addChild(createNode<MenuScreen>());
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), (Lines{"open: PopupScreen", "open: PopupScreen"}));
+    page->removeFromParent();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), Lines{});
+}
