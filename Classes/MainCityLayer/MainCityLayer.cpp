@@ -287,6 +287,110 @@ void MainCityLayer::onLayoutLoaded() {
 
     putIcon(d[12], "oneYuanIcon.ccbi");
     putIcon(d[9], "loginGiftIcon.ccbi");
+
+    // Long-press help: middle row 0..4, lower row 5..13 (DownMenu10 on have none), the
+    // starting five 14..18.
+    for (int k = 0; k < 5; ++k)
+        if (m_pMiddleMenu[k]) m_pMiddleMenu[k]->setLongEnterButton(this, k);
+    for (int k = 0; k < 9; ++k)
+        if (m_pDownMenu[k]) m_pDownMenu[k]->setLongEnterButton(this, 5 + k);
+    for (int k = 0; k < 5; ++k)
+        if (m_pPlayerMenu[k]) m_pPlayerMenu[k]->setLongEnterButton(this, 14 + k);
+    initHelpBox();
+}
+
+void MainCityLayer::initHelpBox() {
+    m_pHelpBox = CHelpBox::ShowHelpBox();
+    if (!m_pHelpBox) return;
+    m_pHelpBox->setPosition(Point(kHelpParkX, kHelpParkY));
+    addChild(m_pHelpBox, kHelpBoxZ, kHelpBoxTag);
+}
+
+namespace {
+struct ButtonHelp {
+    const char* title;
+    const char* text;
+};
+const ButtonHelp kButtonHelp[19] = {
+    {" 开始比赛 ", "开始比赛：点击该按键将开始您的职业生涯挑战赛,通过不断的挑战可以获得更多更强的球员! "},
+    {" 天梯赛 ", " 天梯赛 ：当您的球队20级时开启此功能,进入天梯赛挑战其他玩家吧! "},
+    {"黑市", "黑市：黑市出品 必属精品! "},
+    {" 福利俱乐部 ", "福利俱乐部：点击该按键将进入福利俱乐部,您完成任务所获得的奖励都在这里领取哦! "},
+    {" 球探与商城 ", "球探与商城：这里可以探索强力球员、补充体力、增加替补席和购买金币,想成为大咖请猛戳这里哦! "},
+    {"阵容安排", "阵容安排：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+    {"战术提升", "战术提升：点击该按键进入战术提升界面,提升战术水平的同时还可以提高战斗力值哦! "},
+    {"球员升级", "球员升级：点击这里可以进行球员升级,球员等级越高您的球队战斗力就越高! "},
+    {"星级提升", "星级提升：点击这里可以让您提升球员的品质,让您喜欢的球员有质的飞越! "},
+    {"出场队员", "出场队员：点击这里可以看到您除储备球员以外的所有球员信息! "},
+    {"储备球员", "储备球员：这里可以查看到您还未启用的球员和教练! "},
+    {"装备升级", "装备升级：这里可以提升您所拥有的球员装备等级!"},
+    {"球探", "球探：你想要的球员都在这里...只是你得花钱哦! "},
+    {"球队战力", "球队战力：战斗力才是硬指标!点击这里将进入战斗力提升界面! "},
+    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+};
+
+struct HeaderHelp {
+    const char* title;
+    const char* top;
+    const char* bottom;
+};
+const HeaderHelp kStaminaHelp = {"球队体力",
+                                 "消耗：每场比赛都会消耗对应的体力值,体力值不满足消耗条件时,无法进行比赛 ",
+                                 "恢复：每间隔5分钟可以回1点体力值,可以通过金币来补全当前所有体力 "};
+const HeaderHelp kSilverHelp = {"银币", "用途：可以用于球员升级、战术升级、装备升级 ",
+                                "获取：通过比赛来获取大量的银币,训练中心内可以赚取更加丰厚的银币 "};
+const HeaderHelp kGoldHelp = {"金币", "用途：可以用于购买替补席、探索球员、购买体力 ",
+                              "获取：通过充值及各类活动,可以获得大量的金币 "};
+
+// The rectangle centred on the node's anchor, in the node's own space.
+bool touchesCentred(Node* node, const Point& world) {
+    if (!node) return false;
+    Point local = node->convertToNodeSpaceAR(world);
+    const Size& size = node->getContentSize();
+    return Rect(-size.width / 2, -size.height / 2, size.width, size.height).containsPoint(local);
+}
+}  // namespace
+
+void MainCityLayer::MenuItem_CallBack(int buttonNum) {
+    if (!m_pHelpBox || buttonNum < 0 || buttonNum > 18) return;
+    const ButtonHelp& help = kButtonHelp[buttonNum];
+    const int n = buttonNum;
+    Point at(11, 321);
+    if (n == 0 || (n >= 5 && n <= 8)) at = Point(590, 321);
+    else if (n == 14 || n == 15) at = Point(590, 122);
+    else if (n >= 16) at = Point(11, 122);
+    m_pHelpBox->setPosition(at);
+    m_pHelpBox->setTitleText(help.title);
+    m_pHelpBox->setMidText(help.text);
+}
+
+void MainCityLayer::MenuItem_CallBackDeltHelpbox() {
+    if (m_pHelpBox) m_pHelpBox->setPosition(Point(kHelpParkX, kHelpParkY));
+}
+
+bool MainCityLayer::onTouchBegan(Touch* touch, Event*) {
+    Point p = touch->getLocation();
+    const std::pair<Node*, const HeaderHelp*> header[] = {
+        {m_pZhandouli, &kStaminaHelp}, {m_pSilverCoin, &kSilverHelp}, {m_pGoldCoin, &kGoldHelp}};
+    for (const auto& [node, help] : header) {
+        if (!touchesCentred(node, p) || !m_pHelpBox) continue;
+        m_bHeaderHelpShown = true;
+        m_pHelpBox->setPosition(Point(11, 122));
+        m_pHelpBox->setTitleText(help->title);
+        m_pHelpBox->setTopText(help->top);
+        m_pHelpBox->setButtomText(help->bottom);
+    }
+    return true;
+}
+
+void MainCityLayer::onTouchEnded(Touch*, Event*) {
+    if (!m_bHeaderHelpShown) return;
+    m_bHeaderHelpShown = false;
+    MenuItem_CallBackDeltHelpbox();
 }
 
 void MainCityLayer::startAmbientAnimations() {

@@ -5,6 +5,7 @@
 // the announcements ("ggn") every 100 s online.
 #include "Label.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/HelpBox.h"
 #include "Animation.h"
 #include "MenuItem.h"
 #include <nlohmann/json.hpp>
@@ -20,7 +21,8 @@ class MainCityLayer : public ScreenLayer,
                       public MySocketDelegate,
                       public MyMessageBoxDelegate,
                       public PresentExchangeDelegate,
-                      public QuitBoxDelegate {
+                      public QuitBoxDelegate,
+                      public eng::MenuItem_MyCallBack {
 public:
     static constexpr const char* kLayoutFile = "MainCityLayer.ccbi";
     static constexpr const char* kMusic = "backgoundMusic.ogg";
@@ -29,6 +31,9 @@ public:
     static constexpr int kPageZ = 9;
     static constexpr int kQuitBoxZ = 99;
     static constexpr size_t kChatListCap = 30;
+    static constexpr int kHelpBoxTag = 1001;
+    static constexpr int kHelpBoxZ = 9;
+    static constexpr float kHelpParkX = 1400, kHelpParkY = 900;
 
     static MainCityLayer* create();
     // A new scene holding one main-city layer; the caller makes it the running scene.
@@ -39,6 +44,15 @@ public:
     void onExit() override;
     void keyBackClicked() override;
     void keyMenuClicked() override;
+    // Header help: the box explains stamina, silver or gold while the finger is on it.
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+
+    // Long-press help of the 19 numbered buttons.
+    void MenuItem_CallBack(int buttonNum) override;
+    void MenuItem_CallBackDeltHelpbox() override;
+    void initHelpBox();
+    CHelpBox* helpBox() const { return m_pHelpBox; }
 
     // Page openers (the layout's selectors).
     void chatControlMenuAction(eng::Ref* sender);
@@ -172,6 +186,8 @@ private:
     eng::Animation* m_pMatchSweepAnimation = nullptr;
     eng::Animation* m_pAvatarShineAnimation = nullptr;
 
+    CHelpBox* m_pHelpBox = nullptr;
+    bool m_bHeaderHelpShown = false;
     bool m_bLineupBadgePending = false;
     bool m_bChatBubbleOff = false;
     bool m_bRefreshEnabled = false;

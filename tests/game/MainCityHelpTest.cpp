@@ -1,0 +1,167 @@
+// The main city's help box: a 2 s press on a numbered button explains it until the finger
+// lifts; a touch on a header figure explains it while the finger stays down.
+#include "LoginFixture.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "PlayerState.h"
+
+using namespace logintest;
+using eng::Point;
+using eng::TestHost;
+
+namespace {
+std::string text(eng::Node* root, const std::string& name) { return TestHost::textOf(TestHost::findByName(name, root)); }
+bool shown(eng::Node* root, const std::string& name) { return TestHost::findByName(name, root)->isVisible(); }
+}  // namespace
+
+class MainCityHelpTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        openGameDatabase();
+        global_UserLevel = "4";
+        global_UserCurentPhysicalStrength = "50";
+        global_UserTotaolPhysicalStrength = "100";
+        global_GoldCoins = "88";
+        global_SilverCoins = "12345";
+        global_UserFighting = "4321";
+        global_FisrtLine = "qy0037|qy0028|qy0019|qy0010|qy0001";
+        global_FirstLineBackGroundString = "5-4-3-2-1";
+        global_FirstLineLevel = "30-20-10-5-1";
+        global_TeamLogo = "team_1.png";
+        beginnerGuideFlag = 20;
+        global_isMusicFlag = false;
+        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+        TestHost::advanceFrames(1);
+        city = running<MainCityLayer>();
+        ASSERT_NE(city, nullptr);
+        box = city->helpBox();
+        ASSERT_NE(box, nullptr);
+    }
+
+    // Holds the finger on a button for whole frames, then lifts it.
+    void press(const std::string& button, double seconds, const std::function<void()>& whileHeld = {}) {
+        Point at = TestHost::screenCentre(TestHost::findByName(button));
+        TestHost::touchDown(at);
+        TestHost::advanceSeconds(seconds);
+        if (whileHeld) whileHeld();
+        TestHost::touchUp(at);
+    }
+    bool parked() const { return box->getPosition() == Point(1400, 900); }
+
+    MainCityLayer* city = nullptr;
+    CHelpBox* box = nullptr;
+};
+
+TEST_F(MainCityHelpTest, TheBoxIsParkedOffScreenAtLoad) {
+    EXPECT_EQ(city->getChildByTag(MainCityLayer::kHelpBoxTag), box);
+    EXPECT_EQ(box->getZOrder(), 9);
+    EXPECT_TRUE(parked());
+}
+
+TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts) {
+    const std::string starters = "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! ";
+    struct Case {
+        const char* button;
+        Point at;
+        const char* title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"middleMenu1", {590, 321}, " 开始比赛 ", "开始比赛：点击该按键将开始您的职业生涯挑战赛,通过不断的挑战可以获得更多更强的球员! "},
+        {"middleMenu2", {11, 321}, " 天梯赛 ", " 天梯赛 ：当您的球队20级时开启此功能,进入天梯赛挑战其他玩家吧! "},
+        {"middleMenu3", {11, 321}, "黑市", "黑市：黑市出品 必属精品! "},
+        {"middleMenu4", {11, 321}, " 福利俱乐部 ", "福利俱乐部：点击该按键将进入福利俱乐部,您完成任务所获得的奖励都在这里领取哦! "},
+        {"middleMenu5", {11, 321}, " 球探与商城 ", "球探与商城：这里可以探索强力球员、补充体力、增加替补席和购买金币,想成为大咖请猛戳这里哦! "},
+        {"DownMenu1", {590, 321}, "阵容安排", "阵容安排：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
+        {"DownMenu2", {590, 321}, "战术提升", "战术提升：点击该按键进入战术提升界面,提升战术水平的同时还可以提高战斗力值哦! "},
+        {"DownMenu3", {590, 321}, "球员升级", "球员升级：点击这里可以进行球员升级,球员等级越高您的球队战斗力就越高! "},
+        {"DownMenu4", {590, 321}, "星级提升", "星级提升：点击这里可以让您提升球员的品质,让您喜欢的球员有质的飞越! "},
+        {"DownMenu5", {11, 321}, "出场队员", "出场队员：点击这里可以看到您除储备球员以外的所有球员信息! "},
+        {"DownMenu6", {11, 321}, "储备球员", "储备球员：这里可以查看到您还未启用的球员和教练! "},
+        {"DownMenu7", {11, 321}, "装备升级", "装备升级：这里可以提升您所拥有的球员装备等级!"},
+        {"DownMenu8", {11, 321}, "球探", "球探：你想要的球员都在这里...只是你得花钱哦! "},
+        {"DownMenu9", {11, 321}, "球队战力", "球队战力：战斗力才是硬指标!点击这里将进入战斗力提升界面! "},
+        {"PlayerMenu1", {590, 122}, "首发阵容", starters},
+        {"PlayerMenu2", {590, 122}, "首发阵容", starters},
+        {"PlayerMenu3", {11, 122}, "首发阵容", starters},
+        {"PlayerMenu4", {11, 122}, "首发阵容", starters},
+        {"PlayerMenu5", {11, 122}, "首发阵容", starters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        press(c.button, 2.0, [&] {
+            EXPECT_EQ(box->getPosition(), c.at);
+            EXPECT_EQ(text(box, "title"), c.title);
+            EXPECT_EQ(text(box, "mid"), c.text);
+            EXPECT_TRUE(shown(box, "mid"));
+            EXPECT_FALSE(shown(box, "top"));
+            EXPECT_FALSE(shown(box, "buttom"));
+        });
+        TestHost::advanceFrames(1);
+        EXPECT_TRUE(parked());
+        EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "a long press opens nothing";
+    }
+}
+
+TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {
+    press("DownMenu1", 1.9, [&] { EXPECT_TRUE(parked()); });
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(parked());
+    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+}
+
+TEST_F(MainCityHelpTest, ButtonsFromDownMenuTenOnHaveNoLongPressHelp) {
+    auto* item = dynamic_cast<eng::MenuItem*>(TestHost::findByName("DownMenu10"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->getIsLongEnterButton());
+    EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("DownMenu9"))->getIsLongEnterButton());
+}
+
+TEST_F(MainCityHelpTest, AHeaderFigureIsExplainedWhileTouched) {
+    struct Case {
+        const char* node;
+        const char* title;
+        const char* top;
+        const char* bottom;
+    };
+    const Case cases[] = {
+        // "zhandouli" lies under the team-strength button, which takes the touch first.
+        {"silvercoin", "银币", "用途：可以用于球员升级、战术升级、装备升级 ",
+         "获取：通过比赛来获取大量的银币,训练中心内可以赚取更加丰厚的银币 "},
+        {"goldcoin", "金币", "用途：可以用于购买替补席、探索球员、购买体力 ", "获取：通过充值及各类活动,可以获得大量的金币 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        Point at = TestHost::screenCentre(TestHost::findByName(c.node));
+        TestHost::touchDown(at);
+        EXPECT_EQ(box->getPosition(), Point(11, 122));
+        EXPECT_EQ(text(box, "title"), c.title);
+        EXPECT_EQ(text(box, "top"), c.top);
+        EXPECT_EQ(text(box, "buttom"), c.bottom);
+        EXPECT_TRUE(shown(box, "top"));
+        EXPECT_TRUE(shown(box, "buttom"));
+        EXPECT_FALSE(shown(box, "mid"));
+        TestHost::touchUp(at);
+        EXPECT_TRUE(parked());
+    }
+}
+
+TEST_F(MainCityHelpTest, ATouchOutsideTheHeaderLeavesTheBoxWhereItIs) {
+    TestHost::touchDown(Point(480, 200));
+    EXPECT_TRUE(parked());
+    TestHost::touchUp(Point(480, 200));
+    EXPECT_TRUE(parked());
+}
+
+TEST_F(MainCityHelpTest, AfterAHeaderHelpALongPressShowsOnlyTheTitleAndTheMiddleText) {
+    Point gold = TestHost::screenCentre(TestHost::findByName("goldcoin"));
+    TestHost::touchDown(gold);
+    TestHost::touchUp(gold);
+    press("DownMenu9", 2.0, [&] {
+        EXPECT_EQ(text(box, "title"), "球队战力");
+        EXPECT_TRUE(shown(box, "mid"));
+        EXPECT_FALSE(shown(box, "top"));
+        EXPECT_FALSE(shown(box, "buttom"));
+    });
+}
