@@ -297,6 +297,58 @@ void MainCityLayer::onLayoutLoaded() {
     for (int k = 0; k < 5; ++k)
         if (m_pPlayerMenu[k]) m_pPlayerMenu[k]->setLongEnterButton(this, 14 + k);
     initHelpBox();
+    beginnerGuideSystemAction();
+}
+
+void MainCityLayer::SetALLMenuTouchISFalse() {
+    for (MenuItem* m : m_pPlayerMenu)
+        if (m) m->setEnabled(false);
+    for (MenuItem* m : m_pMiddleMenu)
+        if (m) m->setEnabled(false);
+    for (MenuItem* m : m_pDownMenu)
+        if (m) m->setEnabled(false);
+}
+
+void MainCityLayer::beginnerGuideSystemAction() {
+    auto only = [this](MenuItem* target) {
+        SetALLMenuTouchISFalse();
+        if (target) target->setEnabled(true);
+        touchGuideAction();
+    };
+    switch (beginnerGuideFlag) {
+    case 3:
+    case 4: only(m_pDownMenu[0]); break;
+    case 6: only(m_pMiddleMenu[0]); break;
+    case 7:
+        if (lastBeginnerGuideFlag) break;  // the final panel: not shown yet
+        if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
+        only(m_pMiddleMenu[0]);
+        break;
+    default: break;
+    }
+}
+
+void MainCityLayer::touchGuideAction() {
+    if (beginnerGuideFlag != 1 && m_pGuideArrow) {
+        m_pGuideArrow->removeAllChildrenWithCleanup(true);
+        m_pGuideArrow->removeFromParentAndCleanup(true);
+        m_pGuideArrow = nullptr;
+    }
+    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", this);
+    if (!arrow.root) return;
+    m_pGuideArrow = arrow.root;
+    m_pGuideArrow->setVisible(true);
+    MenuItem* over = nullptr;
+    switch (beginnerGuideFlag) {
+    case 1: case 6: case 7: over = m_pMiddleMenu[0]; break;
+    case 2: over = m_pMiddleMenu[4]; break;
+    case 3: case 4: over = m_pDownMenu[0]; break;
+    case 5: over = m_pDownMenu[2]; break;
+    default: break;
+    }
+    if (over) m_pGuideArrow->setPosition(over->getPosition());
+    addChild(m_pGuideArrow, 18);
+    arrow.play("play");
 }
 
 void MainCityLayer::initHelpBox() {

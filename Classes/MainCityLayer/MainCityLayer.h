@@ -102,6 +102,11 @@ public:
     void SomeMainInformationInitOrUpdate();
     void PlayerLineInitOrUpdate();
     void SetALLMenuTouchISTrue();
+    void SetALLMenuTouchISFalse();
+    // The beginner guide at the current step (steps with a message panel are not done yet).
+    void beginnerGuideSystemAction();
+    void touchGuideAction();
+    eng::Node* guideArrow() const { return m_pGuideArrow; }
 
     // Which announcement the scroll shows next: a non-negative draw taken modulo the list's
     // length. By default seeded with the time at each draw; null puts the default back.
@@ -187,6 +192,7 @@ private:
     eng::Animation* m_pAvatarShineAnimation = nullptr;
 
     CHelpBox* m_pHelpBox = nullptr;
+    eng::Node* m_pGuideArrow = nullptr;
     bool m_bHeaderHelpShown = false;
     bool m_bLineupBadgePending = false;
     bool m_bChatBubbleOff = false;

@@ -165,3 +165,55 @@ TEST_F(MainCityHelpTest, AfterAHeaderHelpALongPressShowsOnlyTheTitleAndTheMiddle
         EXPECT_FALSE(shown(box, "buttom"));
     });
 }
+
+// Guide steps that show no panel: the loaded city points at one button and enables only it.
+class MainCityGuideTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        openGameDatabase();
+        global_UserLevel = "4";
+        global_FisrtLine = "qy0037|qy0028|qy0019|qy0010|qy0001";
+        global_FirstLineBackGroundString = "5-4-3-2-1";
+        global_FirstLineLevel = "30-20-10-5-1";
+        global_TeamLogo = "team_1.png";
+        global_isMusicFlag = false;
+    }
+};
+
+TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
+    const std::pair<int, const char*> cases[] = {{3, "DownMenu1"}, {4, "DownMenu1"}, {6, "middleMenu1"}, {7, "middleMenu1"}};
+    for (const auto& [step, target] : cases) {
+        SCOPED_TRACE(step);
+        beginnerGuideFlag = step;
+        lastBeginnerGuideFlag = true;  // cleared at load: no final panel
+        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+        TestHost::advanceFrames(1);
+        auto* city = running<MainCityLayer>();
+        ASSERT_NE(city, nullptr);
+        ASSERT_NE(city->guideArrow(), nullptr);
+        EXPECT_TRUE(TestHost::isShown(city->guideArrow()));
+        EXPECT_EQ(city->guideArrow()->getZOrder(), 18);
+        eng::Node* targetNode = TestHost::findByName(target);
+        EXPECT_EQ(city->guideArrow()->getPosition(), targetNode->getPosition());
+        std::vector<std::string> enabled;
+        for (const char* row : {"middleMenu", "DownMenu", "PlayerMenu"})
+            for (int i = 1; i <= (std::string(row) == "DownMenu" ? 19 : 5); ++i) {
+                std::string name = row + std::to_string(i);
+                auto* item = dynamic_cast<eng::MenuItem*>(TestHost::findByName(name));
+                if (item && item->isEnabled()) enabled.push_back(name);
+            }
+        EXPECT_EQ(enabled, std::vector<std::string>{target});
+        if (step == 7) EXPECT_FALSE(TestHost::isShown(TestHost::findByName("beginnerGuideSprite1")));
+    }
+}
+
+TEST_F(MainCityGuideTest, FromStepEightTheGuideLeavesTheMenusAlone) {
+    beginnerGuideFlag = 8;
+    eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+    TestHost::advanceFrames(1);
+    auto* city = running<MainCityLayer>();
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->guideArrow(), nullptr);
+    EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("DownMenu5"))->isEnabled());
+}
