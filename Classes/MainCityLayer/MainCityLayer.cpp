@@ -769,6 +769,8 @@ void MainCityLayer::ReStartTheTimeUpdate(Ref* sender) {
     m_bRefreshEnabled = true;
     m_nRefreshCount = 0;
     showBadgesOnReturn();
+    // Back from a page at an unchanged step: the same arrow again.
+    beginnerGuideSystemAction();
 }
 
 void MainCityLayer::showBadgesOnReturn() {

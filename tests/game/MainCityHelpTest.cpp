@@ -217,3 +217,22 @@ TEST_F(MainCityGuideTest, FromStepEightTheGuideLeavesTheMenusAlone) {
     EXPECT_EQ(city->guideArrow(), nullptr);
     EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("DownMenu5"))->isEnabled());
 }
+
+TEST_F(MainCityGuideTest, ClosingAPageAtTheSameStepPointsAgainWithOneArrow) {
+    beginnerGuideFlag = 4;
+    eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+    TestHost::advanceFrames(1);
+    auto* city = running<MainCityLayer>();
+    ASSERT_NE(city, nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
+    TestHost::advanceFrames(1);
+    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    ASSERT_EQ(pages.size(), 1u);
+    city->guideArrow()->setVisible(false);  // as the lineup opener leaves it
+    pages.front()->closeScreen();
+    TestHost::advanceFrames(1);
+    ASSERT_NE(city->guideArrow(), nullptr);
+    EXPECT_TRUE(TestHost::isShown(city->guideArrow()));
+    EXPECT_EQ(TestHost::findAll([](eng::Node* n) { return n->getName() == "guideArrow"; }).size(), 1u);
+    EXPECT_EQ(city->guideArrow()->getPosition(), TestHost::findByName("DownMenu1")->getPosition());
+}
