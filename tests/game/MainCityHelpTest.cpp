@@ -204,7 +204,9 @@ TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
                 if (item && item->isEnabled()) enabled.push_back(name);
             }
         EXPECT_EQ(enabled, std::vector<std::string>{target});
-        if (step == 7) EXPECT_FALSE(TestHost::isShown(TestHost::findByName("beginnerGuideSprite1")));
+        if (step == 7) {
+            EXPECT_FALSE(TestHost::isShown(TestHost::findByName("beginnerGuideSprite1")));
+        }
     }
 }
 

@@ -246,7 +246,9 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
             EXPECT_EQ(pages[0]->calls(), c.calls);
             EXPECT_FALSE(city->refreshEnabled());
             EXPECT_TRUE(global_bIsFirstLayerOpen);
-            if (std::string(c.page) == "PresentExchange") EXPECT_EQ(pages[0]->m_pDelegate, city);
+            if (std::string(c.page) == "PresentExchange") {
+                EXPECT_EQ(pages[0]->m_pDelegate, city);
+            }
             // Closing the page tells the timer.
             ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
             TestHost::advanceFrames(1);
