@@ -1,6 +1,7 @@
 // The main city's help box: a 2 s press on a numbered button explains it until the finger
 // lifts; a touch on a header figure explains it while the finger stays down.
 #include "LoginFixture.h"
+#include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
@@ -19,17 +20,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        global_UserLevel = "4";
-        global_UserCurentPhysicalStrength = "50";
-        global_UserTotaolPhysicalStrength = "100";
-        global_GoldCoins = "88";
-        global_SilverCoins = "12345";
-        global_UserFighting = "4321";
-        global_FisrtLine = "qy0037|qy0028|qy0019|qy0010|qy0001";
-        global_FirstLineBackGroundString = "5-4-3-2-1";
-        global_FirstLineLevel = "30-20-10-5-1";
-        global_TeamLogo = "team_1.png";
-        beginnerGuideFlag = 20;
+        setFixtureClub();
         global_isMusicFlag = false;
         eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
         TestHost::advanceFrames(1);

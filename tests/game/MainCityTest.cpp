@@ -1,6 +1,7 @@
 // The main city over the real layout, touch path and clock, its timer talking to the
 // stand-in game server on loopback.
 #include "LoginFixture.h"
+#include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "LoginSystem/login360/LoginSystem360.h"
@@ -51,18 +52,8 @@ protected:
         global_sin.setString("S1");
         global_ln.setString("L1");
         global_UserName = "灌篮高手";
-        global_TeamLogo = "team_1.png";
-        global_UserLevel = "4";
         global_UserExperience = "700";
-        global_UserCurentPhysicalStrength = "50";
-        global_UserTotaolPhysicalStrength = "100";
-        global_GoldCoins = "88";
-        global_SilverCoins = "12345";
-        global_UserFighting = "4321";
-        global_FisrtLine = "qy0037|qy0028|qy0019|qy0010|qy0001";
-        global_FirstLineBackGroundString = "5-4-3-2-1";
-        global_FirstLineLevel = "30-20-10-5-1";
-        beginnerGuideFlag = 20;
+        setFixtureClub();
         global_isMusicFlag = true;
     }
 
