@@ -104,6 +104,7 @@ void OwnedLayout::play(const char* sequence) const {
 OwnedLayout readOwnedLayout(const std::string& fileName, Ref* owner) {
     LayoutReader* reader = LayoutReader::create(NodeLoaderLibrary::newDefaultLibrary());
     OwnedLayout out;
+    out.reader = reader;
     out.root = reader->readNodeGraphFromFile(fileName, owner);
     if (out.root) out.timelines = reader->getAnimationManager();
     return out;

@@ -144,6 +144,7 @@ private:
 struct OwnedLayout {
     eng::Node* root = nullptr;  // autoreleased; null when the file could not be read
     eng::LayoutAnimationManager* timelines = nullptr;
+    eng::LayoutReader* reader = nullptr;  // autoreleased; keep it to run a timeline later
     // Starts a timeline by name; a missing one is logged as a missing resource.
     void play(const char* sequence) const;
 };

@@ -236,13 +236,14 @@ eng::Node* settledScreen() {
     return scene->getChildren().front();
 }
 
-void tapOn(eng::Node* node) {
-    eng::Point p = eng::TestHost::screenCentre(node);
+void tapAt(const eng::Point& p) {
     eng::Director::shared()->queueInput([p] {
         eng::TouchDispatcher::shared().touchBegan(0, p);
         eng::TouchDispatcher::shared().touchEnded(0, p);
     });
 }
+
+void tapOn(eng::Node* node) { tapAt(eng::TestHost::screenCentre(node)); }
 
 bool busyShown(eng::Node* screen) {
     for (LoadingBarSystem* busy : eng::TestHost::findAllOfKind<LoadingBarSystem>(screen))
@@ -293,9 +294,19 @@ private:
         if (!pageOpened_) {
             // Once the city's one-second timer has started (it counts the seconds online).
             if (zaixianTime < 1) return false;
-            if (eng::Node* button = eng::TestHost::findByName("middleMenu1", city)) {
+            // A new club's guide first shows a message panel: touch it away like a player,
+            // then take the one button the guide enables (any button once it is over).
+            if (city->guidePanelShown()) {
+                if (!panelTouched_) tapAt(eng::Point(480, 250));
+                panelTouched_ = true;
+                return false;
+            }
+            for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
+                auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
+                if (!button || !button->isEnabled()) continue;
                 tapOn(button);
                 pageOpened_ = true;
+                break;
             }
         } else if (page && !pageClosed_) {
             if (eng::Node* close = eng::TestHost::findByName("closeButton", page)) {
@@ -311,7 +322,7 @@ private:
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
-    bool pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
+    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
 };
 
 } // namespace

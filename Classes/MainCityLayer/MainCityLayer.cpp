@@ -1,4 +1,5 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Director.h"
@@ -86,6 +87,14 @@ void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
         };
     announcementDraw() = std::move(draw);
 }
+
+const char* const MainCityLayer::kGuideWelcomeText =
+    "欢迎来到Hoopverse\n此刻,将会指引你走上 \" 职业篮球经理人 \" \n的道路.现在,开始你职业生涯的第一场 \n比赛吧! ";
+const char* const MainCityLayer::kGuideScoutText = "寻找球员\n激动人心的时刻到了! \" \n让我们来试试你的运气吧! ";
+const char* const MainCityLayer::kGuideUpgradeText =
+    "球员升级\n培养球员,将会是你成为一个优秀的 \n经理人不可或缺的手段! ";
+const char* const MainCityLayer::kGuideFinishedText =
+    "继续生涯\n新手引导已经结束,剩下的路需要你自己 \n摸索,我会在冠军殿堂等待你的再次到来! ";
 
 MainCityLayer* MainCityLayer::create() { return createNode<MainCityLayer>(); }
 
@@ -192,7 +201,7 @@ MainCityLayer::~MainCityLayer() {
     NotificationCenter::shared().removeObserver(this, kTimerRestartNotification);
     for (Ref* r : std::initializer_list<Ref*>{m_pMissionSign, m_pPlayerSign, m_pEquipmentSign, m_pLineupSign,
                                               m_pLuckySign, m_pAnnouncementArray, m_pMatchSweepAnimation,
-                                              m_pAvatarShineAnimation})
+                                              m_pAvatarShineAnimation, m_pGuidePanelReader, m_pGuideBlink})
         if (r) r->release();
 }
 
@@ -259,6 +268,8 @@ void MainCityLayer::onLayoutLoaded() {
     global_isMusicFlag = global_isMusicFlag;  // the setting as the game left it
     if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
     if (m_pGuideSprite2) m_pGuideSprite2->setVisible(false);
+    m_pGuideBlink = Blink::create(0.5f, 1);
+    m_pGuideBlink->retain();
     if (m_pMusicMenuOff) m_pMusicMenuOff->setVisible(false);
 
     m_pAnnouncementArray = Array::create();
@@ -315,17 +326,68 @@ void MainCityLayer::beginnerGuideSystemAction() {
         if (target) target->setEnabled(true);
         touchGuideAction();
     };
+    auto panel = [this](const char* text) {
+        SetALLMenuTouchISFalse();
+        showGuidePanel(text);
+    };
     switch (beginnerGuideFlag) {
+    case 1: panel(kGuideWelcomeText); break;
+    case 2: panel(kGuideScoutText); break;
     case 3:
     case 4: only(m_pDownMenu[0]); break;
+    case 5: panel(kGuideUpgradeText); break;
     case 6: only(m_pMiddleMenu[0]); break;
     case 7:
-        if (lastBeginnerGuideFlag) break;  // the final panel: not shown yet
+        if (lastBeginnerGuideFlag) {
+            SetALLMenuTouchISFalse();
+            lastBeginnerGuideFlag = false;
+            showGuidePanel(kGuideFinishedText);
+            break;
+        }
         if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
         only(m_pMiddleMenu[0]);
         break;
     default: break;
     }
+}
+
+void MainCityLayer::showGuidePanel(const char* text) {
+    OwnedLayout panel = readOwnedLayout(kGuidePanelFile, this);
+    if (!panel.root) return;
+    // The reader runs the panel's "exit" when it is touched.
+    panel.reader->retain();
+    if (m_pGuidePanelReader) m_pGuidePanelReader->release();
+    m_pGuidePanelReader = panel.reader;
+    m_pGuidePanel = panel.root;
+    m_pGuidePanel->setPosition(Point(480, 320));
+    addChild(m_pGuidePanel, kGuidePanelZ);
+    panel.play("play");
+    if (auto* label = dynamic_cast<LabelProtocol*>(m_pGuidePanel->getChildByTag(1))) label->setString(text);
+    else logAssert(false, "guide panel: no label with tag 1");
+    m_bGuidePanelShown = true;
+}
+
+void MainCityLayer::touchGuidePanel() {
+    const int step = beginnerGuideFlag;
+    if (!m_bGuidePanelShown || !(step == 1 || step == 2 || step == 5 || step == 7)) return;
+    m_bGuidePanelShown = false;
+    if (m_pGuidePanelReader) m_pGuidePanelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
+    if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
+    // The arrow once the panel has gone, its button a moment later.
+    runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create(this, ENG_CALLFUNC(MainCityLayer::touchGuideAction)),
+                               DelayTime::create(0.4f), CallFunc::create(this, ENG_CALLFUNC(MainCityLayer::SetGuideEnable))));
+}
+
+void MainCityLayer::SetGuideEnable() {
+    MenuItem* target = nullptr;
+    switch (beginnerGuideFlag) {
+    case 1:
+    case 7: target = m_pMiddleMenu[0]; break;
+    case 2: target = m_pMiddleMenu[4]; break;
+    case 5: target = m_pDownMenu[2]; break;
+    default: break;
+    }
+    if (target) target->setEnabled(true);
 }
 
 void MainCityLayer::touchGuideAction() {
@@ -334,7 +396,7 @@ void MainCityLayer::touchGuideAction() {
         m_pGuideArrow->removeFromParentAndCleanup(true);
         m_pGuideArrow = nullptr;
     }
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", this);
+    OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, this);
     if (!arrow.root) return;
     m_pGuideArrow = arrow.root;
     m_pGuideArrow->setVisible(true);
@@ -347,8 +409,56 @@ void MainCityLayer::touchGuideAction() {
     default: break;
     }
     if (over) m_pGuideArrow->setPosition(over->getPosition());
-    addChild(m_pGuideArrow, 18);
+    addChild(m_pGuideArrow, kGuideArrowZ);
     arrow.play("play");
+}
+
+void MainCityLayer::hideGuideArrowAtSteps(std::initializer_list<int> steps) {
+    if (!m_pGuideArrow) return;
+    for (int s : steps)
+        if (s == beginnerGuideFlag) m_pGuideArrow->setVisible(false);
+}
+
+void MainCityLayer::blinkForever(Node* node) {
+    if (node && m_pGuideBlink) node->runAction(RepeatForever::create(m_pGuideBlink));
+}
+
+void MainCityLayer::afterBeginnerGuideSystemFinish() {
+    SetALLMenuTouchISFalse();
+    auto enable = [](MenuItem* m) {
+        if (m) m->setEnabled(true);
+    };
+    auto handAt = [this](Sprite* hand, Point at, bool show) {
+        if (!hand) return;
+        hand->setPosition(at);
+        if (show) hand->setVisible(true);
+        blinkForever(hand);
+    };
+    switch (beginnerGuideFlag) {
+    case 1:
+        enable(m_pMiddleMenu[0]);
+        if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
+        touchGuideAction();
+        break;
+    case 2:
+        enable(m_pMiddleMenu[4]);
+        handAt(m_pGuideSprite1, Point(750, 165), false);
+        break;
+    case 3:
+    case 4:
+        enable(m_pDownMenu[0]);
+        handAt(m_pGuideSprite2, Point(50, 90), true);
+        break;
+    case 5:
+        enable(m_pDownMenu[2]);
+        handAt(m_pGuideSprite2, Point(250, 90), true);
+        break;
+    case 7:
+        blinkForever(m_pGuideSprite1);
+        SetALLMenuTouchISTrue();
+        break;
+    default: break;
+    }
 }
 
 void MainCityLayer::initHelpBox() {
@@ -436,6 +546,7 @@ bool MainCityLayer::onTouchBegan(Touch* touch, Event*) {
         m_pHelpBox->setTopText(help->top);
         m_pHelpBox->setButtomText(help->bottom);
     }
+    touchGuidePanel();
     return true;
 }
 
@@ -599,6 +710,7 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
 }
 
 void MainCityLayer::CareerRoadSystemAction(Ref*) {
+    hideGuideArrowAtSteps({1, 6, 7});
     hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
@@ -627,12 +739,14 @@ void MainCityLayer::WealClubSystemAction(Ref*) {
 }
 
 void MainCityLayer::MallSystemAction(Ref*) {
+    hideGuideArrowAtSteps({2});
     hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
 }
 
 void MainCityLayer::LineUpSystemAction(Ref*) {
+    hideGuideArrowAtSteps({3, 4});
     m_bLineupBadgePending = false;
     hideAndStop(m_pNewLineUpSprite);
     if (m_pLineupSign) m_pLineupSign->setVisible(false);
@@ -659,6 +773,7 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
 }
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
+    hideGuideArrowAtSteps({5});
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);

@@ -7,6 +7,8 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/HelpBox.h"
 #include "Animation.h"
+#include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "LayoutReader.h"
 #include "MenuItem.h"
 #include <nlohmann/json.hpp>
 #include "MyMessageBox/MyMessageBox.h"
@@ -15,10 +17,12 @@
 #include "ScreenLayer.h"
 #include "Sprite.h"
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class MainCityLayer : public ScreenLayer,
                       public MySocketDelegate,
+                      public BeginnerGuideSystemDelegate,
                       public MyMessageBoxDelegate,
                       public PresentExchangeDelegate,
                       public QuitBoxDelegate,
@@ -34,6 +38,15 @@ public:
     static constexpr int kHelpBoxTag = 1001;
     static constexpr int kHelpBoxZ = 9;
     static constexpr float kHelpParkX = 1400, kHelpParkY = 900;
+    static constexpr const char* kGuidePanelFile = "guideMsgPanel.ccbi";
+    static constexpr const char* kGuideArrowFile = "guideArrow.ccbi";
+    static constexpr int kGuidePanelZ = 9;
+    static constexpr int kGuideArrowZ = 18;
+    // The guide's message panels: first match, first scout, first player upgrade, the end.
+    static const char* const kGuideWelcomeText;
+    static const char* const kGuideScoutText;
+    static const char* const kGuideUpgradeText;
+    static const char* const kGuideFinishedText;
 
     static MainCityLayer* create();
     // A new scene holding one main-city layer; the caller makes it the running scene.
@@ -103,10 +116,17 @@ public:
     void PlayerLineInitOrUpdate();
     void SetALLMenuTouchISTrue();
     void SetALLMenuTouchISFalse();
-    // The beginner guide at the current step (steps with a message panel are not done yet).
+    // The beginner guide at the current step: a message panel waiting for a touch, or the
+    // arrow over the one button the step enables.
     void beginnerGuideSystemAction();
     void touchGuideAction();
+    void SetGuideEnable();
+    // BeginnerGuideSystemDelegate: the guide overlay closed.
+    void afterBeginnerGuideSystemFinish() override;
     eng::Node* guideArrow() const { return m_pGuideArrow; }
+    // The last panel shown (it stays a child once it has left the screen), or null.
+    eng::Node* guidePanel() const { return m_pGuidePanel; }
+    bool guidePanelShown() const { return m_bGuidePanelShown; }
 
     // Which announcement the scroll shows next: a non-negative draw taken modulo the list's
     // length. By default seeded with the time at each draw; null puts the default back.
@@ -131,6 +151,11 @@ private:
     // timer's sending stopped, the page added at z-order 9.
     PlaceholderPage* openPage(PlaceholderPage* page, bool click);
     void hideAndStop(eng::Node* node);
+    void showGuidePanel(const char* text);
+    void touchGuidePanel();
+    // An opener hides the arrow when its button is the step's target.
+    void hideGuideArrowAtSteps(std::initializer_list<int> steps);
+    void blinkForever(eng::Node* node);
     void showBadgesOnReturn();
     void applyProfile(const nlohmann::ordered_json& p);
     void sendProfileRefresh();
@@ -193,6 +218,10 @@ private:
 
     CHelpBox* m_pHelpBox = nullptr;
     eng::Node* m_pGuideArrow = nullptr;
+    eng::LayoutReader* m_pGuidePanelReader = nullptr;
+    eng::Node* m_pGuidePanel = nullptr;
+    bool m_bGuidePanelShown = false;
+    eng::ActionInterval* m_pGuideBlink = nullptr;
     bool m_bHeaderHelpShown = false;
     bool m_bLineupBadgePending = false;
     bool m_bChatBubbleOff = false;

@@ -4,6 +4,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
 
 using namespace logintest;
@@ -117,7 +118,8 @@ TEST_F(MainCityHelpTest, AHeaderFigureIsExplainedWhileTouched) {
         const char* bottom;
     };
     const Case cases[] = {
-        // "zhandouli" lies under the team-strength button, which takes the touch first.
+        {"zhandouli", "球队体力", "消耗：每场比赛都会消耗对应的体力值,体力值不满足消耗条件时,无法进行比赛 ",
+         "恢复：每间隔5分钟可以回1点体力值,可以通过金币来补全当前所有体力 "},
         {"silvercoin", "银币", "用途：可以用于球员升级、战术升级、装备升级 ",
          "获取：通过比赛来获取大量的银币,训练中心内可以赚取更加丰厚的银币 "},
         {"goldcoin", "金币", "用途：可以用于购买替补席、探索球员、购买体力 ", "获取：通过充值及各类活动,可以获得大量的金币 "},
@@ -170,7 +172,164 @@ protected:
         global_TeamLogo = "team_1.png";
         global_isMusicFlag = false;
     }
+
+    MainCityLayer* load(int step) {
+        beginnerGuideFlag = step;
+        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+        TestHost::advanceFrames(1);
+        return running<MainCityLayer>();
+    }
+    static std::vector<std::string> enabledMenus() {
+        std::vector<std::string> enabled;
+        for (const char* row : {"middleMenu", "DownMenu", "PlayerMenu"})
+            for (int i = 1; i <= (std::string(row) == "DownMenu" ? 19 : 5); ++i) {
+                std::string name = row + std::to_string(i);
+                auto* item = dynamic_cast<eng::MenuItem*>(TestHost::findByName(name));
+                if (item && item->isEnabled()) enabled.push_back(name);
+            }
+        return enabled;
+    }
+    static std::string panelText(eng::Node* panel) { return TestHost::textOf(panel->getChildByTag(1)); }
+    static size_t arrowCount() {
+        return TestHost::findAll([](eng::Node* n) { return n->getName() == "guideArrow"; }).size();
+    }
+    // Touches a spot of the city with no button under it.
+    static void touchEmptySpot() {
+        TestHost::touchDown(Point(480, 250));
+        TestHost::touchUp(Point(480, 250));
+    }
+    static bool blinks(eng::Node* node) {
+        bool seenShown = false, seenHidden = false;
+        for (int i = 0; i < 40; ++i) {
+            TestHost::advanceFrames(1);
+            (node->isVisible() ? seenShown : seenHidden) = true;
+        }
+        return seenShown && seenHidden;
+    }
 };
+
+// A panel step: the panel waits for a touch anywhere; it leaves, the arrow comes 0.4 s later
+// and the step's button is enabled another 0.4 s later; its page hides the arrow.
+TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
+    struct Case {
+        int step;
+        const char* text;
+        const char* target;
+    };
+    const Case cases[] = {{1, MainCityLayer::kGuideWelcomeText, "middleMenu1"},
+                          {2, MainCityLayer::kGuideScoutText, "middleMenu5"},
+                          {5, MainCityLayer::kGuideUpgradeText, "DownMenu3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        MainCityLayer* city = load(c.step);
+        ASSERT_NE(city, nullptr);
+        eng::Node* panel = city->guidePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(TestHost::isShown(panel));
+        EXPECT_EQ(panel->getParent(), city);
+        EXPECT_EQ(panel->getZOrder(), 9);
+        EXPECT_EQ(panel->getPosition(), Point(480, 320));
+        EXPECT_EQ(panelText(panel), c.text);
+        EXPECT_EQ(city->guideArrow(), nullptr);
+        EXPECT_TRUE(enabledMenus().empty());
+
+        TestHost::touchDown(Point(480, 250));  // the panel leaves at once
+        EXPECT_FALSE(city->guidePanelShown());
+        TestHost::touchUp(Point(480, 250));
+        touchEmptySpot();  // a second touch does nothing more
+        TestHost::advanceSeconds(0.3);
+        EXPECT_EQ(city->guideArrow(), nullptr);
+        EXPECT_FALSE(TestHost::isShown(panel));
+        EXPECT_EQ(panel->getParent(), city) << "the panel stays a child";
+        TestHost::advanceSeconds(0.1);
+        ASSERT_NE(city->guideArrow(), nullptr);
+        EXPECT_EQ(city->guideArrow()->getPosition(), TestHost::findByName(c.target)->getPosition());
+        EXPECT_EQ(city->guideArrow()->getZOrder(), 18);
+        EXPECT_TRUE(enabledMenus().empty()) << "the button waits another 0.4 s";
+        TestHost::advanceSeconds(0.4);
+        EXPECT_EQ(enabledMenus(), std::vector<std::string>{c.target});
+        EXPECT_EQ(arrowCount(), 1u);
+
+        ASSERT_TRUE(TestHost::tapNamed(c.target));
+        TestHost::advanceFrames(1);
+        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
+        EXPECT_EQ(enabledMenus().size(), 29u);
+    }
+}
+
+// The career road's reward window at step 6 leaves the final panel due; the next return
+// shows it once.
+TEST_F(MainCityGuideTest, TheFinalPanelComesOnTheReturnAfterTheCareerRoad) {
+    MainCityLayer* city = load(7);
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->guidePanel(), nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("middleMenu1"));
+    TestHost::advanceFrames(1);
+    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
+    lastBeginnerGuideFlag = true;
+    pages.front()->closeScreen();
+    TestHost::advanceFrames(1);
+    ASSERT_NE(city->guidePanel(), nullptr);
+    EXPECT_EQ(panelText(city->guidePanel()), MainCityLayer::kGuideFinishedText);
+    EXPECT_FALSE(lastBeginnerGuideFlag);
+    EXPECT_TRUE(enabledMenus().empty());
+    EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "the old arrow stays hidden until the touch";
+
+    touchEmptySpot();
+    TestHost::advanceSeconds(0.8);
+    EXPECT_TRUE(TestHost::isShown(city->guideArrow()));
+    EXPECT_EQ(city->guideArrow()->getPosition(), TestHost::findByName("middleMenu1")->getPosition());
+    EXPECT_EQ(enabledMenus(), std::vector<std::string>{"middleMenu1"});
+    EXPECT_EQ(arrowCount(), 1u);
+}
+
+// Nothing in the game opens the guide overlay over the city; when it closes, the city still
+// enables the step's button and points at it with a blinking hand.
+TEST_F(MainCityGuideTest, TheGuideOverlayClosingEnablesTheStepsButton) {
+    struct Case {
+        int step;
+        std::vector<std::string> enabled;
+        const char* hand;  // the blinking hand, or null
+        Point handAt;
+    };
+    const Case cases[] = {
+        {1, {"middleMenu1"}, nullptr, {}},
+        {2, {"middleMenu5"}, "beginnerGuideSprite1", {750, 165}},
+        {3, {"DownMenu1"}, "beginnerGuideSprite2", {50, 90}},
+        {4, {"DownMenu1"}, "beginnerGuideSprite2", {50, 90}},
+        {5, {"DownMenu3"}, "beginnerGuideSprite2", {250, 90}},
+        {7, {}, "beginnerGuideSprite1", {160, 460}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        MainCityLayer* city = load(c.step);
+        ASSERT_NE(city, nullptr);
+        BeginnerGuideSystem* overlay = BeginnerGuideSystem::ShowBeginnerGuideSystem();
+        ASSERT_NE(overlay, nullptr);
+        overlay->beginnerGuideSysytemInit("新手引导", "点击继续");
+        overlay->m_pDelegate = city;
+        city->addChild(overlay, 20);
+        TestHost::advanceFrames(1);
+        touchEmptySpot();
+        TestHost::advanceFrames(1);
+        EXPECT_TRUE(TestHost::findAllOfKind<BeginnerGuideSystem>().empty());
+        if (c.step == 7) EXPECT_EQ(enabledMenus().size(), 29u);
+        else EXPECT_EQ(enabledMenus(), c.enabled);
+        if (c.step == 1) {
+            EXPECT_FALSE(TestHost::findByName("beginnerGuideSprite1")->isVisible());
+            ASSERT_NE(city->guideArrow(), nullptr);
+            EXPECT_EQ(city->guideArrow()->getPosition(), TestHost::findByName("middleMenu1")->getPosition());
+        }
+        if (c.hand) {
+            eng::Node* hand = TestHost::findByName(c.hand);
+            EXPECT_EQ(hand->getPosition(), c.handAt);
+            EXPECT_TRUE(blinks(hand));
+        }
+    }
+}
 
 TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
     const std::pair<int, const char*> cases[] = {{3, "DownMenu1"}, {4, "DownMenu1"}, {6, "middleMenu1"}, {7, "middleMenu1"}};
@@ -187,17 +346,15 @@ TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
         EXPECT_EQ(city->guideArrow()->getZOrder(), 18);
         eng::Node* targetNode = TestHost::findByName(target);
         EXPECT_EQ(city->guideArrow()->getPosition(), targetNode->getPosition());
-        std::vector<std::string> enabled;
-        for (const char* row : {"middleMenu", "DownMenu", "PlayerMenu"})
-            for (int i = 1; i <= (std::string(row) == "DownMenu" ? 19 : 5); ++i) {
-                std::string name = row + std::to_string(i);
-                auto* item = dynamic_cast<eng::MenuItem*>(TestHost::findByName(name));
-                if (item && item->isEnabled()) enabled.push_back(name);
-            }
-        EXPECT_EQ(enabled, std::vector<std::string>{target});
+        EXPECT_EQ(enabledMenus(), std::vector<std::string>{target});
+        EXPECT_EQ(city->guidePanel(), nullptr);
         if (step == 7) {
             EXPECT_FALSE(TestHost::isShown(TestHost::findByName("beginnerGuideSprite1")));
         }
+        ASSERT_TRUE(TestHost::tapNamed(target));
+        TestHost::advanceFrames(1);
+        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "its page hides the arrow";
     }
 }
 
@@ -221,11 +378,11 @@ TEST_F(MainCityGuideTest, ClosingAPageAtTheSameStepPointsAgainWithOneArrow) {
     TestHost::advanceFrames(1);
     auto pages = TestHost::findAllOfKind<PlaceholderPage>();
     ASSERT_EQ(pages.size(), 1u);
-    city->guideArrow()->setVisible(false);  // as the lineup opener leaves it
+    EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     pages.front()->closeScreen();
     TestHost::advanceFrames(1);
     ASSERT_NE(city->guideArrow(), nullptr);
     EXPECT_TRUE(TestHost::isShown(city->guideArrow()));
-    EXPECT_EQ(TestHost::findAll([](eng::Node* n) { return n->getName() == "guideArrow"; }).size(), 1u);
+    EXPECT_EQ(arrowCount(), 1u);
     EXPECT_EQ(city->guideArrow()->getPosition(), TestHost::findByName("DownMenu1")->getPosition());
 }
