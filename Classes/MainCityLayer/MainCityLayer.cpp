@@ -114,6 +114,8 @@ MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
         m_chatSystemArray = Array::create();
         m_chatSystemArray->retain();
     }
+    m_plistsToLoad = initPlistPath();
+    schedule(ENG_SCHEDULE(MainCityLayer::loadImg), 0.1f);
     for (const char* sheet : kSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
     global_bIsZhandouliLayerOpen = global_bIsPlayerLayerOpen = global_bIsGameRewardLayerOpen = false;
     global_bIsTrainingOrSportHallLayerOpen = global_bIsCreerRoadLayerOpen = global_bIsZhanRongLayerOpen = false;
@@ -203,6 +205,16 @@ MainCityLayer::~MainCityLayer() {
                                               m_pLuckySign, m_pAnnouncementArray, m_pMatchSweepAnimation,
                                               m_pAvatarShineAnimation, m_pGuidePanelReader, m_pGuideBlink})
         if (r) r->release();
+}
+
+std::vector<std::string> MainCityLayer::initPlistPath() { return {}; }
+
+void MainCityLayer::loadImg(float) {
+    if (m_nextPlist >= m_plistsToLoad.size()) {
+        unschedule(ENG_SCHEDULE(MainCityLayer::loadImg));
+        return;
+    }
+    SpriteFrameCache::shared().addSpriteFramesWithFile(m_plistsToLoad[m_nextPlist++]);
 }
 
 Node* MainCityLayer::addBadge(Node* spot) {

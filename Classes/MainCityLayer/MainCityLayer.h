@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class MainCityLayer : public ScreenLayer,
                       public MySocketDelegate,
@@ -111,6 +112,11 @@ public:
     void StopTheTimeUpdate();
     void ReStartTheTimeUpdate(eng::Ref* sender);
     void mainCityRefreshTimeUpdate(float dt);
+
+    // Sheets loaded one per 0.1 s tick after the city is built (none at present: every sheet
+    // the city needs is loaded as it is made).
+    static std::vector<std::string> initPlistPath();
+    void loadImg(float dt);
 
     void SomeMainInformationInitOrUpdate();
     void PlayerLineInitOrUpdate();
@@ -227,6 +233,8 @@ private:
     bool m_bChatBubbleOff = false;
     bool m_bRefreshEnabled = false;
     int m_nRefreshCount = 0;
+    std::vector<std::string> m_plistsToLoad;
+    size_t m_nextPlist = 0;
 };
 
 ENG_LAYOUT_LOADER(MainCityLayerLoader, MainCityLayer, eng::LayerLoader);

@@ -89,6 +89,9 @@ TEST_F(MainCityTest, TheHeaderAndTheStartingFiveShowTheClub) {
     EXPECT_EQ(city->fightingLabel()->getString(), "4321");
     EXPECT_EQ(city->fightingLabel()->getZOrder(), 1);
     EXPECT_FLOAT_EQ(city->fightingLabel()->getScaleX(), 0.5f);
+    // The sheet preloader has nothing to load: it stops on its first tick.
+    TestHost::advanceSeconds(0.15);
+    EXPECT_FALSE(city->isScheduled(ENG_SCHEDULE(MainCityLayer::loadImg)));
 
     struct Slot {
         const char* name;
