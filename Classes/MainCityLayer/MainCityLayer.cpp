@@ -370,6 +370,8 @@ void MainCityLayer::showGuidePanel(const char* text) {
     panel.reader->retain();
     if (m_pGuidePanelReader) m_pGuidePanelReader->release();
     m_pGuidePanelReader = panel.reader;
+    // The panel that left stays a child until the next one replaces it.
+    if (m_pGuidePanel) m_pGuidePanel->removeFromParentAndCleanup(true);
     m_pGuidePanel = panel.root;
     m_pGuidePanel->setPosition(Point(480, 320));
     addChild(m_pGuidePanel, kGuidePanelZ);
@@ -403,7 +405,9 @@ void MainCityLayer::SetGuideEnable() {
 }
 
 void MainCityLayer::touchGuideAction() {
-    if (beginnerGuideFlag != 1 && m_pGuideArrow) {
+    // Every step replaces the arrow; one left behind at step 1 would pile up, hidden, on
+    // every return from an unfinished first match.
+    if (m_pGuideArrow) {
         m_pGuideArrow->removeAllChildrenWithCleanup(true);
         m_pGuideArrow->removeFromParentAndCleanup(true);
         m_pGuideArrow = nullptr;

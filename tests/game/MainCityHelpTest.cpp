@@ -255,6 +255,17 @@ TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
         EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
         EXPECT_EQ(enabledMenus().size(), 29u);
+
+        // Back at the same step: the panel again, and after its touch still one arrow.
+        TestHost::findAllOfKind<PlaceholderPage>().front()->closeScreen();
+        TestHost::advanceFrames(1);
+        EXPECT_TRUE(city->guidePanelShown());
+        EXPECT_EQ(panelText(city->guidePanel()), c.text);
+        touchEmptySpot();
+        TestHost::advanceSeconds(0.8);
+        EXPECT_EQ(arrowCount(), 1u);
+        EXPECT_TRUE(TestHost::isShown(city->guideArrow()));
+        EXPECT_EQ(TestHost::findAll([](eng::Node* n) { return n->getName() == "guideMsgPanel"; }).size(), 1u);
     }
 }
 
