@@ -8,17 +8,15 @@
 #include "MainCityLayer/HelpBox.h"
 #include "Animation.h"
 #include "MenuItem.h"
-#include <nlohmann/json.hpp>
 #include "MyMessageBox/MyMessageBox.h"
-#include "MySocket.h"
 #include "QuitBox/QuitBox.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 #include "Sprite.h"
 #include <functional>
 #include <string>
 
 class MainCityLayer : public ScreenLayer,
-                      public MySocketDelegate,
                       public MyMessageBoxDelegate,
                       public PresentExchangeDelegate,
                       public QuitBoxDelegate,
@@ -89,8 +87,9 @@ public:
     void afterFinishCancelBox() override;
     // PresentExchangeDelegate.
     void afterPresentExchangeDelegate(const std::string& message) override;
-    // The timer's replies.
-    void callSocketFinished(eng::Array* lines) override;
+    // The timer's replies, as the client hands them to the reply handler (which is the
+    // client's delegate for the timer's requests).
+    void callSocketFinished(eng::Array* lines);
 
     // Timer.
     void initData(float dt);
@@ -132,7 +131,10 @@ private:
     PlaceholderPage* openPage(PlaceholderPage* page, bool click);
     void hideAndStop(eng::Node* node);
     void showBadgesOnReturn();
-    void applyProfile(const nlohmann::ordered_json& p);
+    void setUpReplies();
+    void applyProfile(eng::Dictionary* p);
+    void applyChat(eng::Ref* p, eng::Dictionary* element);
+    void applyAnnouncements(eng::Dictionary* element);
     void sendProfileRefresh();
     void sendAnnouncementFetch();
     void showNotice(const std::string& text, int z);
@@ -198,6 +200,10 @@ private:
     bool m_bChatBubbleOff = false;
     bool m_bRefreshEnabled = false;
     int m_nRefreshCount = 0;
+
+    // The timer's replies are handled inside the send; only "tonly" shows a box (z-order 0).
+    ScreenReplyUi m_ui;
+    ReplyHandler m_reply;
 };
 
 ENG_LAYOUT_LOADER(MainCityLayerLoader, MainCityLayer, eng::LayerLoader);
