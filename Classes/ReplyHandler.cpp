@@ -189,8 +189,20 @@ void ReplyHandler::handleLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) handleLine(line);
 }
 
+void ReplyHandler::stopLine() {
+    if (m_lineStop) *m_lineStop = true;
+}
+
 void ReplyHandler::handleLine(const std::string& line) {
     if (line.empty()) return;
+    // This line's stop, put back to the enclosing line's (if any) on every way out.
+    bool stop = false;
+    struct StopScope {
+        bool*& slot;
+        bool* outer;
+        ~StopScope() { slot = outer; }
+    } scope{m_lineStop, m_lineStop};
+    m_lineStop = &stop;
     JsonDocument doc = JsonDocument::parse(line);
     if (!doc.ok()) {
         eng::log("reply: a line of %zu bytes is not JSON, skipped", line.size());
@@ -202,14 +214,19 @@ void ReplyHandler::handleLine(const std::string& line) {
             eng::log("reply: a line of %zu bytes cannot be read, skipped", line.size());
             return;
         }
-        for (eng::Ref* r : *elements) {
-            auto* element = dynamic_cast<eng::Dictionary*>(r);
+        const size_t count = elements->count();
+        for (size_t i = 0; i < count; ++i) {
+            auto* element = dynamic_cast<eng::Dictionary*>(elements->objectAtIndex(i));
             if (!element) {
                 eng::log("reply: an element that is not an object, skipped");
                 continue;
             }
             if (!handleElement(element, false))
                 eng::log("reply: \"%s\" skipped", shortName(element->valueForKey("c")->getString()).c_str());
+            if (stop) {
+                if (i + 1 < count) eng::log("reply: line stopped, %zu element(s) after it skipped", count - i - 1);
+                break;
+            }
         }
         return;
     }

@@ -21,6 +21,14 @@
 // line is an object compared with the notices ("perr", "restart", "tonly", in that order, or
 // the screen's own list); a match shows the screen's text for it.
 //
+// A handler that finds its element ends the line calls stopLine() while it runs: the
+// elements after it in the same line are not handled; the next line is handled as usual.
+//
+//     m_reply.expect("rc", [this](eng::Ref*, eng::Dictionary* e) {
+//         if (!hasMessages(e)) { m_reply.stopLine(); return; }
+//         ...
+//     });
+//
 // When a reply is handled the exchange is over, whatever the lines held: the flag is
 // cleared, the busy indicator stopped and the resolver unscheduled, before any handler runs
 // (so a handler may send the next request and have it waited for). Lines that are not
@@ -123,6 +131,9 @@ public:
     void resolve();
     // Ends the exchange and handles the lines now, whatever the form.
     void handleLines(const std::vector<std::string>& lines);
+    // Called from a handler (success or failure) while its element is handled: the rest of
+    // that line is skipped. Outside a handler it does nothing.
+    void stopLine();
 
     Form form() const { return m_form; }
     bool flagRaised() const { return m_flag && *m_flag; }
@@ -165,4 +176,7 @@ private:
     ReplyNotices m_notices;
     bool m_objectLines = false;
     std::vector<std::string> m_lines;
+    // The stop of the line being handled; null between lines. A handler that sends (the
+    // Immediate form) handles the next reply's lines inside it, each with its own stop.
+    bool* m_lineStop = nullptr;
 };

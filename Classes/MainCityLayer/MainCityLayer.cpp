@@ -3,7 +3,6 @@
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Director.h"
-#include "JsonUtils.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
@@ -16,7 +15,6 @@
 #include <ctime>
 
 using namespace eng;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -27,12 +25,6 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
 
 // The leading integer of a text, 0 when it has none.
 int leadingInt(const std::string& s) { return std::atoi(s.c_str()); }
-
-std::string textOf(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null()) return std::string();
-    return jsonLeafText(v);
-}
 
 void showFrame(Sprite* sprite, const std::string& frameName) {
     // No logo or picture yet (a club being made): the layout's picture stays.
@@ -104,7 +96,8 @@ Scene* MainCityLayer::ShowMainCityLayer() {
     return sceneWithFittedScreen(layer);
 }
 
-MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
+MainCityLayer::MainCityLayer()
+    : ScreenLayer(ScreenKind::Page), m_ui(this, 0), m_reply(this, &m_ui, ReplyHandler::Form::Immediate) {
     // The main city is not a page over anything: the back key is its own and it tells the
     // timer nothing through the base (it posts its own notice when it leaves).
     setHandlesBackKey(false);
@@ -114,6 +107,7 @@ MainCityLayer::MainCityLayer() : ScreenLayer(ScreenKind::Page) {
         m_chatSystemArray = Array::create();
         m_chatSystemArray->retain();
     }
+    setUpReplies();
     m_plistsToLoad = initPlistPath();
     schedule(ENG_SCHEDULE(MainCityLayer::loadImg), 0.1f);
     for (const char* sheet : kSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
@@ -955,18 +949,24 @@ void MainCityLayer::mainCityRefreshTimeUpdate(float) {
     ++m_nRefreshCount;
 }
 
-void MainCityLayer::sendProfileRefresh() {
-    GameRequest("ml", "abo").add("ouk", global_UserKey.getString()).send(this);
+void MainCityLayer::setUpReplies() {
+    // Failures ("abof", "ggnf", ...) have no text here and show nothing; of the notices only
+    // "tonly" is shown.
+    m_reply.expectDictionary("abo", [this](Dictionary* p, Dictionary*) { applyProfile(p); })
+        .expect("rc", [this](Ref* p, Dictionary* element) { applyChat(p, element); })
+        .expect("ggn", [this](Ref*, Dictionary* element) { applyAnnouncements(element); })
+        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere));
 }
 
-void MainCityLayer::sendAnnouncementFetch() { GameRequest("ml", "ggn").add("p", "4").add("b", "0").send(this); }
+void MainCityLayer::sendProfileRefresh() { m_reply.send(GameRequest("ml", "abo").add("ouk", global_UserKey.getString())); }
 
-void MainCityLayer::applyProfile(const Json& p) {
-    auto text = [&](const char* key) -> std::string {
-        auto it = p.find(key);
-        return it == p.end() ? std::string() : textOf(*it);
-    };
-    auto has = [&](const char* key) { return p.contains(key); };
+void MainCityLayer::sendAnnouncementFetch() { m_reply.send(GameRequest("ml", "ggn").add("p", "4").add("b", "0")); }
+
+void MainCityLayer::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void MainCityLayer::applyProfile(Dictionary* p) {
+    auto has = [&](const char* key) { return p->objectForKey(key) != nullptr; };
+    auto text = [&](const char* key) { return p->valueForKey(key)->getString(); };
     struct TextKey {
         const char* key;
         std::string* target;
@@ -1007,45 +1007,30 @@ void MainCityLayer::applyProfile(const Json& p) {
     PlayerLineInitOrUpdate();
 }
 
-void MainCityLayer::callSocketFinished(Array* lines) {
-    RefGuard self(this);
-    for (size_t i = 0; lines && i < lines->count(); ++i) {
-        auto* line = dynamic_cast<String*>(lines->objectAtIndex(i));
-        if (!line) continue;
-        Json v = Json::parse(line->getString(), nullptr, false);
-        if (v.is_discarded()) continue;
-        if (v.is_array()) {
-            for (const Json& e : v) {
-                if (!e.is_object()) continue;
-                std::string c = e.contains("c") ? textOf(e["c"]) : std::string();
-                if (c == "abo") {
-                    if (e.contains("p") && e["p"].is_object()) applyProfile(e["p"]);
-                } else if (c == "rc") {
-                    m_chatFlag = e.contains("p") && e["p"].is_object() && e["p"].contains("cv")
-                                     ? leadingInt(textOf(e["p"]["cv"]))
-                                     : 0;
-                    log("m_chatFlag==%d", m_chatFlag);
-                    if (!e.contains("n") || !e["n"].is_array() || e["n"].empty()) break;
-                    OrderedJson n = e["n"];
-                    Array* messages = getJSONArray(JsonNode(&n));
-                    if (messages && m_chatSystemArray) {
-                        m_chatSystemArray->addObjectsFromArray(messages);
-                        while (m_chatSystemArray->count() > kChatListCap) m_chatSystemArray->removeObjectAtIndex(0);
-                    }
-                } else if (c == "ggn") {
-                    if (!e.contains("n") || !e["n"].is_array()) continue;
-                    m_pAnnouncementArray->removeAllObjects();
-                    for (const Json& entry : e["n"]) {
-                        if (!entry.is_object()) continue;
-                        std::string textLine = (entry.contains("hl") ? textOf(entry["hl"]) : std::string()) + ":" +
-                                               (entry.contains("id") ? textOf(entry["id"]) : std::string());
-                        if (m_pAnnouncementLabel) m_pAnnouncementLabel->setString(textLine);
-                        m_pAnnouncementArray->addObject(String::create(textLine));
-                    }
-                }
-            }
-        } else if (v.is_object() && v.contains("c") && textOf(v["c"]) == "tonly") {
-            showNotice(kLoggedInElsewhere, 0);
-        }
+void MainCityLayer::applyChat(Ref* p, Dictionary* element) {
+    auto* cursor = dynamic_cast<Dictionary*>(p);
+    m_chatFlag = cursor ? leadingInt(cursor->valueForKey("cv")->getString()) : 0;
+    log("m_chatFlag==%d", m_chatFlag);
+    // No messages ends the line: what follows "rc" in it is not handled.
+    auto* messages = dynamic_cast<Array*>(element->objectForKey("n"));
+    if (!messages || messages->count() == 0) {
+        m_reply.stopLine();
+        return;
+    }
+    if (!m_chatSystemArray) return;
+    m_chatSystemArray->addObjectsFromArray(messages);
+    while (m_chatSystemArray->count() > kChatListCap) m_chatSystemArray->removeObjectAtIndex(0);
+}
+
+void MainCityLayer::applyAnnouncements(Dictionary* element) {
+    auto* entries = dynamic_cast<Array*>(element->objectForKey("n"));
+    if (!entries) return;
+    m_pAnnouncementArray->removeAllObjects();
+    for (Ref* r : *entries) {
+        auto* entry = dynamic_cast<Dictionary*>(r);
+        if (!entry) continue;
+        std::string textLine = entry->valueForKey("hl")->getString() + ":" + entry->valueForKey("id")->getString();
+        if (m_pAnnouncementLabel) m_pAnnouncementLabel->setString(textLine);
+        m_pAnnouncementArray->addObject(String::create(textLine));
     }
 }

@@ -10,11 +10,10 @@
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "LayoutReader.h"
 #include "MenuItem.h"
-#include <nlohmann/json.hpp>
 #include "MyMessageBox/MyMessageBox.h"
-#include "MySocket.h"
 #include "QuitBox/QuitBox.h"
 #include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
 #include "Sprite.h"
 #include <functional>
 #include <initializer_list>
@@ -103,7 +102,8 @@ public:
     void afterFinishCancelBox() override;
     // PresentExchangeDelegate.
     void afterPresentExchangeDelegate(const std::string& message) override;
-    // The timer's replies.
+    // MySocketDelegate: the timer's replies, handed to the reply handler (which the timer's
+    // sends make the client's delegate).
     void callSocketFinished(eng::Array* lines) override;
 
     // Timer.
@@ -163,7 +163,10 @@ private:
     void hideGuideArrowAtSteps(std::initializer_list<int> steps);
     void blinkForever(eng::Node* node);
     void showBadgesOnReturn();
-    void applyProfile(const nlohmann::ordered_json& p);
+    void setUpReplies();
+    void applyProfile(eng::Dictionary* p);
+    void applyChat(eng::Ref* p, eng::Dictionary* element);
+    void applyAnnouncements(eng::Dictionary* element);
     void sendProfileRefresh();
     void sendAnnouncementFetch();
     void showNotice(const std::string& text, int z);
@@ -235,6 +238,10 @@ private:
     int m_nRefreshCount = 0;
     std::vector<std::string> m_plistsToLoad;
     size_t m_nextPlist = 0;
+
+    // The timer's replies are handled inside the send; only "tonly" shows a box (z-order 0).
+    ScreenReplyUi m_ui;
+    ReplyHandler m_reply;
 };
 
 ENG_LAYOUT_LOADER(MainCityLayerLoader, MainCityLayer, eng::LayerLoader);

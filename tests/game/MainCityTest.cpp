@@ -435,6 +435,29 @@ TEST_F(MainCityTest, RepliesOfTheTimer) {
     EXPECT_EQ(messages(), (std::vector<std::string>{MainCityLayer::kLoggedInElsewhere}));
 }
 
+TEST_F(MainCityTest, ARefreshReplyOfSeveralLinesIsTakenLineByLine) {
+    // Chat without messages ends its line only; "restart" and failures show nothing.
+    m_game->kit().scriptAlways(
+        "abo", standin::Reply::line(OrderedJson::array({{{"c", "rc"}, {"p", {{"cv", "4"}}}},
+                                                        {{"c", "abo"}, {"p", {{"utc", "5"}}}}}))
+                   .addLine({{"c", "restart"}})
+                   .addLine(OrderedJson::array({{{"c", "ggnf"}, {"p", {{"m", "1"}}}},
+                                                {{"c", "abo"}, {"p", {{"ug", "8"}}}}})));
+    global_GoldCoins = "1";
+    global_SilverCoins = "2";
+    m_chatFlag = 0;
+    MainCityLayer* city = open();
+    ASSERT_NE(city, nullptr);
+    TestHost::advanceSeconds(5.0);
+    pageClosed();
+    TestHost::advanceSeconds(2.0);
+    ASSERT_EQ(sentCount("abo"), 1);
+    EXPECT_EQ(m_chatFlag, 4);
+    EXPECT_EQ(global_GoldCoins, "1");
+    EXPECT_EQ(text("userSilverCoinLabel"), "8");
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(MainCityTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
     // A real session on the stand-in: its own refresh and announcement handlers answer.
     m_game->setCheckSessions(true);

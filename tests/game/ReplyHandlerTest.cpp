@@ -205,6 +205,67 @@ TEST_F(ReplyHandlerTest, ImmediateFormHandlesInsideTheCallback) {
     EXPECT_FALSE(m_socketFlag);
 }
 
+TEST_F(ReplyHandlerTest, AHandlerMayStopTheRestOfItsLine) {
+    TestScreen* s = addScreen();
+    s->reply.expect("stop", [s](eng::Ref*, eng::Dictionary*) {
+                 s->handled.push_back("stop");
+                 s->reply.stopLine();
+             })
+        .onFailure("stopf", [s](int m, eng::Dictionary*) {
+            s->handled.push_back("stopf " + std::to_string(m));
+            s->reply.stopLine();
+        });
+    // Not inside a handler: nothing is stopped by it.
+    s->reply.stopLine();
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::vector<std::string> handled;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"later elements of the line skipped, failures too; the next line handled",
+         "[{\"c\":\"abo\",\"p\":{\"x\":\"1\"}},{\"c\":\"stop\"},{\"c\":\"abo\",\"p\":{\"x\":\"2\"}},"
+         "{\"c\":\"abof\",\"p\":{\"m\":\"1\"}}]\r\n[{\"c\":\"abo\",\"p\":{\"x\":\"3\"}}]\r\n",
+         {"abo x=1 n=-", "stop", "abo x=3 n=-"}, {}},
+        {"a stop at the end of a line; a notice line and the line after it go on",
+         "[{\"c\":\"stop\"}]\r\n{\"c\":\"perr\"}\r\n[{\"c\":\"abo\",\"p\":{\"x\":\"4\"}},{\"c\":\"stop\"}]\r\n",
+         {"stop", "abo x=4 n=-", "stop"}, {kNoticeBusyText}},
+        {"a failure handler stops it the same way",
+         "[{\"c\":\"stopf\",\"p\":{\"m\":\"2\"}},{\"c\":\"abo\",\"p\":{\"x\":\"5\"}}]\r\n[{\"c\":\"abo\",\"p\":{\"x\":\"6\"}}]\r\n",
+         {"stopf 2", "abo x=6 n=-"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->handled.clear();
+        s->messages.clear();
+        serve(c.reply);
+        s->reply.send(GameRequest("ml", "abo"));
+        eng::TestHost::advanceFrames(6);
+        EXPECT_EQ(s->handled, c.handled);
+        EXPECT_EQ(s->messages, c.messages);
+    }
+}
+
+TEST_F(ReplyHandlerTest, AStopInsideANestedReplyLeavesTheOuterLineGoing) {
+    // Immediate form: a handler that sends has the next reply handled inside itself.
+    TestScreen* s = addScreen(ReplyHandler::Form::Immediate);
+    m_server.setScript([](const std::string& line, int) {
+        if (line.find("\"c\":\"inner\"") != std::string::npos)
+            return Reply{"[{\"c\":\"stop\"},{\"c\":\"abo\",\"p\":{\"x\":\"in\"}}]\r\n"};
+        return Reply{"[{\"c\":\"deeper\"},{\"c\":\"abo\",\"p\":{\"x\":\"out\"}},{\"c\":\"stop\"},{\"c\":\"abo\",\"p\":{\"x\":\"no\"}}]\r\n"};
+    });
+    s->reply.expect("deeper", [s](eng::Ref*, eng::Dictionary*) {
+                 s->handled.push_back("deeper");
+                 s->reply.send(GameRequest("ml", "inner"));
+             })
+        .expect("stop", [s](eng::Ref*, eng::Dictionary*) {
+            s->handled.push_back("stop");
+            s->reply.stopLine();
+        });
+    s->reply.send(GameRequest("ml", "outer"));
+    EXPECT_EQ(s->handled, (std::vector<std::string>{"deeper", "stop", "abo x=out n=-", "stop"}));
+}
+
 TEST_F(ReplyHandlerTest, HandlerMaySendTheNextRequest) {
     TestScreen* s = TestScreen::make();
     m_scene->addChild(s);
