@@ -83,6 +83,8 @@ TEST_F(PackageTest, EveryLayoutReadsCompleteAndItsTimelinesRun) {
             library->registerNodeLoader(root["class"].get<std::string>(),
                                         library->getNodeLoader(root["kind"].get<std::string>()));
         LayoutReader* reader = LayoutReader::create(library);
+        // Kept across the frames below: it owns the timelines run one after the other.
+        RefGuard keepReader(reader);
         Node* node = reader->readNodeGraphFromFile(file);
         ASSERT_NE(node, nullptr);
         m_caller->addChild(node);
