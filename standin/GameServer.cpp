@@ -30,11 +30,13 @@ GameServer::GameServer(World& world, Options options)
     for (const Command& c : kCommands) {
         auth_[c.name] = c.auth;
         Handler h = c.handler;
-        kit_.handle(c.name, [this, h](const Request& r) {
+        const bool carriesChat = chatCarriers_.count(c.name) > 0;
+        kit_.handle(c.name, [this, h, carriesChat](const Request& r) {
             // The gate let it through; the login may still have gone since (or the gate is off).
             auto account = world_.accountOfLogin(r.text("sin"), r.text("ln"));
             if (!account) return Reply::notice("restart");
-            return (this->*h)(r, *account);
+            Reply reply = (this->*h)(r, *account);
+            return carriesChat ? withChat(std::move(reply), account->id) : reply;
         });
     }
     kit_.setGuard([this](const Request& r) { return gate(r); });
@@ -227,6 +229,30 @@ Reply GameServer::onAnnouncements(const Request&, const World::Account&) {
     element["c"] = "ggn";
     element["n"] = n;
     return Reply::line(Json::array({element}));
+}
+
+Reply GameServer::withChat(Reply reply, int accountId) {
+    if (reply.raw || reply.lines.empty()) return reply;
+    Json first = Json::parse(reply.lines.front(), nullptr, false);
+    if (!first.is_array()) return reply;
+    std::vector<World::ChatLine> lines = world_.takeUndeliveredChat(accountId);
+    if (lines.empty()) return reply;  // an "rc" without lines would cut the client's line short
+    Json n = Json::array();
+    for (const auto& line : lines) {
+        Json m = Json::object();
+        m["k"] = line.senderKey;
+        m["n"] = line.senderName;
+        m["i"] = line.text;
+        m["mt"] = number(line.type);
+        n.push_back(m);
+    }
+    Json rc = Json::object();
+    rc["c"] = "rc";
+    rc["p"] = Json{{"cv", number(lines.back().id)}};
+    rc["n"] = n;
+    first.insert(first.begin(), rc);
+    reply.lines.front() = compact(first);
+    return reply;
 }
 
 void GameServer::setAnnouncements(std::vector<std::pair<std::string, std::string>> list) {

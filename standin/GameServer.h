@@ -92,6 +92,9 @@ private:
     Reply onProfileRefresh(const Request& request, const World::Account& account);
     Reply onAnnouncements(const Request& request, const World::Account& account);
     bool servesKey(const Request& request) const;
+    // Puts the world chat lines the account has not had yet in front of the reply's first
+    // array line, as one "rc" element ({"c":"rc","p":{"cv":...},"n":[...]}).
+    Reply withChat(Reply reply, int accountId);
 
     World& world_;
     ServerKit kit_;
@@ -100,6 +103,8 @@ private:
     std::map<std::string, Auth> auth_;
     std::set<std::string> serverKeys_;
     const std::vector<std::string> clubNames_;
+    // The commands whose replies carry chat lines.
+    const std::set<std::string> chatCarriers_{"abo", "ggn"};
     std::vector<std::pair<std::string, std::string>> announcements_{{"公告", "欢迎来到篮球经理!"},
                                                                     {"活动", "每日登录领取体力"}};
 };

@@ -578,6 +578,48 @@ bool World::editClub(int accountId, const std::function<void(Club&)>& change) {
     return true;
 }
 
+int World::postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
+                    int type) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ChatLine line;
+    line.id = ++lastChatId_;
+    line.senderKey = senderKey;
+    line.senderName = senderName;
+    line.text = text;
+    line.type = type;
+    chat_.push_back(std::move(line));
+    if (chat_.size() > kChatKept) chat_.erase(chat_.begin(), chat_.begin() + (chat_.size() - kChatKept));
+    return lastChatId_;
+}
+
+int World::chatCursor() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastChatId_;
+}
+
+namespace {
+std::vector<World::ChatLine> linesAfter(const std::vector<World::ChatLine>& chat, int cursor) {
+    std::vector<World::ChatLine> out;
+    for (const auto& line : chat)
+        if (line.id > cursor) out.push_back(line);
+    if (out.size() > World::kChatPerReply) out.erase(out.begin(), out.end() - World::kChatPerReply);
+    return out;
+}
+}  // namespace
+
+std::vector<World::ChatLine> World::chatSince(int cursor) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return linesAfter(chat_, cursor);
+}
+
+std::vector<World::ChatLine> World::takeUndeliveredChat(int accountId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& handed = chatHanded_[accountId];
+    std::vector<ChatLine> out = linesAfter(chat_, handed);
+    handed = lastChatId_;
+    return out;
+}
+
 bool World::clubNameTaken(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (npcs_.count(name)) return true;

@@ -115,6 +115,17 @@ public:
         std::string ln;
     };
 
+    // One line of the world chat, as every club's chat list shows it.
+    struct ChatLine {
+        int id = 0;             // 1, 2, ... in the order posted; the clients' chat cursor
+        std::string senderKey;  // "k": the sender's club key (empty for a server notice)
+        std::string senderName; // "n"
+        std::string text;       // "i"; a notice's parts joined by "$"
+        int type = 0;           // "mt": 0 chat, 1 four-part notice, 2 six-part notice
+    };
+    static constexpr std::size_t kChatKept = 200;      // older lines are dropped
+    static constexpr std::size_t kChatPerReply = 30;   // what one reply carries at most
+
     enum class SessionState {
         Valid,
         Unknown,     // never issued, mismatched, or forgotten by a restart
@@ -189,6 +200,16 @@ public:
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
 
+    // World chat. A posted line goes to every club's next reply that carries chat.
+    int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
+                 int type = 0);
+    int chatCursor() const;  // the newest line's id, 0 before any
+    // The lines after the cursor, the newest kChatPerReply at most, oldest first.
+    std::vector<ChatLine> chatSince(int cursor) const;
+    // The lines this account has not been handed yet (as chatSince); from now on they count
+    // as handed.
+    std::vector<ChatLine> takeUndeliveredChat(int accountId);
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -220,6 +241,9 @@ private:
     std::map<std::string, SessionEntry> sessions_;  // by "sin"
     std::map<int, Club> clubs_;                     // by account
     int nextAccountId_ = 1;
+    std::vector<ChatLine> chat_;             // oldest first
+    int lastChatId_ = 0;
+    std::map<int, int> chatHanded_;          // by account: the newest id handed to it
 };
 
 // Number of UTF-8 code points (what the client counts as characters).

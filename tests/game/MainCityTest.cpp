@@ -474,19 +474,31 @@ TEST_F(MainCityTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
     MainCityLayer* city = open();
     TestHost::advanceSeconds(5.0);
     m_world->editClub(id, [](standin::World::Club& c) { c.gold = 4242; });
+    m_chatSystemArray->removeAllObjects();
+    const int cursor = m_world->postChat("k-other", "别家球队", "大家好");
     pageClosed();
     TestHost::advanceSeconds(2.0);
     ASSERT_EQ(sentCount("abo"), 1);
     EXPECT_EQ(text("userGoldCoinLabel"), "4242");
+    // Another club's chat line came with the refresh.
+    EXPECT_EQ(m_chatFlag, cursor);
+    ASSERT_EQ(m_chatSystemArray->count(), 1u);
+    auto* said = dynamic_cast<eng::Dictionary*>(m_chatSystemArray->objectAtIndex(0));
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->valueForKey("i")->getString(), "大家好");
+    EXPECT_EQ(said->valueForKey("n")->getString(), "别家球队");
     EXPECT_EQ(global_FisrtLine, m_world->clubOf(id)->roster[0].playerKey + "|" +
                                     m_world->clubOf(id)->roster[1].playerKey + "|" +
                                     m_world->clubOf(id)->roster[2].playerKey + "|" +
                                     m_world->clubOf(id)->roster[3].playerKey + "|" +
                                     m_world->clubOf(id)->roster[4].playerKey);
+    m_world->postChat("k-other", "别家球队", "再见");
     while (zaixianTime < 100) TestHost::advanceFrames(1);
     ASSERT_EQ(sentCount("ggn"), 1);
     EXPECT_EQ(text("publicAnnouncementLabel"), "C:D");
     EXPECT_EQ(city->announcements()->count(), 2u);
+    EXPECT_EQ(m_chatSystemArray->count(), 2u) << "the announcements carry chat too";
+    EXPECT_EQ(m_chatFlag, cursor + 1);
 }
 
 TEST_F(MainCityTest, TheLuckyBadgeFollowsTheFreeDrawOnlyOnLoadAndReturn) {

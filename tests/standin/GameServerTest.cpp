@@ -490,6 +490,34 @@ TEST_F(GameServerTest, TheProfileRefreshFollowsTheWorld) {
     EXPECT_EQ(p.value("ul", ""), "12");
 }
 
+// World chat rides in front of the refresh and announcement replies: each line once per
+// club, the newest 30 at most, never as an empty "rc".
+TEST_F(GameServerTest, ChatLinesRideOnTheRefreshAndTheAnnouncements) {
+    const Json abo = request("abo", {{"ouk", ukB}}, ukB, b.sin, b.ln);
+    const Json ggn = request("ggn", {{"p", "4"}, {"b", "0"}}, ukB, b.sin, b.ln);
+    world.postChat("k-alice", "Alice FC", "你好");
+    world.postChat("", "系统", "a$b$c$d", 1);
+    Json line = sendJson(abo);
+    ASSERT_TRUE(line.is_array() && line.size() == 2) << line;
+    EXPECT_EQ(line[0], Json::parse(R"({"c":"rc","p":{"cv":"2"},"n":[
+        {"k":"k-alice","n":"Alice FC","i":"你好","mt":"0"},{"k":"","n":"系统","i":"a$b$c$d","mt":"1"}]})"));
+    EXPECT_EQ(line[1].value("c", ""), "abo");
+
+    line = sendJson(ggn);
+    ASSERT_EQ(line.size(), 1u) << "nothing new: no rc at all";
+    EXPECT_EQ(line[0].value("c", ""), "ggn");
+
+    for (int i = 0; i < 35; ++i) world.postChat("k-alice", "Alice FC", "line " + std::to_string(i));
+    line = sendJson(ggn);
+    ASSERT_EQ(line.size(), 2u);
+    const Json& n = line[0]["n"];
+    ASSERT_EQ(n.size(), World::kChatPerReply);
+    EXPECT_EQ(n.front().value("i", ""), "line 5");
+    EXPECT_EQ(n.back().value("i", ""), "line 34");
+    EXPECT_EQ(line[0]["p"].value("cv", ""), "37");
+    EXPECT_EQ(sendJson(abo).size(), 1u);
+}
+
 TEST_F(GameServerTest, TheAnnouncementsStandBesideTheCommand) {
     server.setAnnouncements({{"A", "B"}, {"C", "D"}});
     Json line = sendJson(request("ggn", {{"p", "4"}, {"b", "0"}}, ukB, b.sin, b.ln));
