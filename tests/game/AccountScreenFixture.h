@@ -32,9 +32,7 @@ protected:
         for (const auto& l : eng::TestHost::logLines()) {
             bool allowed = false;
             for (const auto& a : m_allowedLines) allowed = allowed || l.find(a) != std::string::npos;
-            if (!allowed && (l.find("error") != std::string::npos || l.find("nothing handles") != std::string::npos ||
-                             l.find("Assert failed") != std::string::npos))
-                bad.push_back(l);
+            if (!allowed && gametest::isFaultLine(l)) bad.push_back(l);
             for (const auto& secret : m_secrets)
                 if (!secret.empty() && l.find(secret) != std::string::npos) bad.push_back("a secret in: " + l);
         }

@@ -21,6 +21,12 @@ inline std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
+// A log line that tells of a fault: an error, a menu selector nothing handles, an assertion.
+inline bool isFaultLine(const std::string& line) {
+    return line.find("error") != std::string::npos || line.find("nothing handles") != std::string::npos ||
+           line.find("Assert failed") != std::string::npos;
+}
+
 inline void clearPackageCaches() {
     eng::SpriteFrameCache::shared().removeAllSpriteFrames();
     eng::TextureCache::shared().removeAllTextures();
@@ -65,9 +71,7 @@ protected:
         if (m_expectCleanLog) {
             std::vector<std::string> bad;
             for (const auto& l : eng::TestHost::logLines())
-                if (l.find("error") != std::string::npos || l.find("nothing handles") != std::string::npos ||
-                    l.find("Assert failed") != std::string::npos)
-                    bad.push_back(l);
+                if (gametest::isFaultLine(l)) bad.push_back(l);
             EXPECT_TRUE(bad.empty()) << gametest::joined(bad);
         }
         m_scene = nullptr;

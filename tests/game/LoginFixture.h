@@ -96,9 +96,7 @@ protected:
             << gametest::joined(eng::LogCapture::shared().missingNames());
         std::vector<std::string> bad;
         for (const auto& l : eng::TestHost::logLines())
-            if (l.find("error") != std::string::npos || l.find("nothing handles") != std::string::npos ||
-                l.find("Assert failed") != std::string::npos)
-                bad.push_back(l);
+            if (gametest::isFaultLine(l)) bad.push_back(l);
         EXPECT_TRUE(bad.empty()) << gametest::joined(bad);
         eng::Director::shared()->reset();
         eng::AutoreleasePool::shared().drain();
