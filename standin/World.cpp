@@ -592,30 +592,13 @@ int World::postChat(const std::string& senderKey, const std::string& senderName,
     return lastChatId_;
 }
 
-int World::chatCursor() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lastChatId_;
-}
-
-namespace {
-std::vector<World::ChatLine> linesAfter(const std::vector<World::ChatLine>& chat, int cursor) {
-    std::vector<World::ChatLine> out;
-    for (const auto& line : chat)
-        if (line.id > cursor) out.push_back(line);
-    if (out.size() > World::kChatPerReply) out.erase(out.begin(), out.end() - World::kChatPerReply);
-    return out;
-}
-}  // namespace
-
-std::vector<World::ChatLine> World::chatSince(int cursor) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return linesAfter(chat_, cursor);
-}
-
 std::vector<World::ChatLine> World::takeUndeliveredChat(int accountId) {
     std::lock_guard<std::mutex> lock(mutex_);
     int& handed = chatHanded_[accountId];
-    std::vector<ChatLine> out = linesAfter(chat_, handed);
+    std::vector<ChatLine> out;
+    for (const auto& line : chat_)
+        if (line.id > handed) out.push_back(line);
+    if (out.size() > kChatPerReply) out.erase(out.begin(), out.end() - kChatPerReply);
     handed = lastChatId_;
     return out;
 }

@@ -203,11 +203,8 @@ public:
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
                  int type = 0);
-    int chatCursor() const;  // the newest line's id, 0 before any
-    // The lines after the cursor, the newest kChatPerReply at most, oldest first.
-    std::vector<ChatLine> chatSince(int cursor) const;
-    // The lines this account has not been handed yet (as chatSince); from now on they count
-    // as handed.
+    // The lines this account has not been handed yet, the newest kChatPerReply at most,
+    // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
     // Derived numbers, the same wherever a reply shows them.
