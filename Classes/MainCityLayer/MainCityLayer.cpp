@@ -326,10 +326,22 @@ void MainCityLayer::SetALLMenuTouchISFalse() {
         if (m) m->setEnabled(false);
 }
 
+MenuItem* MainCityLayer::guideTarget() const {
+    switch (beginnerGuideFlag) {
+    case 1: case 6: case 7: return m_pMiddleMenu[0];  // start match
+    case 2: return m_pMiddleMenu[4];                  // scout and shop
+    case 3: case 4: return m_pDownMenu[0];            // lineup
+    case 5: return m_pDownMenu[2];                    // player upgrade
+    default: return nullptr;
+    }
+}
+
+bool MainCityLayer::isPanelStep(int step) { return step == 1 || step == 2 || step == 5 || step == 7; }
+
 void MainCityLayer::beginnerGuideSystemAction() {
-    auto only = [this](MenuItem* target) {
+    auto only = [this] {
         SetALLMenuTouchISFalse();
-        if (target) target->setEnabled(true);
+        if (MenuItem* target = guideTarget()) target->setEnabled(true);
         touchGuideAction();
     };
     auto panel = [this](const char* text) {
@@ -340,9 +352,9 @@ void MainCityLayer::beginnerGuideSystemAction() {
     case 1: panel(kGuideWelcomeText); break;
     case 2: panel(kGuideScoutText); break;
     case 3:
-    case 4: only(m_pDownMenu[0]); break;
+    case 4: only(); break;
     case 5: panel(kGuideUpgradeText); break;
-    case 6: only(m_pMiddleMenu[0]); break;
+    case 6: only(); break;
     case 7:
         if (lastBeginnerGuideFlag) {
             SetALLMenuTouchISFalse();
@@ -351,7 +363,7 @@ void MainCityLayer::beginnerGuideSystemAction() {
             break;
         }
         if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
-        only(m_pMiddleMenu[0]);
+        only();
         break;
     default: break;
     }
@@ -376,8 +388,7 @@ void MainCityLayer::showGuidePanel(const char* text) {
 }
 
 void MainCityLayer::touchGuidePanel() {
-    const int step = beginnerGuideFlag;
-    if (!m_bGuidePanelShown || !(step == 1 || step == 2 || step == 5 || step == 7)) return;
+    if (!m_bGuidePanelShown || !isPanelStep(beginnerGuideFlag)) return;
     m_bGuidePanelShown = false;
     if (m_pGuidePanelReader) m_pGuidePanelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
     if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
@@ -387,15 +398,8 @@ void MainCityLayer::touchGuidePanel() {
 }
 
 void MainCityLayer::SetGuideEnable() {
-    MenuItem* target = nullptr;
-    switch (beginnerGuideFlag) {
-    case 1:
-    case 7: target = m_pMiddleMenu[0]; break;
-    case 2: target = m_pMiddleMenu[4]; break;
-    case 5: target = m_pDownMenu[2]; break;
-    default: break;
-    }
-    if (target) target->setEnabled(true);
+    if (!isPanelStep(beginnerGuideFlag)) return;
+    if (MenuItem* target = guideTarget()) target->setEnabled(true);
 }
 
 void MainCityLayer::touchGuideAction() {
@@ -410,23 +414,13 @@ void MainCityLayer::touchGuideAction() {
     if (!arrow.root) return;
     m_pGuideArrow = arrow.root;
     m_pGuideArrow->setVisible(true);
-    MenuItem* over = nullptr;
-    switch (beginnerGuideFlag) {
-    case 1: case 6: case 7: over = m_pMiddleMenu[0]; break;
-    case 2: over = m_pMiddleMenu[4]; break;
-    case 3: case 4: over = m_pDownMenu[0]; break;
-    case 5: over = m_pDownMenu[2]; break;
-    default: break;
-    }
-    if (over) m_pGuideArrow->setPosition(over->getPosition());
+    if (MenuItem* over = guideTarget()) m_pGuideArrow->setPosition(over->getPosition());
     addChild(m_pGuideArrow, kGuideArrowZ);
     arrow.play("play");
 }
 
-void MainCityLayer::hideGuideArrowAtSteps(std::initializer_list<int> steps) {
-    if (!m_pGuideArrow) return;
-    for (int s : steps)
-        if (s == beginnerGuideFlag) m_pGuideArrow->setVisible(false);
+void MainCityLayer::hideGuideArrowOver(MenuItem* button) {
+    if (m_pGuideArrow && button && button == guideTarget()) m_pGuideArrow->setVisible(false);
 }
 
 void MainCityLayer::blinkForever(Node* node) {
@@ -446,21 +440,21 @@ void MainCityLayer::afterBeginnerGuideSystemFinish() {
     };
     switch (beginnerGuideFlag) {
     case 1:
-        enable(m_pMiddleMenu[0]);
+        enable(guideTarget());
         if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
         touchGuideAction();
         break;
     case 2:
-        enable(m_pMiddleMenu[4]);
+        enable(guideTarget());
         handAt(m_pGuideSprite1, Point(750, 165), false);
         break;
     case 3:
     case 4:
-        enable(m_pDownMenu[0]);
+        enable(guideTarget());
         handAt(m_pGuideSprite2, Point(50, 90), true);
         break;
     case 5:
-        enable(m_pDownMenu[2]);
+        enable(guideTarget());
         handAt(m_pGuideSprite2, Point(250, 90), true);
         break;
     case 7:
@@ -720,7 +714,7 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
 }
 
 void MainCityLayer::CareerRoadSystemAction(Ref*) {
-    hideGuideArrowAtSteps({1, 6, 7});
+    hideGuideArrowOver(m_pMiddleMenu[0]);
     hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
@@ -749,14 +743,14 @@ void MainCityLayer::WealClubSystemAction(Ref*) {
 }
 
 void MainCityLayer::MallSystemAction(Ref*) {
-    hideGuideArrowAtSteps({2});
+    hideGuideArrowOver(m_pMiddleMenu[4]);
     hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
 }
 
 void MainCityLayer::LineUpSystemAction(Ref*) {
-    hideGuideArrowAtSteps({3, 4});
+    hideGuideArrowOver(m_pDownMenu[0]);
     m_bLineupBadgePending = false;
     hideAndStop(m_pNewLineUpSprite);
     if (m_pLineupSign) m_pLineupSign->setVisible(false);
@@ -783,7 +777,7 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
 }
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
-    hideGuideArrowAtSteps({5});
+    hideGuideArrowOver(m_pDownMenu[2]);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);

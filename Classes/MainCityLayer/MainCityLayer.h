@@ -16,7 +16,6 @@
 #include "ScreenReplyUi.h"
 #include "Sprite.h"
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -159,8 +158,12 @@ private:
     void hideAndStop(eng::Node* node);
     void showGuidePanel(const char* text);
     void touchGuidePanel();
+    // The button the guide points at and enables at this step; null from step 8 on.
+    eng::MenuItem* guideTarget() const;
+    // The steps that show a message panel before the arrow.
+    static bool isPanelStep(int step);
     // An opener hides the arrow when its button is the step's target.
-    void hideGuideArrowAtSteps(std::initializer_list<int> steps);
+    void hideGuideArrowOver(eng::MenuItem* button);
     void blinkForever(eng::Node* node);
     void showBadgesOnReturn();
     void setUpReplies();
