@@ -63,6 +63,19 @@ struct Program {
         return text;
     }
 
+    // The two ports the program prints first ("account-server: 127.0.0.1:P" and
+    // "game-server: 127.0.0.1:Q"); false, with the text it read, when they don't come.
+    ::testing::AssertionResult readPorts(std::uint16_t& accountPort, std::uint16_t& gamePort) {
+        std::string text = readLines(2);
+        std::smatch m;
+        if (!std::regex_search(text, m, std::regex("account-server: 127\\.0\\.0\\.1:(\\d+)\ngame-server: "
+                                                    "127\\.0\\.0\\.1:(\\d+)\n")))
+            return ::testing::AssertionFailure() << text;
+        accountPort = static_cast<std::uint16_t>(std::stoi(m[1]));
+        gamePort = static_cast<std::uint16_t>(std::stoi(m[2]));
+        return ::testing::AssertionSuccess();
+    }
+
     // Waits for the exit (bounded); the exit code, or -1 when it did not exit normally in time.
     int wait(Millis timeout = Millis{10000}) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -84,13 +97,8 @@ TEST(StandinProgram, ServesBothServersAndStopsOnSigterm) {
     makeDatabase(dir.file("game.db"), kFixturePlayers);
     Program program({"--account-port", "0", "--game-port", "0", "--db", dir.file("game.db"), "--quiet"});
     ASSERT_GT(program.pid, 0);
-    std::string text = program.readLines(2);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("account-server: 127\\.0\\.0\\.1:(\\d+)\ngame-server: "
-                                                       "127\\.0\\.0\\.1:(\\d+)\n")))
-        << text;
-    const auto accountPort = static_cast<std::uint16_t>(std::stoi(m[1]));
-    const auto gamePort = static_cast<std::uint16_t>(std::stoi(m[2]));
+    std::uint16_t accountPort = 0, gamePort = 0;
+    ASSERT_TRUE(program.readPorts(accountPort, gamePort));
 
     EXPECT_EQ(roundTrip(accountPort, wire(object({{"c", "vn"}, {"ty", 3}, {"tc", 1}, {"tq", 2}, {"tr", 2}}))).data,
               "{\"c\":\"v\",\"n\":0}\r\n");
@@ -118,13 +126,8 @@ TEST(StandinProgram, SeedsAccountsAndListsServers) {
                      "--version-verdict", "required", "--seed-account", "alice:" + aliceDigest + ":爱丽丝队",
                      "--seed-account", "bob:92eb5ffee6ae2fec3ad71c777531578f", "--seed-account", "u360::三六零"});
     ASSERT_GT(program.pid, 0);
-    std::string text = program.readLines(2);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("account-server: 127\\.0\\.0\\.1:(\\d+)\ngame-server: "
-                                                       "127\\.0\\.0\\.1:(\\d+)\n")))
-        << text;
-    const auto accountPort = static_cast<std::uint16_t>(std::stoi(m[1]));
-    const auto gamePort = static_cast<std::uint16_t>(std::stoi(m[2]));
+    std::uint16_t accountPort = 0, gamePort = 0;
+    ASSERT_TRUE(program.readPorts(accountPort, gamePort));
     const std::string port = std::to_string(gamePort);
 
     EXPECT_EQ(roundTrip(accountPort, wire(object({{"c", "vn"}, {"ty", 3}, {"tc", 1}, {"tq", 2}, {"tr", 2}}))).data,
