@@ -91,6 +91,19 @@ protected:
         eng::LogCapture::shared().clear();
     }
 
+    // A fresh start of the game for the next case of a table: no scene, an empty player
+    // state, and both servers with no records and no scripts.
+    void restart() {
+        eng::Director::shared()->reset();
+        eng::AutoreleasePool::shared().drain();
+        resetPlayerState();
+        m_account->kit().clearRecords();
+        m_account->kit().clearScripts();
+        m_game->kit().clearRecords();
+        m_game->kit().clearScripts();
+        eng::LogCapture::shared().clear();
+    }
+
     void TearDown() override {
         EXPECT_EQ(eng::TestHost::missingResources(), 0)
             << gametest::joined(eng::LogCapture::shared().missingNames());

@@ -44,18 +44,6 @@ protected:
     static bool pollingForTheSdk(LoginSystem360* s) {
         return eng::Scheduler::shared().isScheduled(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login), s);
     }
-
-    // A fresh start of the game for the next case of a table.
-    void restart() {
-        eng::Director::shared()->reset();
-        eng::AutoreleasePool::shared().drain();
-        resetPlayerState();
-        m_account->kit().clearRecords();
-        m_account->kit().clearScripts();
-        m_game->kit().clearRecords();
-        m_game->kit().clearScripts();
-        eng::LogCapture::shared().clear();
-    }
 };
 
 TEST_F(LoginSystem360Test, TheSplashShowsForThreeAndAHalfSecondsThenTheLoginScreenChecksTheVersion) {

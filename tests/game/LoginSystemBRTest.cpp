@@ -22,15 +22,6 @@ protected:
     static bool polling(LoginSystemBR* s) {
         return eng::Scheduler::shared().isScheduled(ENG_SCHEDULE(LoginSystemBR::OnTimerCheckLogin), s);
     }
-    void restart() {
-        eng::Director::shared()->reset();
-        eng::AutoreleasePool::shared().drain();
-        resetPlayerState();
-        m_account->kit().clearRecords();
-        m_account->kit().clearScripts();
-        m_game->kit().clearRecords();
-        eng::LogCapture::shared().clear();
-    }
 };
 
 TEST_F(LoginSystemBRTest, AUserIdLogsInAndTheServerListOpensByItselfThreeTenthsOfASecondLater) {
