@@ -83,6 +83,83 @@ eng::Dictionary* newDictionary(const OrderedJson& v, int depth) {
     return d;
 }
 
+// The parser's events build the containers bottom-up: the pending members and elements of
+// every open object and array wait on two shared stacks, and each container is made when
+// it closes, sized once, from its slice of them.
+class ContainerReader {
+public:
+    using Json = OrderedJson;
+
+    ~ContainerReader() {
+        for (auto& m : m_members)
+            if (m.value) m.value->release();
+        for (eng::Ref* r : m_elements) r->release();
+        if (m_root) m_root->release();
+    }
+    // The finished root, owned by the caller; null until the text is read.
+    eng::Ref* take() {
+        eng::Ref* r = m_root;
+        m_root = nullptr;
+        return r;
+    }
+
+    bool null() { return leaf(std::string()); }
+    bool boolean(bool v) { return leaf(v ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t v) { return leaf(std::to_string(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return leaf(std::to_string(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return leaf(jsonLeafText(Json(v))); }
+    // Copied, not moved: the parser keeps its buffer's room for the next token.
+    bool string(std::string& v) { return leaf(std::string(v)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool key(std::string& k) {
+        m_members.push_back({k, nullptr});
+        return true;
+    }
+    bool start_object(std::size_t) { return open(true, m_members.size()); }
+    bool start_array(std::size_t) { return open(false, m_elements.size()); }
+    bool end_object() {
+        const size_t start = m_open.back().start;
+        m_open.pop_back();
+        auto* d = new eng::Dictionary();
+        d->adoptMembers(m_members.data() + start, m_members.data() + m_members.size());
+        m_members.resize(start);
+        return put(d);
+    }
+    bool end_array() {
+        const size_t start = m_open.back().start;
+        m_open.pop_back();
+        auto* a = new eng::Array();
+        a->adoptObjects(m_elements.data() + start, m_elements.data() + m_elements.size());
+        m_elements.resize(start);
+        return put(a);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Open {
+        bool object;
+        size_t start;
+    };
+
+    bool open(bool object, size_t start) {
+        if (m_open.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) return false;
+        m_open.push_back({object, start});
+        return true;
+    }
+    bool leaf(std::string text) { return put(new eng::String(std::move(text))); }
+    bool put(eng::Ref* r) {
+        if (m_open.empty()) m_root = r;
+        else if (m_open.back().object) m_members.back().value = r;  // the member whose key came last
+        else m_elements.push_back(r);
+        return true;
+    }
+
+    std::vector<Open> m_open;
+    std::vector<eng::Dictionary::Member> m_members;
+    std::vector<eng::Ref*> m_elements;
+    eng::Ref* m_root = nullptr;
+};
+
 template <class T>
 T* handOut(T* r) {
     if (r) r->autorelease();
@@ -283,4 +360,20 @@ eng::String* getJSONvalue(const JsonNode& node, const std::string& name) {
     }
     JsonNode m = node.asNode(name);
     return m.isValid() ? eng::String::create(m.asString()) : nullptr;
+}
+
+eng::Ref* readJsonContainers(std::string_view text) {
+    ContainerReader reader;
+    bool ok = false;
+    try {
+        ok = OrderedJson::sax_parse(text.data(), text.data() + text.size(), &reader);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    eng::Ref* root = ok ? reader.take() : nullptr;
+    if (!root) {
+        eng::log("json parse failed (%zu bytes)", text.size());
+        return nullptr;
+    }
+    return handOut(root);
 }

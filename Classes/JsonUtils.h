@@ -4,6 +4,7 @@
 #include "Containers.h"
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using OrderedJson = nlohmann::ordered_json;
@@ -95,3 +96,9 @@ eng::Array* parseArrJSON(const JsonNode& node);
 // The first member of that name as text (compact JSON for arrays and objects); null when
 // absent or when the node is not an object.
 eng::String* getJSONvalue(const JsonNode& node, const std::string& name);
+
+// Reads a reply line in one pass straight into autoreleased engine containers (an array, a
+// dictionary or, for a bare leaf, a string), with the leaf texts and duplicate rule of the
+// conversion above; no JSON tree is built. A malformed text, or one nested deeper than
+// JsonDocument::kMaxDepth, gives null and is logged with its length only.
+eng::Ref* readJsonContainers(std::string_view text);

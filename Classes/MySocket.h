@@ -66,6 +66,9 @@ private:
 
 // The reply split at every CR and every LF, empty pieces dropped.
 std::vector<std::string> splitReplyLines(const std::string& text);
+// The same lines as the delegate gets them: a new array (owned by the caller) of one engine
+// string per line.
+eng::Array* newReplyLines(const std::string& text);
 
 // The request as it may be logged: its JSON with the values of "uk", "sin", "ln", "p" and
 // "ai" (the channel account of the login) blanked wherever they stand; a request to the account server (no "k") keeps only "c" and

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,7 +157,8 @@ private:
     };
 
     void finishExchange();
-    void handleLine(const std::string& line);
+    void handleLineViews(const std::vector<std::string_view>& lines);
+    void handleLine(std::string_view line);
     // True when the element was an expected command or a failure.
     bool handleElement(eng::Dictionary* element, bool objectLine);
     void handleSuccess(const std::string& command, const Expected& e, eng::Dictionary* element);

@@ -83,6 +83,12 @@ void Array::removeAllObjects() {
     for (Ref* o : old) o->release();
 }
 
+void Array::adoptObjects(Ref* const* first, Ref* const* last) {
+    m_items.reserve(m_items.size() + static_cast<size_t>(last - first));
+    for (Ref* const* o = first; o != last; ++o)
+        if (*o) m_items.push_back(*o);
+}
+
 bool Array::containsObject(const Ref* o) const { return indexOfObject(o) >= 0; }
 
 long Array::indexOfObject(const Ref* o) const {
@@ -110,22 +116,75 @@ Dictionary* Dictionary::create() {
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 
-void Dictionary::setObject(Ref* o, const std::string& key) {
+std::vector<Dictionary::Member>::iterator Dictionary::lowerBound(const std::string& key) {
+    return std::lower_bound(m_items.begin(), m_items.end(), key,
+                            [](const Member& m, const std::string& k) { return m.key < k; });
+}
+
+std::vector<Dictionary::Member>::const_iterator Dictionary::find(const std::string& key) const {
+    auto it = std::lower_bound(m_items.begin(), m_items.end(), key,
+                               [](const Member& m, const std::string& k) { return m.key < k; });
+    return it != m_items.end() && it->key == key ? it : m_items.end();
+}
+
+// One search finds both the member to replace and the place to insert.
+template <class K>
+void Dictionary::set(Ref* o, K&& key) {
     if (!o) return;
     o->retain();
-    auto it = m_items.find(key);
-    if (it != m_items.end()) {
-        Ref* old = it->second;
-        it->second = o;
+    auto it = lowerBound(key);
+    if (it != m_items.end() && it->key == key) {
+        Ref* old = it->value;
+        it->value = o;
         old->release();
     } else {
-        m_items.emplace(key, o);
+        m_items.insert(it, Member{std::forward<K>(key), o});
     }
 }
 
+void Dictionary::setObject(Ref* o, const std::string& key) { set(o, key); }
+void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); }
+
+void Dictionary::adoptMembers(Member* first, Member* last) {
+    if (!m_items.empty()) {
+        for (Member* m = first; m != last; ++m) {
+            if (!m->value) continue;
+            set(m->value, std::move(m->key));
+            m->value->release();
+        }
+        return;
+    }
+    m_items.reserve(static_cast<size_t>(last - first));
+    for (Member* m = first; m != last; ++m)
+        if (m->value) m_items.push_back(std::move(*m));
+    // Stable, so that of equal keys the later member ends last and is the one kept.
+    auto byKey = [](const Member& x, const Member& y) { return x.key < y.key; };
+    if (m_items.size() <= 16) {
+        for (size_t i = 1; i < m_items.size(); ++i) {
+            if (!byKey(m_items[i], m_items[i - 1])) continue;
+            Member m = std::move(m_items[i]);
+            size_t j = i;
+            for (; j > 0 && byKey(m, m_items[j - 1]); --j) m_items[j] = std::move(m_items[j - 1]);
+            m_items[j] = std::move(m);
+        }
+    } else {
+        std::stable_sort(m_items.begin(), m_items.end(), byKey);
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (i + 1 < m_items.size() && m_items[i + 1].key == m_items[i].key) {
+            m_items[i].value->release();
+            continue;
+        }
+        if (out != i) m_items[out] = std::move(m_items[i]);
+        ++out;
+    }
+    m_items.erase(m_items.begin() + static_cast<long>(out), m_items.end());
+}
+
 Ref* Dictionary::objectForKey(const std::string& key) const {
-    auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : it->second;
+    auto it = find(key);
+    return it == m_items.end() ? nullptr : it->value;
 }
 
 const String* Dictionary::valueForKey(const std::string& key) const {
@@ -135,28 +194,29 @@ const String* Dictionary::valueForKey(const std::string& key) const {
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    auto it = m_items.find(key);
-    if (it == m_items.end()) return;
-    Ref* old = it->second;
+    auto it = lowerBound(key);
+    if (it == m_items.end() || it->key != key) return;
+    Ref* old = it->value;
     m_items.erase(it);
     old->release();
 }
 
 void Dictionary::removeAllObjects() {
-    std::map<std::string, Ref*> old;
+    std::vector<Member> old;
     old.swap(m_items);
-    for (auto& kv : old) kv.second->release();
+    for (Member& m : old) m.value->release();
 }
 
 Array* Dictionary::allKeys() const {
     Array* a = Array::createWithCapacity(m_items.size());
-    for (auto& kv : m_items) a->addObject(String::create(kv.first));
+    for (const Member& m : m_items) a->addObject(String::create(m.key));
     return a;
 }
 
 std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> k;
-    for (auto& kv : m_items) k.push_back(kv.first);
+    k.reserve(m_items.size());
+    for (const Member& m : m_items) k.push_back(m.key);
     return k;
 }
 

@@ -3,7 +3,6 @@
 #include "Ref.h"
 #include <string>
 #include <vector>
-#include <map>
 
 namespace eng {
 
@@ -55,6 +54,9 @@ public:
     long indexOfObject(const Ref* o) const;
     void replaceObjectAtIndex(size_t i, Ref* o);
     void exchangeObjectAtIndex(size_t a, size_t b);
+    // Takes over the objects and one reference of each, in order (null ones are dropped).
+    // For readers filling an array in one go.
+    void adoptObjects(Ref* const* first, Ref* const* last);
 
     const std::vector<Ref*>& data() const { return m_items; }
     std::vector<Ref*>::const_iterator begin() const { return m_items.begin(); }
@@ -64,14 +66,25 @@ private:
     std::vector<Ref*> m_items;
 };
 
-// String-keyed map; callers must not rely on the order of allKeys().
+// String-keyed map; callers must not rely on the order of allKeys(). Kept as one sorted
+// vector: a reply's records are small, so one block per dictionary beats a node per member.
 class Dictionary : public Ref {
 public:
+    struct Member {
+        std::string key;
+        Ref* value;
+    };
+
     static Dictionary* create();
     ~Dictionary() override;
 
     size_t count() const { return m_items.size(); }
     void setObject(Ref* o, const std::string& key);
+    void setObject(Ref* o, std::string&& key);
+    // Takes over the members (in document order) and each value's reference with them; of
+    // members with the same name the later one is kept. For readers filling a dictionary in
+    // one go; the range is left moved-from.
+    void adoptMembers(Member* first, Member* last);
     Ref* objectForKey(const std::string& key) const;
     // The value as an engine string, or a shared empty string when absent or not a string.
     const String* valueForKey(const std::string& key) const;
@@ -81,7 +94,12 @@ public:
     std::vector<std::string> keys() const;
 
 private:
-    std::map<std::string, Ref*> m_items;
+    std::vector<Member>::iterator lowerBound(const std::string& key);
+    std::vector<Member>::const_iterator find(const std::string& key) const;
+    template <class K>
+    void set(Ref* o, K&& key);
+
+    std::vector<Member> m_items;  // sorted by key, keys unique
 };
 
 } // namespace eng
