@@ -1,6 +1,19 @@
 #include "JsonUtils.h"
 #include "Log.h"
 #include <cstdio>
+#include <cstring>
+// The reader's vector scans read whole aligned blocks, past the end of a text; the
+// sanitizers would report that, so their builds read byte by byte.
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define RAPIDJSON_SSE2
+#endif
+#else
+#define RAPIDJSON_SSE2
+#endif
+#endif
+#include <rapidjson/reader.h>
 
 namespace {
 
@@ -83,13 +96,15 @@ eng::Dictionary* newDictionary(const OrderedJson& v, int depth) {
     return d;
 }
 
-// The parser's events build the containers bottom-up: the pending members and elements of
+// The reader's events build the containers bottom-up: the pending members and elements of
 // every open object and array wait on two shared stacks, and each container is made when
-// it closes, sized once, from its slice of them.
-class ContainerReader {
+// it closes, sized once, from its slice of them. Numbers come as their text: an integer
+// that fits 64 bits is its own decimal text; any other number goes through the document
+// parser, so its leaf text is the one a parsed tree gives.
+class ContainerReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ContainerReader> {
 public:
-    using Json = OrderedJson;
-
+    // Texts without a backslash have no escapes to check.
+    explicit ContainerReader(bool escapes) : m_escapes(escapes) {}
     ~ContainerReader() {
         for (auto& m : m_members)
             if (m.value) m.value->release();
@@ -103,21 +118,25 @@ public:
         return r;
     }
 
-    bool null() { return leaf(std::string()); }
-    bool boolean(bool v) { return leaf(v ? "true" : "false"); }
-    bool number_integer(Json::number_integer_t v) { return leaf(std::to_string(v)); }
-    bool number_unsigned(Json::number_unsigned_t v) { return leaf(std::to_string(v)); }
-    bool number_float(Json::number_float_t v, const std::string&) { return leaf(jsonLeafText(Json(v))); }
-    // Copied, not moved: the parser keeps its buffer's room for the next token.
-    bool string(std::string& v) { return leaf(std::string(v)); }
-    bool binary(Json::binary_t&) { return false; }
-    bool key(std::string& k) {
-        m_members.push_back({k, nullptr});
+    bool Null() { return leaf(std::string()); }
+    bool Bool(bool v) { return leaf(v ? "true" : "false"); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        std::string_view t(s, n);
+        if (isPlainInteger(t)) return leaf(t == "-0" ? std::string("0") : std::string(t));
+        OrderedJson v = OrderedJson::parse(t.begin(), t.end(), nullptr, false);
+        return !v.is_discarded() && leaf(jsonLeafText(v));
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool) {
+        return !(m_escapes && hasSurrogate(s, n)) && leaf(std::string(s, n));
+    }
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        if (m_escapes && hasSurrogate(s, n)) return false;
+        m_members.push_back({std::string(s, n), nullptr});
         return true;
     }
-    bool start_object(std::size_t) { return open(true, m_members.size()); }
-    bool start_array(std::size_t) { return open(false, m_elements.size()); }
-    bool end_object() {
+    bool StartObject() { return open(true, m_members.size()); }
+    bool StartArray() { return open(false, m_elements.size()); }
+    bool EndObject(rapidjson::SizeType) {
         const size_t start = m_open.back().start;
         m_open.pop_back();
         auto* d = new eng::Dictionary();
@@ -125,7 +144,7 @@ public:
         m_members.resize(start);
         return put(d);
     }
-    bool end_array() {
+    bool EndArray(rapidjson::SizeType) {
         const size_t start = m_open.back().start;
         m_open.pop_back();
         auto* a = new eng::Array();
@@ -133,7 +152,6 @@ public:
         m_elements.resize(start);
         return put(a);
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
     struct Open {
@@ -141,6 +159,21 @@ private:
         size_t start;
     };
 
+    // Up to 18 digits, so it fits 64 bits whatever its sign.
+    static bool isPlainInteger(std::string_view t) {
+        size_t digits = t.size() - (t[0] == '-');
+        return digits <= 18 && t.find_first_of(".eE") == std::string_view::npos;
+    }
+    // A \u escape of a lone low surrogate comes out as its three bytes; the text is then
+    // not UTF-8, and the document parser refuses it too.
+    static bool hasSurrogate(const char* s, size_t n) {
+        for (const void* p = std::memchr(s, '\xED', n); p; ) {
+            size_t at = static_cast<size_t>(static_cast<const char*>(p) - s);
+            if (at + 1 < n && static_cast<unsigned char>(s[at + 1]) >= 0xA0) return true;
+            p = at + 1 < n ? std::memchr(s + at + 1, '\xED', n - at - 1) : nullptr;
+        }
+        return false;
+    }
     bool open(bool object, size_t start) {
         if (m_open.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) return false;
         m_open.push_back({object, start});
@@ -158,6 +191,7 @@ private:
     std::vector<eng::Dictionary::Member> m_members;
     std::vector<eng::Ref*> m_elements;
     eng::Ref* m_root = nullptr;
+    bool m_escapes;
 };
 
 template <class T>
@@ -362,14 +396,13 @@ eng::String* getJSONvalue(const JsonNode& node, const std::string& name) {
     return m.isValid() ? eng::String::create(m.asString()) : nullptr;
 }
 
-eng::Ref* readJsonContainers(std::string_view text) {
-    ContainerReader reader;
-    bool ok = false;
-    try {
-        ok = OrderedJson::sax_parse(text.data(), text.data() + text.size(), &reader);
-    } catch (const std::exception&) {
-        ok = false;
-    }
+eng::Ref* readJsonContainers(const std::string& text) {
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    ContainerReader reader(text.find('\\') != std::string::npos);
+    rapidjson::StringStream in(text.c_str());
+    rapidjson::Reader parser;
+    // A NUL byte outside a string reads as the end of the text, as the tree's parser has it.
+    const bool ok = !parser.Parse<kFlags>(in, reader).IsError();
     eng::Ref* root = ok ? reader.take() : nullptr;
     if (!root) {
         eng::log("json parse failed (%zu bytes)", text.size());

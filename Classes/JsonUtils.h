@@ -4,7 +4,6 @@
 #include "Containers.h"
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using OrderedJson = nlohmann::ordered_json;
@@ -101,4 +100,4 @@ eng::String* getJSONvalue(const JsonNode& node, const std::string& name);
 // dictionary or, for a bare leaf, a string), with the leaf texts and duplicate rule of the
 // conversion above; no JSON tree is built. A malformed text, or one nested deeper than
 // JsonDocument::kMaxDepth, gives null and is logged with its length only.
-eng::Ref* readJsonContainers(std::string_view text);
+eng::Ref* readJsonContainers(const std::string& text);

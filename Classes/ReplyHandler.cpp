@@ -151,11 +151,11 @@ bool ReplyHandler::isResolverScheduled() const {
 void ReplyHandler::callSocketFinished(eng::Array* lines) {
     if (m_form == Form::Immediate) {
         // Handled while the client still holds the lines: read in place, not copied.
-        std::vector<std::string_view> got;
+        std::vector<const std::string*> got;
         if (lines)
             for (eng::Ref* r : *lines)
-                if (auto* s = dynamic_cast<eng::String*>(r)) got.emplace_back(s->getString());
-        handleLineViews(got);
+                if (auto* s = dynamic_cast<eng::String*>(r)) got.push_back(&s->getString());
+        handleLinesInPlace(got);
         return;
     }
     std::vector<std::string> got;
@@ -181,22 +181,25 @@ void ReplyHandler::finishExchange() {
 }
 
 void ReplyHandler::handleLines(const std::vector<std::string>& lines) {
-    handleLineViews(std::vector<std::string_view>(lines.begin(), lines.end()));
+    std::vector<const std::string*> in;
+    in.reserve(lines.size());
+    for (const std::string& l : lines) in.push_back(&l);
+    handleLinesInPlace(in);
 }
 
-void ReplyHandler::handleLineViews(const std::vector<std::string_view>& lines) {
+void ReplyHandler::handleLinesInPlace(const std::vector<const std::string*>& lines) {
     // A handler may close the screen (and so free this handler with it): keep it alive
     // until the last line is done. Declared first, so it is let go last.
     eng::RefGuard keep(m_screen);
     finishExchange();
-    for (std::string_view line : lines) handleLine(line);
+    for (const std::string* line : lines) handleLine(*line);
 }
 
 void ReplyHandler::stopLine() {
     if (m_lineStop) *m_lineStop = true;
 }
 
-void ReplyHandler::handleLine(std::string_view line) {
+void ReplyHandler::handleLine(const std::string& line) {
     if (line.empty()) return;
     // This line's stop, put back to the enclosing line's (if any) on every way out.
     bool stop = false;

@@ -41,7 +41,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -157,8 +156,8 @@ private:
     };
 
     void finishExchange();
-    void handleLineViews(const std::vector<std::string_view>& lines);
-    void handleLine(std::string_view line);
+    void handleLinesInPlace(const std::vector<const std::string*>& lines);
+    void handleLine(const std::string& line);
     // True when the element was an expected command or a failure.
     bool handleElement(eng::Dictionary* element, bool objectLine);
     void handleSuccess(const std::string& command, const Expected& e, eng::Dictionary* element);

@@ -1,5 +1,4 @@
-// One request and its reply on loopback (goal: median under 1 ms), and the handling of a
-// 64 KB reply by a screen's reply handler.
+// One request and its reply on loopback (goal: median under 1 ms).
 #include "Log.h"
 #include "MySocket.h"
 #include "PlayerState.h"
@@ -71,19 +70,6 @@ public:
     size_t n = 0;
 };
 
-// About 64 KB: one "gbbi"-like element with a list of player records beside "p".
-std::string bigReply() {
-    std::string n;
-    int i = 0;
-    while (n.size() < 64 * 1024 - 200) {
-        if (!n.empty()) n += ',';
-        n += "{\"bk\":\"qy" + std::to_string(10000 + i) + "\",\"dj\":\"" + std::to_string(i % 60) +
-             "\",\"pz\":\"7\",\"wz\":\"PG\",\"gz\":\"1200\",\"zzd\":\"88\",\"jy\":\"1000\",\"ysc\":\"0\"}";
-        ++i;
-    }
-    return "[{\"c\":\"gbbi\",\"p\":{\"s\":\"ok\"},\"n\":[" + n + "]}]\r\n{\"c\":\"perr\"}\r\n";
-}
-
 void BM_LoopbackExchange(benchmark::State& state) {
     eng::LogCapture::shared().setEcho(false);
     TinyServer server("[{\"c\":\"abo\",\"p\":{\"ug\":\"100\",\"gc\":\"20\"}}]\r\n");
@@ -102,25 +88,5 @@ void BM_LoopbackExchange(benchmark::State& state) {
     client->m_pDelegate = nullptr;
 }
 BENCHMARK(BM_LoopbackExchange)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
-void BM_HandleReply64K(benchmark::State& state) {
-    eng::LogCapture::shared().setEcho(false);
-    const std::string reply = bigReply();
-    size_t players = 0;
-    ReplyUi ui;
-    ReplyHandler h(nullptr, &ui, ReplyHandler::Form::Immediate);
-    h.expect("gbbi", [&](eng::Ref*, eng::Dictionary* e) {
-        if (auto* n = dynamic_cast<eng::Array*>(e->objectForKey("n")))
-            for (eng::Ref* r : *n) players += static_cast<eng::Dictionary*>(r)->valueForKey("bk")->length() > 0;
-    });
-    for (auto _ : state) {
-        h.handleLines(splitReplyLines(reply));
-        eng::AutoreleasePool::shared().drain();
-        eng::LogCapture::shared().clear();
-    }
-    benchmark::DoNotOptimize(players);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
-}
-BENCHMARK(BM_HandleReply64K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

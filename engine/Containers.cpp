@@ -116,75 +116,120 @@ Dictionary* Dictionary::create() {
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 
-std::vector<Dictionary::Member>::iterator Dictionary::lowerBound(const std::string& key) {
-    return std::lower_bound(m_items.begin(), m_items.end(), key,
-                            [](const Member& m, const std::string& k) { return m.key < k; });
+namespace {
+
+// Cheap checks first: most keys differ in length or first letter.
+inline bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a.compare(b) == 0;
 }
 
-std::vector<Dictionary::Member>::const_iterator Dictionary::find(const std::string& key) const {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), key,
-                               [](const Member& m, const std::string& k) { return m.key < k; });
-    return it != m_items.end() && it->key == key ? it : m_items.end();
+}  // namespace
+
+void Dictionary::buildIndex() const {
+    m_sorted.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) m_sorted[i] = static_cast<unsigned>(i);
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](unsigned x, unsigned y) { return m_items[x].key < m_items[y].key; });
 }
 
-// One search finds both the member to replace and the place to insert.
+std::vector<unsigned>::iterator Dictionary::sortedPosition(const std::string& key) const {
+    return std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                            [this](unsigned i, const std::string& k) { return m_items[i].key < k; });
+}
+
+long Dictionary::indexOf(const std::string& key) const {
+    if (m_items.size() <= kLinear) {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (sameKey(m_items[i].key, key)) return static_cast<long>(i);
+        return -1;
+    }
+    if (m_sorted.size() != m_items.size()) buildIndex();
+    auto it = sortedPosition(key);
+    return it != m_sorted.end() && m_items[*it].key == key ? static_cast<long>(*it) : -1;
+}
+
+// One search finds the member to replace; a new one is appended and, when the index is
+// kept, put in its place there.
 template <class K>
 void Dictionary::set(Ref* o, K&& key) {
     if (!o) return;
     o->retain();
-    auto it = lowerBound(key);
-    if (it != m_items.end() && it->key == key) {
-        Ref* old = it->value;
-        it->value = o;
+    long i = indexOf(key);
+    if (i >= 0) {
+        Ref* old = m_items[static_cast<size_t>(i)].value;
+        m_items[static_cast<size_t>(i)].value = o;
         old->release();
-    } else {
-        m_items.insert(it, Member{std::forward<K>(key), o});
+        return;
     }
+    const bool indexed = m_items.size() > kLinear && m_sorted.size() == m_items.size();
+    auto at = indexed ? sortedPosition(key) : m_sorted.end();
+    if (indexed) m_sorted.insert(at, static_cast<unsigned>(m_items.size()));
+    m_items.push_back(Member{std::forward<K>(key), o});
 }
 
 void Dictionary::setObject(Ref* o, const std::string& key) { set(o, key); }
 void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); }
 
 void Dictionary::adoptMembers(Member* first, Member* last) {
-    if (!m_items.empty()) {
+    const size_t n = static_cast<size_t>(last - first);
+    if (!m_items.empty() || n <= kLinear) {
+        m_items.reserve(m_items.size() + n);
         for (Member* m = first; m != last; ++m) {
             if (!m->value) continue;
-            set(m->value, std::move(m->key));
-            m->value->release();
+            long i = indexOf(m->key);
+            if (i < 0) {
+                if (m_items.size() >= kLinear) {
+                    set(m->value, std::move(m->key));
+                    m->value->release();
+                } else {
+                    m_items.push_back(std::move(*m));
+                }
+                continue;
+            }
+            m_items[static_cast<size_t>(i)].value->release();
+            m_items[static_cast<size_t>(i)].value = m->value;
         }
         return;
     }
-    m_items.reserve(static_cast<size_t>(last - first));
+    m_items.reserve(n);
     for (Member* m = first; m != last; ++m)
         if (m->value) m_items.push_back(std::move(*m));
-    // Stable, so that of equal keys the later member ends last and is the one kept.
-    auto byKey = [](const Member& x, const Member& y) { return x.key < y.key; };
-    if (m_items.size() <= 16) {
-        for (size_t i = 1; i < m_items.size(); ++i) {
-            if (!byKey(m_items[i], m_items[i - 1])) continue;
-            Member m = std::move(m_items[i]);
-            size_t j = i;
-            for (; j > 0 && byKey(m, m_items[j - 1]); --j) m_items[j] = std::move(m_items[j - 1]);
-            m_items[j] = std::move(m);
+    buildIndex();
+    mergeDuplicates();
+}
+
+// Each run of equal keys in the index keeps its first member, with the run's last value.
+void Dictionary::mergeDuplicates() {
+    std::vector<bool> dropped;
+    for (size_t r = 0; r < m_sorted.size();) {
+        size_t end = r + 1;
+        while (end < m_sorted.size() && m_items[m_sorted[end]].key == m_items[m_sorted[r]].key) ++end;
+        if (end - r > 1) {
+            if (dropped.empty()) dropped.assign(m_items.size(), false);
+            Member& kept = m_items[m_sorted[r]];
+            kept.value->release();
+            kept.value = m_items[m_sorted[end - 1]].value;
+            for (size_t k = r + 1; k < end; ++k) {
+                if (k + 1 < end) m_items[m_sorted[k]].value->release();
+                dropped[m_sorted[k]] = true;
+            }
         }
-    } else {
-        std::stable_sort(m_items.begin(), m_items.end(), byKey);
+        r = end;
     }
+    if (dropped.empty()) return;
     size_t out = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i + 1 < m_items.size() && m_items[i + 1].key == m_items[i].key) {
-            m_items[i].value->release();
-            continue;
-        }
+        if (dropped[i]) continue;
         if (out != i) m_items[out] = std::move(m_items[i]);
         ++out;
     }
     m_items.erase(m_items.begin() + static_cast<long>(out), m_items.end());
+    m_sorted.clear();
 }
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
-    auto it = find(key);
-    return it == m_items.end() ? nullptr : it->value;
+    long i = indexOf(key);
+    return i < 0 ? nullptr : m_items[static_cast<size_t>(i)].value;
 }
 
 const String* Dictionary::valueForKey(const std::string& key) const {
@@ -194,22 +239,25 @@ const String* Dictionary::valueForKey(const std::string& key) const {
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    auto it = lowerBound(key);
-    if (it == m_items.end() || it->key != key) return;
-    Ref* old = it->value;
-    m_items.erase(it);
+    long i = indexOf(key);
+    if (i < 0) return;
+    Ref* old = m_items[static_cast<size_t>(i)].value;
+    m_items.erase(m_items.begin() + i);
+    m_sorted.clear();
     old->release();
 }
 
 void Dictionary::removeAllObjects() {
     std::vector<Member> old;
     old.swap(m_items);
+    m_sorted.clear();
     for (Member& m : old) m.value->release();
 }
 
 Array* Dictionary::allKeys() const {
-    Array* a = Array::createWithCapacity(m_items.size());
-    for (const Member& m : m_items) a->addObject(String::create(m.key));
+    std::vector<std::string> k = keys();
+    Array* a = Array::createWithCapacity(k.size());
+    for (const std::string& key : k) a->addObject(String::create(key));
     return a;
 }
 
@@ -217,6 +265,7 @@ std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> k;
     k.reserve(m_items.size());
     for (const Member& m : m_items) k.push_back(m.key);
+    std::sort(k.begin(), k.end());
     return k;
 }
 

@@ -66,14 +66,17 @@ private:
     std::vector<Ref*> m_items;
 };
 
-// String-keyed map; callers must not rely on the order of allKeys(). Kept as one sorted
-// vector: a reply's records are small, so one block per dictionary beats a node per member.
+// String-keyed map; callers must not rely on the order of members (keys() and allKeys()
+// give them sorted). Members are one vector in insertion order: a reply's records are
+// small, so a dictionary is one block searched straight through, with a sorted index kept
+// beside it only once it grows past kLinear members.
 class Dictionary : public Ref {
 public:
     struct Member {
         std::string key;
         Ref* value;
     };
+    static constexpr size_t kLinear = 16;
 
     static Dictionary* create();
     ~Dictionary() override;
@@ -82,8 +85,8 @@ public:
     void setObject(Ref* o, const std::string& key);
     void setObject(Ref* o, std::string&& key);
     // Takes over the members (in document order) and each value's reference with them; of
-    // members with the same name the later one is kept. For readers filling a dictionary in
-    // one go; the range is left moved-from.
+    // members with the same name the later value is kept. For readers filling a dictionary
+    // in one go; the range is left moved-from.
     void adoptMembers(Member* first, Member* last);
     Ref* objectForKey(const std::string& key) const;
     // The value as an engine string, or a shared empty string when absent or not a string.
@@ -94,12 +97,19 @@ public:
     std::vector<std::string> keys() const;
 
 private:
-    std::vector<Member>::iterator lowerBound(const std::string& key);
-    std::vector<Member>::const_iterator find(const std::string& key) const;
+    // Index of the member, or -1.
+    long indexOf(const std::string& key) const;
+    // Where the key goes in m_sorted (which must be current).
+    std::vector<unsigned>::iterator sortedPosition(const std::string& key) const;
+    void buildIndex() const;
+    void mergeDuplicates();
     template <class K>
     void set(Ref* o, K&& key);
 
-    std::vector<Member> m_items;  // sorted by key, keys unique
+    std::vector<Member> m_items;  // insertion order, keys unique
+    // Past kLinear members: the members' indices by key (equal keys in insertion order);
+    // empty while stale or not needed.
+    mutable std::vector<unsigned> m_sorted;
 };
 
 } // namespace eng
