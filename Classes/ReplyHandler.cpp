@@ -192,7 +192,6 @@ void ReplyHandler::callSocketNoReply() {
 void ReplyHandler::handleNoReply() {
     eng::RefGuard keep(m_screen);
     m_noReply = false;
-    m_lines.clear();
     finishExchange();
     eng::log("reply: the exchange ended with no reply");
     if (m_ui && !m_noReplyText.empty()) m_ui->showMessage(m_noReplyText);
@@ -201,7 +200,12 @@ void ReplyHandler::handleNoReply() {
 
 void ReplyHandler::resolve() {
     if (m_noReply) {
+        // Lines an earlier send appended (OwnFlag) are still handled, after the message.
+        std::vector<std::string> earlier;
+        earlier.swap(m_lines);
+        eng::RefGuard keep(m_screen);
         handleNoReply();
+        if (!earlier.empty()) handleLines(earlier);
         return;
     }
     if (!m_flag || !*m_flag || m_lines.empty()) return;

@@ -168,6 +168,19 @@ TEST_F(ReplyHandlerTest, AnExchangeWithNoReplyEndsTheWaitWithOneBusyMessage) {
     }
 }
 
+TEST_F(ReplyHandlerTest, OwnFlagLinesOfAnEarlierSendAreStillHandledAfterANoReply) {
+    TestScreen* s = addScreen(ReplyHandler::Form::OwnFlag);
+    serve("[{\"c\":\"abo\",\"p\":{\"x\":\"8\"}}]\r\n");
+    s->reply.send(GameRequest("ml", "abo"));
+    serve("");
+    s->reply.send(GameRequest("ml", "ggn"));
+    eng::TestHost::advanceFrames(6);
+    EXPECT_EQ(s->messages, std::vector<std::string>{kNoticeBusyText});
+    EXPECT_EQ(s->handled, std::vector<std::string>{"abo x=8 n=-"});
+    EXPECT_FALSE(s->busy);
+    EXPECT_FALSE(s->reply.isResolverScheduled());
+}
+
 TEST_F(ReplyHandlerTest, AScreenMayShowNoMessageForNoReply) {
     TestScreen* s = addScreen();
     s->reply.noReplyText(std::string());
