@@ -6,17 +6,7 @@
 #include "Log.h"
 #include <cstring>
 #include <string_view>
-// The reader's vector scans read whole aligned blocks, past the end of a text; the
-// sanitizers would report that, so their builds read byte by byte.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-#if defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define RAPIDJSON_SSE2
-#endif
-#else
-#define RAPIDJSON_SSE2
-#endif
-#endif
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace {
@@ -43,20 +33,23 @@ public:
         return r;
     }
 
-    bool Null() { return leaf(std::string()); }
-    bool Bool(bool v) { return leaf(v ? "true" : "false"); }
+    bool Null() { return leaf("", 0); }
+    bool Bool(bool v) { return v ? leaf("true", 4) : leaf("false", 5); }
     bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
         std::string_view t(s, n);
-        if (isPlainInteger(t)) return leaf(t == "-0" ? std::string("0") : std::string(t));
+        if (isPlainInteger(t)) return t == "-0" ? leaf("0", 1) : leaf(s, n);
         OrderedJson v = OrderedJson::parse(t.begin(), t.end(), nullptr, false);
-        return !v.is_discarded() && leaf(jsonLeafText(v));
+        if (v.is_discarded()) return false;
+        const std::string text = jsonLeafText(v);
+        return leaf(text.data(), text.size());
     }
     bool String(const char* s, rapidjson::SizeType n, bool) {
-        return !(m_escapes && hasSurrogate(s, n)) && leaf(std::string(s, n));
+        return !(m_escapes && hasSurrogate(s, n)) && leaf(s, n);
     }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
         if (m_escapes && hasSurrogate(s, n)) return false;
-        m_members.push_back({std::string(s, n), nullptr});
+        m_members.emplace_back();
+        m_members.back().key.assign(s, n);
         return true;
     }
     bool StartObject() { return open(true, m_members.size()); }
@@ -104,7 +97,7 @@ private:
         m_open.push_back({object, start});
         return true;
     }
-    bool leaf(std::string text) { return put(new eng::String(std::move(text))); }
+    bool leaf(const char* s, size_t n) { return put(new eng::String(s, n)); }
     bool put(eng::Ref* r) {
         if (m_open.empty()) m_root = r;
         else if (m_open.back().object) m_members.back().value = r;  // the member whose key came last
@@ -124,7 +117,9 @@ private:
 eng::Ref* readJsonContainers(const std::string& text) {
     constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     ContainerReader reader(text.find('\\') != std::string::npos);
-    rapidjson::StringStream in(text.c_str());
+    // Bounded by the size: the reader's UTF-8 check takes a sequence's continuation bytes
+    // without looking for the end, so a text cut inside one must not be read as a C string.
+    rapidjson::MemoryStream in(text.data(), text.size());
     rapidjson::Reader parser;
     // A NUL byte outside a string reads as the end of the text, as the tree's parser has it.
     const bool ok = !parser.Parse<kFlags>(in, reader).IsError();

@@ -7,6 +7,58 @@
 
 namespace eng {
 
+namespace {
+
+// Off under AddressSanitizer, so that it still sees every use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolStrings = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolStrings = false;
+#else
+constexpr bool kPoolStrings = true;
+#endif
+#else
+constexpr bool kPoolStrings = true;
+#endif
+
+// Freed string blocks of one thread; trivially destructible, so a string freed while the
+// program ends still finds it. At most kMax blocks (1 MiB) are kept.
+struct FreeBlocks {
+    static constexpr size_t kMax = 16384;
+    struct Block {
+        Block* next;
+    };
+    Block* head;
+    size_t count;
+};
+thread_local FreeBlocks t_freeStrings{nullptr, 0};
+
+}  // namespace
+
+void* String::operator new(size_t size) {
+    FreeBlocks& f = t_freeStrings;
+    if (kPoolStrings && size == sizeof(String) && f.head) {
+        FreeBlocks::Block* b = f.head;
+        f.head = b->next;
+        --f.count;
+        return b;
+    }
+    return ::operator new(size);
+}
+
+void String::operator delete(void* p, size_t size) {
+    FreeBlocks& f = t_freeStrings;
+    if (kPoolStrings && size == sizeof(String) && f.count < FreeBlocks::kMax) {
+        auto* b = static_cast<FreeBlocks::Block*>(p);
+        b->next = f.head;
+        f.head = b;
+        ++f.count;
+        return;
+    }
+    ::operator delete(p);
+}
+
 String* String::create(const std::string& s) {
     auto* r = new String(s);
     r->autorelease();

@@ -10,6 +10,11 @@ class String : public Ref {
 public:
     String() = default;
     explicit String(std::string s) : m_string(std::move(s)) {}
+    String(const char* s, size_t n) : m_string(s, n) {}
+    // Replies bring leaves by the thousand and free them together at the frame's end: each
+    // thread keeps the freed blocks of this size for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     static String* create(const std::string& s);
     static String* createWithFormat(const char* fmt, ...)
 #if defined(__GNUC__)

@@ -37,6 +37,8 @@ const std::vector<std::string>& malformedTexts() {
         R"("unterminated)",
         "{'single':'quotes'}",
         "[\"\xff\xfe\"]",                // not UTF-8
+        "[\"\xf0",                       // cut inside a UTF-8 sequence
+        "{\"a\":\"\xe4\xb8",
         "[\"\xed\xa0\x80\"]",           // a surrogate written out in UTF-8
         R"(["\udc00"])",                 // a lone low surrogate
         R"(["\ud800x"])",                // a high one without its pair
