@@ -1,6 +1,8 @@
 #pragma once
 // JSON for requests and replies, on the ordered JSON of nlohmann (document order kept),
 // and the conversion of replies into engine containers whose leaves are engine strings.
+// Reply lines are read by readJsonContainers (JsonReader.cpp, RapidJSON's event reader),
+// straight into the containers; the tree and its conversion serve everything else.
 #include "Containers.h"
 #include <nlohmann/json.hpp>
 #include <string>
@@ -97,7 +99,8 @@ eng::Array* parseArrJSON(const JsonNode& node);
 eng::String* getJSONvalue(const JsonNode& node, const std::string& name);
 
 // Reads a reply line in one pass straight into autoreleased engine containers (an array, a
-// dictionary or, for a bare leaf, a string), with the leaf texts and duplicate rule of the
-// conversion above; no JSON tree is built. A malformed text, or one nested deeper than
-// JsonDocument::kMaxDepth, gives null and is logged with its length only.
+// dictionary or, for a bare leaf, a string), accepting exactly the texts parse() accepts,
+// with the leaf texts and duplicate rule of the conversion above; no JSON tree is built. A
+// malformed text, or one nested deeper than JsonDocument::kMaxDepth, gives null and is
+// logged with its length only.
 eng::Ref* readJsonContainers(const std::string& text);
