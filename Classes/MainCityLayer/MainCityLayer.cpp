@@ -1,4 +1,5 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -677,7 +678,7 @@ void MainCityLayer::hideAndStop(Node* node) {
     node->stopAllActions();
 }
 
-PlaceholderPage* MainCityLayer::openPage(PlaceholderPage* page, bool click) {
+ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
     if (click) playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
@@ -694,7 +695,7 @@ void MainCityLayer::chatControlMenuAction(Ref*) {
 }
 
 void MainCityLayer::chatSystemMenuAction(Ref*) {
-    PlaceholderPage* page = ChatSystem::ShowChatSystem();
+    ChatSystem* page = ChatSystem::ShowChatSystem();
     if (page) page->myTableViewReload(m_chatSystemArray);
     openPage(page, false);
 }

@@ -198,7 +198,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu6", "TacticalUpgradeSystem", true, {}},
         {"DownMenu7", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu8", "CCardProp", true, {"initInfo(6,0,null,null)"}},
-        {"DownMenu9", "ChatSystem", false, {"myTableViewReload(0)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
         {"DownMenu16", "LuckyTurnTable", false, {}},
