@@ -42,6 +42,7 @@ public:
 
     void magnifying(eng::Ref* sender);
     void back(eng::Ref* sender);
+    void closeScreen() override { removeScreen(); }
 
     void afterFinishMessageBox() override;
     void callSocketFinished(eng::Array* lines) override;

@@ -159,6 +159,11 @@ void CFriend::addFriend(Ref*) {
 
 void CFriend::back(Ref*) { closeScreen(); }
 
+void CFriend::closeScreen() {
+    global_bIsFirstLayerOpen = false;
+    removeScreen();
+}
+
 void CFriend::callFriendSubInfoPage(const std::string& key, const std::string& name) {
     global_bIsSecondLayerOpen = true;
     CFriendSubInfo* popup = CFriendSubInfo::ShowFriendSubInfoPage();

@@ -37,6 +37,8 @@ public:
 
     void addFriend(eng::Ref* sender);
     void back(eng::Ref* sender);
+    // The back button and key: the first-layer flag cleared, the page removed (no click).
+    void closeScreen() override;
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

@@ -34,6 +34,7 @@ public:
     // The first action sends "dfs" and waits for the server before telling the owner.
     void setDeletesOnServer(bool on) { m_deletesOnServer = on; }
     void close();
+    void closeScreen() override { close(); }
     void tcpDeleteFriend();
     void callSocketFinished(eng::Array* lines) override;
 
