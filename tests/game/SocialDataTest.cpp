@@ -23,9 +23,15 @@ std::string describe(const std::vector<ChatRowLabel>& labels) {
     return out;
 }
 
+// The records and lists made here are autoreleased: each case ends by draining the pool.
+class SocialData : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::shared().drain(); }
+};
+
 }  // namespace
 
-TEST(ChatRows, EachTypeItsLabelsAndColours) {
+TEST_F(SocialData, ChatRowsEachTypeItsLabelsAndColours) {
     struct Case {
         Dictionary* record;
         std::string labels;
@@ -49,7 +55,7 @@ TEST(ChatRows, EachTypeItsLabelsAndColours) {
     }
 }
 
-TEST(ChatRows, GradesBlankTextsAndTrimming) {
+TEST_F(SocialData, ChatGradesBlankTextsAndTrimming) {
     const std::pair<const char*, Color3B> grades[] = {
         {"B", {0, 143, 254}}, {"B+", {0, 143, 254}}, {"B-", {0, 143, 254}}, {"A", {207, 1, 231}},
         {"A+", {207, 1, 231}}, {"A-", {207, 1, 231}}, {"S", {255, 132, 0}}, {"", {255, 132, 0}}, {"b", {255, 132, 0}}};
@@ -68,7 +74,7 @@ TEST(ChatRows, GradesBlankTextsAndTrimming) {
     trimOldest(nullptr, 30);
 }
 
-TEST(FriendPaging, ASwipeTurnsOnlyPastTheDistanceAndTheDraggedWay) {
+TEST_F(SocialData, FriendPagingASwipeTurnsOnlyPastTheDistanceAndTheDraggedWay) {
     struct Case {
         int current, pages;
         float start, end, offset;
@@ -91,7 +97,7 @@ TEST(FriendPaging, ASwipeTurnsOnlyPastTheDistanceAndTheDraggedWay) {
     }
 }
 
-TEST(FriendPaging, FiveTilesAreTwoTwoAndOneWithTheOddOnesOnTheRight) {
+TEST_F(SocialData, FriendPagingFiveTilesAreTwoTwoAndOneWithTheOddOnesOnTheRight) {
     const Size tile(400, 100);
     const Point expected[] = {{30, 290}, {434, 290}, {30, 170}, {434, 170}, {30, 50}};
     for (size_t i = 0; i < 5; ++i) {
@@ -105,7 +111,7 @@ TEST(FriendPaging, FiveTilesAreTwoTwoAndOneWithTheOddOnesOnTheRight) {
     EXPECT_EQ(friendpaging::bounded(7, 10), 7);
 }
 
-TEST(ReplyInt, OnlyWholeDecimalNumbersInRange) {
+TEST_F(SocialData, ReplyIntWholeDecimalNumbersInRange) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"0", 0}, {"42", 42}, {"-7", -7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
         {"2147483648", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
