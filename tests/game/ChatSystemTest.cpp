@@ -401,3 +401,22 @@ TEST_F(ChatSystemTest, LeavingRestartsTheCityTimerAndUnloadsTheSheet) {
     TestHost::advanceSeconds(6);
     EXPECT_TRUE(sent("rc").empty());
 }
+
+TEST_F(ChatSystemTest, AServerThatNeverAnswersLeavesTheScreenAsItWas) {
+    ChatSystem* chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    m_chatSystemArray->addObject(record("k", "甲", "早", "0"));
+    // Nothing listens there: every exchange ends without a reply.
+    eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, "1");
+    poll();
+    ASSERT_TRUE(TestHost::tapNode(chat->inputBox()));
+    eng::EditBox::typeText("有人吗");
+    ASSERT_TRUE(TestHost::tapNamed("sendButton"));
+    poll();
+    EXPECT_EQ(m_chatFlag, 0);
+    EXPECT_EQ(chat->messages()->count(), 0u);
+    EXPECT_EQ(m_chatSystemArray->count(), 1u);
+    EXPECT_TRUE(chat->isPolling());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(gameRequests().empty());
+}

@@ -498,3 +498,24 @@ TEST_F(FriendTest, BadRepliesLeaveEveryScreenWorking) {
         loginAs(m_me);
     }
 }
+
+TEST_F(FriendTest, AServerThatNeverAnswersLeavesTheListWaiting) {
+    befriend(2);
+    CFriend* page = openFriends();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->tiles()->count(), 2u);
+    eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, "1");
+    page->callAddFriendFinished();
+    TestHost::advanceSeconds(0.5);
+    // The grid and the counts stay as they were.
+    EXPECT_EQ(page->tiles()->count(), 2u);
+    EXPECT_EQ(text("friendNum"), "2/20");
+    page->callAddFriendFinished();
+    // The popups' own requests end the same way, without a crash.
+    page->addFriend(nullptr);
+    CAddNewFriend* popup = TestHost::findAllOfKind<CAddNewFriend>().at(0);
+    search(popup, "好友1");
+    EXPECT_EQ(popup->resultTile(), nullptr);
+    EXPECT_EQ(sent("gfl").size(), 1u);
+    EXPECT_TRUE(sent("qubn").empty());
+}
