@@ -136,6 +136,10 @@ void ChatSystem::setUpReplies() {
                        if (it != texts.end()) m_friendUi.showMessage(it->second);
                    })
         .failureTexts("rcf", {{2, "网络繁忙,请您重试... "}})
+        // A poll or a post without a reply says nothing: the next poll simply tries again
+        // (and a friend request without one lets the poll run again).
+        .noReplyText(std::string())
+        .onNoReply([this] { schedulePoll(); })
         .notices(noticesWith("网络繁忙,请重试 ", "服务器已重新启动,请重新登陆 ", "您的账号已在别的地点登陆 "));
 }
 

@@ -45,7 +45,7 @@ protected:
     ChatSystem* openChat() {
         m_city = openCity();
         if (!m_city) return nullptr;
-        EXPECT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu9")));
+        EXPECT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
         auto chats = TestHost::findAllOfKind<ChatSystem>();
         return chats.size() == 1 ? chats[0] : nullptr;
     }
@@ -65,7 +65,7 @@ TEST_F(ChatSystemTest, OpensOverTheCityWithTheSharedListNewestAtTheBottom) {
         MainCityLayer* city = openCity();
         ASSERT_NE(city, nullptr);
         for (int i = 0; i < lines; ++i) m_chatSystemArray->addObject(record("k-x", "别队", "第" + std::to_string(i), "0"));
-        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu9")));
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
         auto chats = TestHost::findAllOfKind<ChatSystem>();
         ASSERT_EQ(chats.size(), 1u);
         ChatSystem* chat = chats[0];
@@ -166,7 +166,7 @@ TEST_F(ChatSystemTest, RowsArePlacedByMeasuredWidthsWithTheirColours) {
         record("", "", "只有$两段", "1"),
     };
     for (eng::Ref* r : records) m_chatSystemArray->addObject(r);
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu9")));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
     ChatSystem* chat = TestHost::findAllOfKind<ChatSystem>().at(0);
     // Bring every row into view in turn (the table shows about six).
     auto row = [&](unsigned idx) {
@@ -416,6 +416,9 @@ TEST_F(ChatSystemTest, AServerThatNeverAnswersLeavesTheScreenAsItWas) {
     EXPECT_EQ(m_chatFlag, 0);
     EXPECT_EQ(chat->messages()->count(), 0u);
     EXPECT_EQ(m_chatSystemArray->count(), 1u);
+    EXPECT_TRUE(chat->isPolling());
+    // A friend request stops the poll until its answer, which here never comes.
+    chat->afterFinishMessageBox();
     EXPECT_TRUE(chat->isPolling());
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(gameRequests().empty());

@@ -327,14 +327,15 @@ TEST_F(FriendTest, TheSearchBoxRules) {
     m_game->kit().scriptOnce("qubn", standin::Reply::failure("qubn", 7));
     search(popup, "飞人队");
     EXPECT_TRUE(messages().empty());
-    // A search without a reply keeps the popup busy: the next press sends nothing.
-    m_game->kit().scriptOnce("qubn", standin::Reply::none());
-    search(popup, "飞人队");
+    // A press while the search is out (its reply not handled yet) sends nothing more.
     const size_t out = sent("qubn").size();
+    ASSERT_TRUE(TestHost::tapNamed("searchButton"));
     EXPECT_TRUE(popup->isBusy());
     ASSERT_TRUE(TestHost::tapNamed("searchButton"));
     TestHost::advanceSeconds(0.3);
-    EXPECT_EQ(sent("qubn").size(), out);
+    EXPECT_EQ(sent("qubn").size(), out + 1);
+    EXPECT_FALSE(popup->isBusy());
+    ASSERT_NE(popup->resultTile(), nullptr);
 }
 
 TEST_F(FriendTest, TheFriendSheetStaysWhileAnyFriendScreenUsesIt) {
@@ -507,9 +508,13 @@ TEST_F(FriendTest, AServerThatNeverAnswersLeavesTheListWaiting) {
     eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, "1");
     page->callAddFriendFinished();
     TestHost::advanceSeconds(0.5);
-    // The grid and the counts stay as they were.
+    // The grid and the counts stay as they were; the wait ends, with the busy notice, so the
+    // player can try again.
     EXPECT_EQ(page->tiles()->count(), 2u);
     EXPECT_EQ(text("friendNum"), "2/20");
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_FALSE(page->isBusyShown());
+    EXPECT_EQ(messages().size(), 1u);
     page->callAddFriendFinished();
     // The popups' own requests end the same way, without a crash.
     page->addFriend(nullptr);
