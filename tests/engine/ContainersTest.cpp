@@ -25,11 +25,16 @@ void expectSame(const eng::Dictionary& d, const std::map<std::string, std::strin
 
 eng::String* text(const std::string& s) { return new eng::String(s); }
 
+// Live objects once the shared empty string (made on first use) exists.
+long liveObjects() {
+    eng::Dictionary().valueForKey("");
+    return eng::Ref::liveObjects();
+}
+
 }  // namespace
 
 TEST(ContainersTest, TheDictionaryActsAsAMapAtEverySize) {
-    eng::Dictionary().valueForKey("");  // makes the shared empty string, once
-    const long live = eng::Ref::liveObjects();
+    const long live = liveObjects();
     for (int n : {3, static_cast<int>(eng::Dictionary::kLinear), 17, 40, 300}) {
         SCOPED_TRACE(n);
         auto* d = new eng::Dictionary();
@@ -71,7 +76,7 @@ TEST(ContainersTest, TheDictionaryActsAsAMapAtEverySize) {
 }
 
 TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
-    const long live = eng::Ref::liveObjects();
+    const long live = liveObjects();
     for (int n : {4, 16, 17, 64}) {
         SCOPED_TRACE(n);
         std::vector<eng::Dictionary::Member> members;
