@@ -153,8 +153,10 @@ int MySocket::setArray(eng::Dictionary* request) {
     if (!request) return 0;
     const std::string content = request->valueForKey("Content")->getString();
     const std::string host = request->valueForKey("ip")->getString();
-    const unsigned short port = static_cast<unsigned short>(request->valueForKey("port")->intValue());
-    beginCommunicate(host, port, content);
+    // A port that is no 16-bit number (it comes from the server list) is port 0, which
+    // no connect reaches.
+    const int port = eng::readInt(request->valueForKey("port")->getString()).value_or(0);
+    beginCommunicate(host, port >= 0 && port <= 65535 ? static_cast<unsigned short>(port) : 0, content);
     return 0;
 }
 

@@ -36,7 +36,8 @@ public:
 
     bool init() override;
 
-    // Reads "Content", "ip" and "port" (decimal text, taken as 16 bits) and runs one
+    // Reads "Content", "ip" and "port" (decimal text; anything but 0-65535 is port 0, which
+    // no connect reaches) and runs one
     // exchange before returning. Other keys are ignored. Always 0.
     int setArray(eng::Dictionary* request);
     // One exchange: connect, send the line and "\n", read until the server closes, split,

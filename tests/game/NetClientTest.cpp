@@ -137,13 +137,13 @@ TEST_F(NetClientTest, AddressComesFromTheStoredSettingsWhenSending) {
     GameRequest("ml", "abo").send(&named);
     EXPECT_EQ(named.calls, 1);
 
-    // The port text is taken as a 16-bit number.
+    // A port text past 16 bits is no port: never wrapped onto the server's.
     settings.setStringForKey(kGameServerHostSetting, "127.0.0.1");
     settings.setStringForKey(kGameServerPortSetting, std::to_string(65536 + server.port()));
     Recorder wrapped;
     GameRequest("ml", "abo").send(&wrapped);
-    EXPECT_EQ(wrapped.calls, 1);
-    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(wrapped.calls, 0);
+    EXPECT_EQ(server.connections(), 1);
 
     // The account server: host and port settings, port "2209" and a loopback host by default.
     eng::Dictionary* d = AccountRequest("vn").dictionary();
@@ -167,6 +167,21 @@ TEST_F(NetClientTest, SetArrayReadsTheRequestDictionary) {
     EXPECT_EQ(r.calls, 1);
     server.quiesce();
     EXPECT_EQ(server.received(), std::vector<std::string>{"[{\"c\":\"x\"}]\n"});
+}
+
+TEST_F(NetClientTest, APortThatIsNoSixteenBitNumberReachesNoServer) {
+    NetTestServer server(nettest::always("[{\"c\":\"ok\"}]\n"));
+    // The server's port plus 65536 once wrapped onto it.
+    for (const std::string& port : {std::to_string(server.port() + 65536), server.portText() + "x", std::string("-1")}) {
+        SCOPED_TRACE(port);
+        Recorder r;
+        MySocket::sharedDirector()->m_pDelegate = &r;
+        EXPECT_EQ(MySocket::sharedDirector()->setArray(makeRequestDictionary("[{\"c\":\"x\"}]", "127.0.0.1", port)), 0);
+        EXPECT_EQ(r.calls, 0);
+        EXPECT_TRUE(eng::LogCapture::shared().contains("socket: cannot connect to 127.0.0.1:0"));
+    }
+    server.quiesce();
+    EXPECT_TRUE(server.received().empty());
 }
 
 TEST_F(NetClientTest, ReplyIsSplitAtEveryLineEndAndEmptyLinesDropped) {
