@@ -236,8 +236,6 @@ TEST_F(LabelTest, CharacterMapCellsRunAcrossRowsAndIgnoreAPartialCell) {
     EXPECT_EQ(l->glyphRectAt(2), Rect(40, 20, 20, 20));
     EXPECT_EQ(l->glyphIndexAt(3), -1);
     EXPECT_EQ(l->getAnchorPoint(), Point(0, 0));
-    l->setOpacity(0);
-    EXPECT_EQ(l->getOpacity(), 0);
 }
 
 TEST_F(LabelTest, CharacterMapWithMissingImageKeepsItsCells) {

@@ -1,6 +1,7 @@
 // UTF-8 read one way: the replacement rule for ill-formed input, and the readers that use it
 // (labels, edit boxes) agreeing on the same text.
 #include "EditBox.h"
+#include "EngineFixture.h"
 #include "Label.h"
 #include "Utf8.h"
 #include <gtest/gtest.h>
@@ -72,7 +73,9 @@ TEST(Utf8, ACutNeverSplitsACharacterOrAnIllFormedPart) {
     for (const Case& c : cases) EXPECT_EQ(utf8CutAtMost(c.in, c.maxBytes), c.cut) << c.in.size() << " " << c.maxBytes;
 }
 
-TEST(Utf8, LabelsAndEditBoxesCountTheSameCharacters) {
+class Utf8ReadersTest : public EngineTest {};
+
+TEST_F(Utf8ReadersTest, LabelsAndEditBoxesCountTheSameCharacters) {
     const std::string text = "\xE4\xB8" "a\xC0\xAF\xF5";  // 1 + 1 + 2 + 1
     LabelTTF* label = LabelTTF::create(text, "Helvetica", 10);
     // ASCII is half the font size, anything else the whole of it.

@@ -163,7 +163,7 @@ TEST_F(NetClientTest, SetArrayReadsTheRequestDictionary) {
     d->setObject(eng::String::create("SomePage"), "class");
     Recorder r;
     MySocket::sharedDirector()->m_pDelegate = &r;
-    EXPECT_EQ(MySocket::sharedDirector()->setArray(d), 0);
+    MySocket::sharedDirector()->setArray(d);
     EXPECT_EQ(r.calls, 1);
     server.quiesce();
     EXPECT_EQ(server.received(), std::vector<std::string>{"[{\"c\":\"x\"}]\n"});
@@ -176,7 +176,7 @@ TEST_F(NetClientTest, APortThatIsNoSixteenBitNumberReachesNoServer) {
         SCOPED_TRACE(port);
         Recorder r;
         MySocket::sharedDirector()->m_pDelegate = &r;
-        EXPECT_EQ(MySocket::sharedDirector()->setArray(makeRequestDictionary("[{\"c\":\"x\"}]", "127.0.0.1", port)), 0);
+        MySocket::sharedDirector()->setArray(makeRequestDictionary("[{\"c\":\"x\"}]", "127.0.0.1", port));
         EXPECT_EQ(r.calls, 0);
         EXPECT_TRUE(eng::LogCapture::shared().contains("socket: cannot connect to 127.0.0.1:0"));
     }

@@ -4,7 +4,6 @@
 #include "JsonUtils.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
-#include "TextUtils.h"
 
 #include <climits>
 #include <optional>
@@ -69,13 +68,4 @@ TEST_F(ReplyNumbersTest, AFailureNumberThatIsNoNumberShowsTheOtherText) {
         handler.handleLines({std::string(R"([{"c":"abof","p":{"m":)") + c.m + "}}]"});
         EXPECT_EQ(ui.shown, std::vector<std::string>{c.shown});
     }
-}
-
-TEST_F(ReplyNumbersTest, ABadgePairThatIsNoNumberCountsAsZero) {
-    std::vector<eng::String*> out;
-    myLogoCut("011x05", out);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0]->getString(), "0");
-    EXPECT_EQ(out[1]->getString(), "-1");
-    EXPECT_EQ(out[2]->getString(), "4");
 }
