@@ -1,26 +1,139 @@
-// The one-pass reader of reply lines: RapidJSON's event reader building engine containers.
-// Built on its own: the reader's stack does arithmetic on its null pointer before its first
-// allocation, which the sanitized builds' pointer-overflow check would stop on (see
-// Classes/CMakeLists.txt).
+// The one-pass reader of JSON lines: RapidJSON's event reader, behind the checks every line
+// gets, building engine containers (replies) or handing on events (the request log).
+// Built with the pointer-overflow check off in the sanitized builds: the reader's stack does
+// arithmetic on its null pointer before its first allocation (see Classes/CMakeLists.txt).
 #include "JsonUtils.h"
 #include "Log.h"
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace {
 
-// The reader's events build the containers bottom-up: the pending members and elements of
-// every open object and array wait on two shared stacks, and each container is made when
-// it closes, sized once, from its slice of them. Numbers come as their text: an integer
-// that fits 64 bits is its own decimal text; any other number goes through the document
-// parser, so its leaf text is the one a parsed tree gives.
-class ContainerReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ContainerReader> {
+// Up to 18 digits, so it fits 64 bits whatever its sign.
+bool isPlainInteger(std::string_view t) {
+    size_t digits = t.size() - (t[0] == '-');
+    return digits <= 18 && t.find_first_of(".eE") == std::string_view::npos;
+}
+
+// The shortest digits of v > 0 that read back to it, laid out as JSON writes a double:
+// plain up to 15 integral digits (".0" when integral), "0.000ddd" down to 4 zeros, else
+// "d.ddde+XX" with at least two exponent digits.
+void appendDouble(std::string& out, double v) {
+    if (std::signbit(v)) out += '-';
+    v = std::fabs(v);
+    if (v == 0) {
+        out += "0.0";
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(r.ptr - buf)));
+    int exp = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exp);
+    std::string digits(1, buf[0]);
+    if (e > buf + 1) digits.append(buf + 2, static_cast<size_t>(e - buf - 2));
+    const int k = static_cast<int>(digits.size());
+    const int n = exp + 1;  // where the point goes, counted from the first digit
+    if (k <= n && n <= 15) {
+        out += digits;
+        out.append(static_cast<size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= 15) {
+        out.append(digits, 0, static_cast<size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<size_t>(n), std::string::npos);
+    } else if (-4 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
+        const int x = n - 1;
+        out += x < 0 ? "e-" : "e+";
+        if (std::abs(x) < 10) out += '0';
+        out += std::to_string(std::abs(x));
+    }
+}
+
+// A \u escape of a lone low surrogate comes out as its three bytes; the text is then not
+// UTF-8 and is refused.
+bool hasSurrogate(const char* s, size_t n) {
+    for (const void* p = std::memchr(s, '\xED', n); p;) {
+        size_t at = static_cast<size_t>(static_cast<const char*>(p) - s);
+        if (at + 1 < n && static_cast<unsigned char>(s[at + 1]) >= 0xA0) return true;
+        p = at + 1 < n ? std::memchr(s + at + 1, '\xED', n - at - 1) : nullptr;
+    }
+    return false;
+}
+
+// The checks every line gets, between RapidJSON's reader and a sink with the events of
+// JsonEvents (called directly, without virtual calls, for the containers): the nesting
+// limit, lone surrogates refused, numbers as their written-back text.
+template <class Sink>
+class CheckedEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckedEvents<Sink>> {
 public:
     // Texts without a backslash have no escapes to check.
-    explicit ContainerReader(bool escapes) : m_escapes(escapes) {}
-    ~ContainerReader() {
+    CheckedEvents(Sink& sink, bool escapes) : m_sink(sink), m_escapes(escapes) {}
+
+    bool Null() { return m_sink.null(); }
+    bool Bool(bool v) { return m_sink.boolean(v); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        std::string_view t(s, n);
+        if (isPlainInteger(t)) return m_sink.number(t == "-0" ? std::string_view("0") : t);
+        return jsonNumberText(t, m_number) && m_sink.number(m_number);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool) {
+        return !(m_escapes && hasSurrogate(s, n)) && m_sink.string(std::string_view(s, n));
+    }
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        return !(m_escapes && hasSurrogate(s, n)) && m_sink.key(std::string_view(s, n));
+    }
+    bool StartObject() { return ++m_depth <= kJsonMaxDepth && m_sink.startObject(); }
+    bool StartArray() { return ++m_depth <= kJsonMaxDepth && m_sink.startArray(); }
+    bool EndObject(rapidjson::SizeType) {
+        --m_depth;
+        return m_sink.endObject();
+    }
+    bool EndArray(rapidjson::SizeType) {
+        --m_depth;
+        return m_sink.endArray();
+    }
+
+private:
+    Sink& m_sink;
+    bool m_escapes;
+    int m_depth = 0;
+    std::string m_number;
+};
+
+template <class Sink>
+bool readChecked(const std::string& text, Sink& sink) {
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    CheckedEvents<Sink> events(sink, text.find('\\') != std::string::npos);
+    // Bounded by the size: the reader's UTF-8 check takes a sequence's continuation bytes
+    // without looking for the end, so a text cut inside one must not be read as a C string.
+    rapidjson::MemoryStream in(text.data(), text.size());
+    rapidjson::Reader parser;
+    // A NUL byte outside a string reads as the end of the text.
+    return !parser.Parse<kFlags>(in, events).IsError();
+}
+
+void logMalformed(const std::string& text) { eng::log("json parse failed (%zu bytes)", text.size()); }
+
+// The events build the containers bottom-up: the pending members and elements of every
+// open object and array wait on two shared stacks, and each container is made when it
+// closes, sized once, from its slice of them.
+class ContainerSink {
+public:
+    ~ContainerSink() {
         for (auto& m : m_members)
             if (m.value) m.value->release();
         for (eng::Ref* r : m_elements) r->release();
@@ -33,28 +146,18 @@ public:
         return r;
     }
 
-    bool Null() { return leaf("", 0); }
-    bool Bool(bool v) { return v ? leaf("true", 4) : leaf("false", 5); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-        std::string_view t(s, n);
-        if (isPlainInteger(t)) return t == "-0" ? leaf("0", 1) : leaf(s, n);
-        OrderedJson v = OrderedJson::parse(t.begin(), t.end(), nullptr, false);
-        if (v.is_discarded()) return false;
-        const std::string text = jsonLeafText(v);
-        return leaf(text.data(), text.size());
-    }
-    bool String(const char* s, rapidjson::SizeType n, bool) {
-        return !(m_escapes && hasSurrogate(s, n)) && leaf(s, n);
-    }
-    bool Key(const char* s, rapidjson::SizeType n, bool) {
-        if (m_escapes && hasSurrogate(s, n)) return false;
+    bool null() { return leaf(std::string_view()); }
+    bool boolean(bool v) { return leaf(v ? "true" : "false"); }
+    bool number(std::string_view t) { return leaf(jsonNumberLeaf(t)); }
+    bool string(std::string_view s) { return leaf(s); }
+    bool key(std::string_view s) {
         m_members.emplace_back();
-        m_members.back().key.assign(s, n);
+        m_members.back().key.assign(s.data(), s.size());
         return true;
     }
-    bool StartObject() { return open(true, m_members.size()); }
-    bool StartArray() { return open(false, m_elements.size()); }
-    bool EndObject(rapidjson::SizeType) {
+    bool startObject() { return open(true, m_members.size()); }
+    bool startArray() { return open(false, m_elements.size()); }
+    bool endObject() {
         const size_t start = m_open.back().start;
         m_open.pop_back();
         auto* d = new eng::Dictionary();
@@ -62,7 +165,7 @@ public:
         m_members.resize(start);
         return put(d);
     }
-    bool EndArray(rapidjson::SizeType) {
+    bool endArray() {
         const size_t start = m_open.back().start;
         m_open.pop_back();
         auto* a = new eng::Array();
@@ -77,27 +180,11 @@ private:
         size_t start;
     };
 
-    // Up to 18 digits, so it fits 64 bits whatever its sign.
-    static bool isPlainInteger(std::string_view t) {
-        size_t digits = t.size() - (t[0] == '-');
-        return digits <= 18 && t.find_first_of(".eE") == std::string_view::npos;
-    }
-    // A \u escape of a lone low surrogate comes out as its three bytes; the text is then
-    // not UTF-8, and the document parser refuses it too.
-    static bool hasSurrogate(const char* s, size_t n) {
-        for (const void* p = std::memchr(s, '\xED', n); p; ) {
-            size_t at = static_cast<size_t>(static_cast<const char*>(p) - s);
-            if (at + 1 < n && static_cast<unsigned char>(s[at + 1]) >= 0xA0) return true;
-            p = at + 1 < n ? std::memchr(s + at + 1, '\xED', n - at - 1) : nullptr;
-        }
-        return false;
-    }
     bool open(bool object, size_t start) {
-        if (m_open.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) return false;
         m_open.push_back({object, start});
         return true;
     }
-    bool leaf(const char* s, size_t n) { return put(new eng::String(s, n)); }
+    bool leaf(std::string_view s) { return put(new eng::String(s.data(), s.size())); }
     bool put(eng::Ref* r) {
         if (m_open.empty()) m_root = r;
         else if (m_open.back().object) m_members.back().value = r;  // the member whose key came last
@@ -109,25 +196,67 @@ private:
     std::vector<eng::Dictionary::Member> m_members;
     std::vector<eng::Ref*> m_elements;
     eng::Ref* m_root = nullptr;
-    bool m_escapes;
+};
+
+// JsonEvents behind the direct calls CheckedEvents makes.
+struct VirtualSink {
+    JsonEvents& e;
+    bool null() { return e.null(); }
+    bool boolean(bool v) { return e.boolean(v); }
+    bool number(std::string_view t) { return e.number(t); }
+    bool string(std::string_view s) { return e.string(s); }
+    bool key(std::string_view s) { return e.key(s); }
+    bool startObject() { return e.startObject(); }
+    bool endObject() { return e.endObject(); }
+    bool startArray() { return e.startArray(); }
+    bool endArray() { return e.endArray(); }
 };
 
 }  // namespace
 
+bool jsonNumberText(std::string_view t, std::string& out) {
+    out.clear();
+    if (t.find_first_of(".eE") == std::string_view::npos) {
+        // 19 or 20 digits: the 64-bit integers, signed or not, are their own text.
+        if (t == "-0") {
+            out = "0";
+            return true;
+        }
+        long long i;
+        unsigned long long u;
+        const char* end = t.data() + t.size();
+        if ((t[0] == '-' ? std::from_chars(t.data(), end, i).ec : std::from_chars(t.data(), end, u).ec) == std::errc()) {
+            out.assign(t.data(), t.size());
+            return true;
+        }
+    }
+    // strtod rounds correctly, and the text has been checked as a JSON number.
+    const std::string s(t);
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
+    appendDouble(out, v);
+    return true;
+}
+
+std::string_view jsonNumberLeaf(std::string_view t) {
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.remove_suffix(2);
+    return t;
+}
+
 eng::Ref* readJsonContainers(const std::string& text) {
-    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
-    ContainerReader reader(text.find('\\') != std::string::npos);
-    // Bounded by the size: the reader's UTF-8 check takes a sequence's continuation bytes
-    // without looking for the end, so a text cut inside one must not be read as a C string.
-    rapidjson::MemoryStream in(text.data(), text.size());
-    rapidjson::Reader parser;
-    // A NUL byte outside a string reads as the end of the text, as the tree's parser has it.
-    const bool ok = !parser.Parse<kFlags>(in, reader).IsError();
-    eng::Ref* root = ok ? reader.take() : nullptr;
+    ContainerSink sink;
+    eng::Ref* root = readChecked(text, sink) ? sink.take() : nullptr;
     if (!root) {
-        eng::log("json parse failed (%zu bytes)", text.size());
+        logMalformed(text);
         return nullptr;
     }
     root->autorelease();
     return root;
+}
+
+bool readJsonEvents(const std::string& text, JsonEvents& events) {
+    VirtualSink sink{events};
+    if (readChecked(text, sink)) return true;
+    logMalformed(text);
+    return false;
 }

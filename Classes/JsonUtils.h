@@ -1,106 +1,78 @@
 #pragma once
-// JSON for requests and replies, on the ordered JSON of nlohmann (document order kept),
-// and the conversion of replies into engine containers whose leaves are engine strings.
-// Reply lines are read by readJsonContainers (JsonReader.cpp, RapidJSON's event reader),
-// straight into the containers; the tree and its conversion serve everything else.
+// JSON in the client, on RapidJSON alone: reply lines read in one pass straight into engine
+// containers, the same reading as events for the request log, and the text forms both use.
+// Request lines are written with JsonLineWriter, members in call order.
 #include "Containers.h"
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-using OrderedJson = nlohmann::ordered_json;
-
-// A read-only view of one node: its kind, its text, its children and, for an object
-// member, its name. It points into a JsonDocument and stays valid while that document
-// lives unchanged. A default-made node is the null node (no node at all), which is not
-// the same as a JSON null value.
-class JsonNode {
-public:
-    enum class Type { Null, String, Number, Boolean, Array, Object };
-
-    JsonNode() = default;
-    explicit JsonNode(const OrderedJson* value, const std::string* name = nullptr) : m_value(value), m_name(name) {}
-
-    bool isValid() const { return m_value != nullptr; }
-    explicit operator bool() const { return isValid(); }
-    // Null for the null node.
-    Type type() const;
-    // The member name; empty for array elements and the root.
-    const std::string& name() const;
-    // A leaf as text: a string as it is, an integer in decimal, another number as its
-    // shortest exact text, "true"/"false", a JSON null as the empty text. An array or
-    // object gives its compact JSON text.
-    std::string asString() const;
-    // The children in document order: elements of an array, members of an object.
-    std::vector<JsonNode> asArray() const;
-    size_t size() const;
-    // The member with this name; the null node when absent or when this is not an object.
-    JsonNode asNode(const std::string& name) const;
-    // Compact JSON text of this node.
-    std::string write() const;
-    const OrderedJson* raw() const { return m_value; }
-
-private:
-    const OrderedJson* m_value = nullptr;
-    const std::string* m_name = nullptr;
-};
-
-// An owned JSON tree: parsed from text, or built member by member for a request.
-class JsonDocument {
-public:
-    // Deeper nesting than this is treated as malformed.
-    static constexpr int kMaxDepth = 512;
-
-    static JsonDocument newObject();
-    static JsonDocument newArray();
-    // A malformed text (or one nested deeper than kMaxDepth) gives a document whose root
-    // is the null node; the failure is logged with the text's length only.
-    static JsonDocument parse(const std::string& text);
-
-    bool ok() const { return m_ok; }
-    JsonNode root() const { return m_ok ? JsonNode(&m_value) : JsonNode(); }
-
-    // Members appended in call order (an existing name is replaced in place). Adding a
-    // member to anything but an object, or pushing onto anything but an array, is refused.
-    JsonDocument& addString(const std::string& name, const std::string& value);
-    JsonDocument& addNumber(const std::string& name, long long value);
-    JsonDocument& addBool(const std::string& name, bool value);
-    JsonDocument& add(const std::string& name, const JsonDocument& value);
-    JsonDocument& pushBack(const JsonDocument& value);
-    JsonDocument& pushBackString(const std::string& value);
-
-    // Compact text; bytes that are not valid UTF-8 are written as U+FFFD.
-    std::string write() const;
-
-private:
-    bool acceptsMembers() const;
-
-    OrderedJson m_value;
-    bool m_ok = false;
-};
-
-// Text of a leaf value (see JsonNode::asString).
-std::string jsonLeafText(const OrderedJson& v);
-// Compact JSON text that never throws on bad UTF-8.
-std::string jsonWrite(const OrderedJson& v);
-
-// Conversion into autoreleased engine containers: an array becomes an engine array, an
-// object an engine dictionary (a later member of the same name replaces an earlier one),
-// anything else an engine string of its leaf text. The null node gives null and prints
-// "Invalid JSON Node1"; a child that cannot be converted (nested deeper than
-// JsonDocument::kMaxDepth) gives null and prints "Invalid JSON Node2". getJSONArray of an
-// object takes its member values in order; getJSONDictionary of a non-object is empty.
-eng::Array* getJSONArray(const JsonNode& node);
-eng::Dictionary* getJSONDictionary(const JsonNode& node);
-// Each child as an engine string: arrays and objects as their compact JSON text.
-eng::Array* parseArrJSON(const JsonNode& node);
-// The first member of that name as text (compact JSON for arrays and objects); null when
-// absent or when the node is not an object.
-eng::String* getJSONvalue(const JsonNode& node, const std::string& name);
+// Deeper nesting than this is treated as malformed.
+constexpr int kJsonMaxDepth = 512;
 
 // Reads a reply line in one pass straight into autoreleased engine containers (an array, a
-// dictionary or, for a bare leaf, a string), accepting exactly the texts parse() accepts,
-// with the leaf texts and duplicate rule of the conversion above; no JSON tree is built. A
-// malformed text, or one nested deeper than JsonDocument::kMaxDepth, gives null and is
-// logged with its length only.
+// dictionary or, for a bare leaf, a string); no JSON tree is built. Leaves become engine
+// strings: a string as it is, an integer in decimal, another number as its shortest exact
+// text, "true"/"false", a JSON null as the empty text. A later member of the same name
+// replaces an earlier one. A malformed text, or one nested deeper than kJsonMaxDepth, gives
+// null and is logged with its length only.
 eng::Ref* readJsonContainers(const std::string& text);
+
+// The events of one line, for walks that build nothing (the request log). Returning false
+// stops the reading.
+class JsonEvents {
+public:
+    virtual ~JsonEvents() = default;
+    virtual bool null() = 0;
+    virtual bool boolean(bool value) = 0;
+    // The number as JSON writes it back (see jsonNumberText).
+    virtual bool number(std::string_view text) = 0;
+    virtual bool string(std::string_view value) = 0;
+    virtual bool key(std::string_view name) = 0;
+    virtual bool startObject() = 0;
+    virtual bool endObject() = 0;
+    virtual bool startArray() = 0;
+    virtual bool endArray() = 0;
+};
+// Reads the line with exactly the checks readJsonContainers makes; false (logged with the
+// length only) when it is malformed or an event stopped it.
+bool readJsonEvents(const std::string& text, JsonEvents& events);
+
+// A number's text as written back: an integer that fits 64 bits in decimal ("-0" as "0"),
+// any other number as the shortest text that reads back to the same double, with ".0" when
+// it is integral and not in exponent form ("3.0", "1e+100", "2.5e-07"). False for a number
+// beyond the double range.
+bool jsonNumberText(std::string_view written, std::string& out);
+// The leaf text of a number as jsonNumberText writes it: without a trailing ".0".
+std::string_view jsonNumberLeaf(std::string_view text);
+// Appends value as a JSON string, quotes included: '"', '\\' and control characters escaped
+// (\b \f \n \r \t, others as \u00xx), other characters as they are; each byte sequence that is
+// not UTF-8 becomes U+FFFD.
+void appendJsonString(std::string& out, std::string_view value);
+
+// A compact JSON line written by RapidJSON's Writer: members in call order, strings as
+// appendJsonString writes them.
+class JsonLineWriter {
+public:
+    JsonLineWriter();
+    ~JsonLineWriter();
+    JsonLineWriter(const JsonLineWriter&) = delete;
+    JsonLineWriter& operator=(const JsonLineWriter&) = delete;
+
+    void startObject();
+    void endObject();
+    void startArray();
+    void endArray();
+    void key(std::string_view name);
+    void string(std::string_view value);
+    void integer(long long value);
+    // A number's text from jsonNumberText.
+    void number(std::string_view text);
+    void boolean(bool value);
+    void null();
+    std::string text() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};

@@ -41,47 +41,185 @@ bool holdsSecret(const std::string& text, const std::vector<std::string>& secret
     return false;
 }
 
-// Blanks the secret members and every leaf holding a secret value, however deep. False
-// when a member name holds one (the line is then not shown at all).
-bool blankSecrets(OrderedJson& v, const std::vector<std::string>& secrets) {
-    if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (holdsSecret(it.key(), secrets)) return false;
-            if (isSecretKey(it.key())) it.value() = "";
-            else if (!blankSecrets(it.value(), secrets)) return false;
-        }
-    } else if (v.is_array()) {
-        for (OrderedJson& c : v)
-            if (!blankSecrets(c, secrets)) return false;
-    } else if (holdsSecret(jsonLeafText(v), secrets)) {
-        v = "";
-    }
-    return true;
-}
-
 MySocket::RequestObserver& requestObserver() {
     static MySocket::RequestObserver observer;
     return observer;
 }
 
-// Account requests carry the login name, password digests and the channel's login result
-// in keys of their own: keep "c", blank everything else.
-void blankAllButCommand(OrderedJson& v) {
-    if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "c") it.value() = "";
-    } else if (v.is_array()) {
-        for (OrderedJson& c : v) blankAllButCommand(c);
-    }
-}
+// The redacted forms of a request line, both written in one reading; which one is shown
+// depends on the whole line, known at its end.
+//
+// A game request (an object with "k", or a list holding one) has its secret members blanked
+// and every leaf holding a session secret value, however deep; a member name holding one
+// keeps the line from being shown at all. Account requests carry the login name, password
+// digests and the channel's login result in keys of their own: "c" is kept, everything
+// else blanked.
+class RequestRedaction : public JsonEvents {
+public:
+    explicit RequestRedaction(const std::vector<std::string>& secrets) : m_secrets(secrets) {}
 
-bool isGameRequest(const OrderedJson& v) {
-    if (v.is_object()) return v.contains("k");
-    if (v.is_array())
-        for (const OrderedJson& c : v)
-            if (c.is_object() && c.contains("k")) return true;
-    return false;
-}
+    bool isGameRequest() const { return m_game; }
+    bool secretInName() const { return m_secretName; }
+    std::string gameForm() const { return m_gameOut.text(); }
+    std::string accountForm() const { return m_accountOut.text(); }
+
+    bool null() override {
+        leaf(std::string_view(), [](JsonLineWriter& w) { w.null(); });
+        return true;
+    }
+    bool boolean(bool v) override {
+        leaf(v ? "true" : "false", [v](JsonLineWriter& w) { w.boolean(v); });
+        return true;
+    }
+    bool number(std::string_view t) override {
+        leaf(jsonNumberLeaf(t), [t](JsonLineWriter& w) { w.number(t); });
+        return true;
+    }
+    bool string(std::string_view v) override {
+        leaf(v, [v](JsonLineWriter& w) { w.string(v); });
+        return true;
+    }
+    bool key(std::string_view k) override {
+        if ((m_depth == 1 && !m_rootArray) || (m_depth == 2 && m_rootArray)) m_game = m_game || k == "k";
+        if (!m_gameForm.skip) {
+            if (holdsSecret(std::string(k), m_secrets)) m_secretName = true;
+            m_gameOut.key(k);
+            m_gameForm.blankNext = isSecretKey(std::string(k));
+        }
+        if (!m_accountForm.skip) {
+            m_accountOut.key(k);
+            if (!m_accountForm.verbatim) (k == "c" ? m_accountForm.verbatimNext : m_accountForm.blankNext) = true;
+        }
+        return true;
+    }
+    bool startObject() override { return open(false); }
+    bool startArray() override { return open(true); }
+    bool endObject() override {
+        --m_depth;
+        if (m_gameForm.close()) m_gameOut.endObject();
+        if (m_accountForm.close()) m_accountOut.endObject();
+        return true;
+    }
+    bool endArray() override {
+        --m_depth;
+        if (m_gameForm.close()) m_gameOut.endArray();
+        if (m_accountForm.close()) m_accountOut.endArray();
+        return true;
+    }
+
+private:
+    // Where one form stands: inside a blanked value (skip counts its open containers), or
+    // inside a value copied as it is (verbatim counts them).
+    struct Form {
+        int skip = 0;
+        int verbatim = 0;
+        bool blankNext = false;
+        bool verbatimNext = false;
+
+        // Whether the value starting here is written; a blanked one is written as "".
+        bool enter(JsonLineWriter& w, bool container) {
+            if (skip) {
+                skip += container;
+                return false;
+            }
+            if (blankNext) {
+                blankNext = false;
+                w.string("");
+                skip = container;
+                return false;
+            }
+            if (verbatimNext) {
+                verbatimNext = false;
+                verbatim = container;
+            } else if (verbatim) {
+                verbatim += container;
+            }
+            return true;
+        }
+        // Whether the container ending here is written.
+        bool close() {
+            if (skip) {
+                --skip;
+                return false;
+            }
+            if (verbatim) --verbatim;
+            return true;
+        }
+    };
+
+    template <class Write>
+    void leaf(std::string_view text, Write write) {
+        if (m_depth == 0) return;  // a bare leaf line is not shown
+        if (m_gameForm.enter(m_gameOut, false)) {
+            if (holdsSecret(std::string(text), m_secrets)) m_gameOut.string("");
+            else write(m_gameOut);
+        }
+        if (m_accountForm.enter(m_accountOut, false)) write(m_accountOut);
+    }
+    bool open(bool array) {
+        if (m_depth++ == 0) m_rootArray = array;
+        if (m_gameForm.enter(m_gameOut, true)) array ? m_gameOut.startArray() : m_gameOut.startObject();
+        if (m_accountForm.enter(m_accountOut, true)) array ? m_accountOut.startArray() : m_accountOut.startObject();
+        return true;
+    }
+
+    const std::vector<std::string>& m_secrets;
+    JsonLineWriter m_gameOut, m_accountOut;
+    Form m_gameForm, m_accountForm;
+    int m_depth = 0;
+    bool m_rootArray = false;
+    bool m_game = false;
+    bool m_secretName = false;
+};
+
+// The "c" of the request object (the first element of a list): "" when it is no string.
+class RequestCommandOf : public JsonEvents {
+public:
+    std::string command;
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool) override { return value(nullptr); }
+    bool number(std::string_view) override { return value(nullptr); }
+    bool string(std::string_view v) override { return value(&v); }
+    bool key(std::string_view k) override {
+        m_atC = m_depth == m_objectDepth && k == "c";
+        return true;
+    }
+    bool startObject() override {
+        if (m_depth == 0 || (m_depth == 1 && m_rootArray && !m_firstDone)) m_objectDepth = m_depth + 1;
+        return open();
+    }
+    bool startArray() override {
+        if (m_depth == 0) m_rootArray = true;
+        return open();
+    }
+    bool endObject() override { return close(); }
+    bool endArray() override { return close(); }
+
+private:
+    bool value(const std::string_view* s) {
+        if (m_atC && m_depth == m_objectDepth) command = s ? std::string(*s) : std::string();
+        m_atC = false;
+        if (m_depth == 1) m_firstDone = true;
+        return true;
+    }
+    bool open() {
+        value(nullptr);
+        ++m_depth;
+        return true;
+    }
+    bool close() {
+        if (m_depth == m_objectDepth) m_objectDepth = -1;  // the request object has ended
+        if (--m_depth == 1) m_firstDone = true;
+        return true;
+    }
+
+    int m_depth = 0;
+    int m_objectDepth = -1;
+    bool m_rootArray = false;
+    bool m_firstDone = false;
+    bool m_atC = false;
+};
 
 double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -125,35 +263,21 @@ eng::Array* newReplyLines(const std::string& text) {
 }
 
 std::string redactRequestForLog(const std::string& line) {
-    bool json = false;
-    OrderedJson v;
-    if (!line.empty()) {
-        // parse() refuses deep nesting, so the walks below stay shallow. Its own log line
-        // for a failure names the length only.
-        JsonDocument doc = JsonDocument::parse(line);
-        if (doc.ok()) {
-            v = *doc.root().raw();
-            json = v.is_structured();
-        }
-    }
+    const std::vector<std::string> secrets = sessionSecrets();
+    RequestRedaction r(secrets);
+    // The reading refuses deep nesting; its own log line for a failure names the length only.
+    const bool json = !line.empty() && readJsonEvents(line, r);
     const std::string length = "(" + std::to_string(line.size()) + " bytes, ";
-    if (!json) return length + "not JSON)";
-    if (!isGameRequest(v)) {
-        blankAllButCommand(v);
-        return jsonWrite(v);
-    }
-    if (!blankSecrets(v, sessionSecrets())) return length + "not shown)";
-    return jsonWrite(v);
+    // A bare leaf writes no form.
+    if (!json || r.gameForm().empty()) return length + "not JSON)";
+    if (!r.isGameRequest()) return r.accountForm();
+    if (r.secretInName()) return length + "not shown)";
+    return r.gameForm();
 }
 
 std::string requestCommand(const std::string& line) {
-    JsonDocument doc = JsonDocument::parse(line);
-    if (!doc.ok()) return std::string();
-    const OrderedJson* v = doc.root().raw();
-    if (v->is_array() && !v->empty()) v = &v->front();
-    if (!v->is_object()) return std::string();
-    auto c = v->find("c");
-    return c != v->end() && c->is_string() ? c->get<std::string>() : std::string();
+    RequestCommandOf c;
+    return readJsonEvents(line, c) ? c.command : std::string();
 }
 
 void MySocket::setRequestObserver(RequestObserver observer) { requestObserver() = std::move(observer); }

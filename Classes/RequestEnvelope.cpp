@@ -1,4 +1,5 @@
 #include "RequestEnvelope.h"
+#include "JsonUtils.h"
 #include "MySocket.h"
 #include "PlayerState.h"
 #include "UserDefault.h"
@@ -25,7 +26,32 @@ eng::Dictionary* newRequestDictionary(const std::string& content, const std::str
     return d;
 }
 
-std::string wrap(const OrderedJson& object) { return "[" + jsonWrite(object) + "]"; }
+// Members are set in order; a key given twice keeps its first place with the later value.
+void set(RequestMemberList& object, RequestMember m) {
+    for (RequestMember& o : object)
+        if (o.key == m.key) {
+            o = std::move(m);
+            return;
+        }
+    object.push_back(std::move(m));
+}
+
+void set(RequestMemberList& object, const std::string& key, const std::string& value) { set(object, {key, value}); }
+
+// "[" + the object, compact, members in order + "]".
+std::string wrap(const RequestMemberList& object) {
+    JsonLineWriter w;
+    w.startArray();
+    w.startObject();
+    for (const RequestMember& m : object) {
+        w.key(m.key);
+        if (m.isNumber) w.integer(m.number);
+        else w.string(m.text);
+    }
+    w.endObject();
+    w.endArray();
+    return w.text();
+}
 
 std::string gameHost() { return eng::UserDefault::shared().getStringForKey(kGameServerHostSetting); }
 std::string gamePort() { return eng::UserDefault::shared().getStringForKey(kGameServerPortSetting); }
@@ -73,26 +99,24 @@ GameRequest& GameRequest::withoutUserKey() {
 }
 
 GameRequest& GameRequest::beforeCommand(const std::string& key, const std::string& value) {
-    m_beforeCommand.emplace_back(key, OrderedJson(value));
+    m_beforeCommand.push_back({key, value});
     return *this;
 }
 
 std::string GameRequest::content() const {
-    // Built member by member: an ordered object keeps insertion order, and a key given
-    // twice keeps its first place with the later value.
-    OrderedJson o = OrderedJson::object();
-    o["k"] = m_k;
-    for (const auto& m : m_beforeCommand) o[m.first] = m.second;
-    o["c"] = m_c;
-    const OrderedJson uk = global_UserKey.getString();
+    RequestMemberList o;
+    set(o, "k", m_k);
+    for (const RequestMember& m : m_beforeCommand) set(o, m);
+    set(o, "c", m_c);
+    const std::string uk = global_UserKey.getString();
     for (size_t i = 0; i < m_members.size(); ++i) {
-        if (m_userKey == UserKey::AtMarker && i == m_userKeyAt) o["uk"] = uk;
-        o[m_members[i].first] = m_members[i].second;
+        if (m_userKey == UserKey::AtMarker && i == m_userKeyAt) set(o, "uk", uk);
+        set(o, m_members[i]);
     }
     if (m_userKey == UserKey::AfterOwnKeys || (m_userKey == UserKey::AtMarker && m_userKeyAt >= m_members.size()))
-        o["uk"] = uk;
-    o["sin"] = global_sin.getString();
-    o["ln"] = global_ln.getString();
+        set(o, "uk", uk);
+    set(o, "sin", global_sin.getString());
+    set(o, "ln", global_ln.getString());
     return wrap(o);
 }
 
@@ -105,9 +129,9 @@ void GameRequest::send(MySocketDelegate* delegate) const { sendRequest(content()
 AccountRequest::AccountRequest(std::string c) : m_c(std::move(c)) {}
 
 std::string AccountRequest::content() const {
-    OrderedJson o = OrderedJson::object();
-    o["c"] = m_c;
-    for (const auto& m : m_members) o[m.first] = m.second;
+    RequestMemberList o;
+    set(o, "c", m_c);
+    for (const RequestMember& m : m_members) set(o, m);
     return wrap(o);
 }
 

@@ -13,7 +13,6 @@
 //
 // The address comes from the stored settings when the request is sent.
 #include "Containers.h"
-#include "JsonUtils.h"
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -36,26 +35,35 @@ eng::Dictionary* makeRequestDictionary(const std::string& content, const std::st
 void sendRequest(const std::string& content, const std::string& host, const std::string& port,
                  MySocketDelegate* delegate);
 
+// One member of a request object: a string, or a number.
+struct RequestMember {
+    std::string key;
+    std::string text;
+    long long number = 0;
+    bool isNumber = false;
+};
+using RequestMemberList = std::vector<RequestMember>;
+
 // The members of one request object, in call order. Shared by both kinds of request.
 template <class Self>
 class RequestMembers {
 public:
-    Self& add(const std::string& key, const std::string& value) { return put(key, OrderedJson(value)); }
-    Self& add(const std::string& key, const char* value) { return put(key, OrderedJson(value ? value : "")); }
+    Self& add(const std::string& key, const std::string& value) { return put({key, value}); }
+    Self& add(const std::string& key, const char* value) { return put({key, value ? value : ""}); }
     Self& add(const std::string& key, const eng::String* value) {
-        return put(key, OrderedJson(value ? value->getString() : std::string()));
+        return put({key, value ? value->getString() : std::string()});
     }
     // Numbers go through addNumber, so that add("n", 0) cannot slip in as a null text.
     template <class T>
     std::enable_if_t<std::is_arithmetic<T>::value, Self&> add(const std::string& key, T value) = delete;
-    Self& addNumber(const std::string& key, long long value) { return put(key, OrderedJson(value)); }
+    Self& addNumber(const std::string& key, long long value) { return put({key, std::string(), value, true}); }
 
 protected:
-    Self& put(const std::string& key, OrderedJson value) {
-        m_members.emplace_back(key, std::move(value));
+    Self& put(RequestMember member) {
+        m_members.push_back(std::move(member));
         return static_cast<Self&>(*this);
     }
-    std::vector<std::pair<std::string, OrderedJson>> m_members;
+    RequestMemberList m_members;
 };
 
 class GameRequest : public RequestMembers<GameRequest> {
@@ -81,7 +89,7 @@ private:
     enum class UserKey { AfterOwnKeys, AtMarker, None };
     std::string m_k;
     std::string m_c;
-    std::vector<std::pair<std::string, OrderedJson>> m_beforeCommand;
+    RequestMemberList m_beforeCommand;
     UserKey m_userKey = UserKey::AfterOwnKeys;
     size_t m_userKeyAt = 0;
 };

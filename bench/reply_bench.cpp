@@ -3,7 +3,7 @@
 // Replies of 1 KB, 64 KB and 1 MiB shaped like the game's: an array of elements with "c"
 // and "p", one carrying a list of player records beside "p", one a nested list of records.
 // Beside it the tree path (an ordered JSON tree, then converted) for comparison.
-#include "JsonUtils.h"
+#include "JsonTree.h"
 #include "Log.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"

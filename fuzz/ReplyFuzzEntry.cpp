@@ -1,5 +1,5 @@
 #include "ReplyFuzzEntry.h"
-#include "JsonUtils.h"
+#include "JsonTree.h"
 #include "Log.h"
 #include "MySocket.h"
 #include "PlayerState.h"
@@ -48,11 +48,22 @@ void checkSplit(const std::string& text, const std::vector<std::string>& lines) 
     if (joined != stripped) broken("split lost or added bytes");
 }
 
-// The same containers, leaf for leaf.
+// Two texts of one double, the second (the reader's) no longer than the first (the tree's,
+// whose number writing is not always the shortest, nor the nearest of equal length).
+bool sameNumber(const std::string& tree, const std::string& read) {
+    if (tree.empty() || read.empty() || read.size() > tree.size()) return false;
+    char* end1 = nullptr;
+    char* end2 = nullptr;
+    const double a = std::strtod(tree.c_str(), &end1);
+    const double b = std::strtod(read.c_str(), &end2);
+    return *end1 == 0 && *end2 == 0 && a == b;
+}
+
+// The same containers, leaf for leaf (x is the tree's).
 bool sameTree(eng::Ref* x, eng::Ref* y) {
     if (auto* s = dynamic_cast<eng::String*>(x)) {
         auto* t = dynamic_cast<eng::String*>(y);
-        return t && s->getString() == t->getString();
+        return t && (s->getString() == t->getString() || sameNumber(s->getString(), t->getString()));
     }
     if (auto* a = dynamic_cast<eng::Array*>(x)) {
         auto* b = dynamic_cast<eng::Array*>(y);

@@ -9,8 +9,8 @@
 
 namespace {
 
-eng::Array* arrayOf(const OrderedJson& j) { return getJSONArray(JsonDocument::parse(j.dump()).root()); }
-eng::Dictionary* dictionaryOf(const OrderedJson& j) { return getJSONDictionary(JsonDocument::parse(j.dump()).root()); }
+eng::Array* arrayOf(const OrderedJson& j) { return dynamic_cast<eng::Array*>(readJsonContainers(j.dump())); }
+eng::Dictionary* dictionaryOf(const OrderedJson& j) { return dynamic_cast<eng::Dictionary*>(readJsonContainers(j.dump())); }
 
 OrderedJson servers(std::initializer_list<const char*> names) {
     OrderedJson list = OrderedJson::array();

@@ -13,7 +13,7 @@
 namespace {
 
 eng::Dictionary* dictionaryOf(const OrderedJson& j) {
-    return getJSONDictionary(JsonDocument::parse(j.dump()).root());
+    return dynamic_cast<eng::Dictionary*>(readJsonContainers(j.dump()));
 }
 
 // One key of the profile: the value the server sends and what the player state must hold.

@@ -3,6 +3,7 @@
 // folder under a temp directory, and the package root where the build put the game
 // database. Nothing is left open afterwards.
 #include "DBLookup.h"
+#include "JsonTree.h"  // OrderedJson for building replies
 #include "FileUtils.h"
 #include "Log.h"
 #include "MySqlite.h"

@@ -1,6 +1,8 @@
 // Parsing replies, building requests and converting JSON into engine containers.
 #include "GameFixture.h"
 #include "JsonUtils.h"
+#include "RequestEnvelope.h"
+#include <random>
 
 namespace {
 
@@ -61,6 +63,9 @@ const std::vector<std::string>& malformedTexts() {
 struct LeafCase {
     const char* json;
     const char* text;
+    // The reference tree's text where it is not the shortest, or another of equal length
+    // (both read back to the same double).
+    const char* treeText = nullptr;
 };
 // DESIGN 7's leaf texts, with the edges of each kind.
 const LeafCase kLeafCases[] = {
@@ -89,6 +94,12 @@ const LeafCase kLeafCases[] = {
     {"1e-400", "0"},
     {"1e100", "1e+100"},
     {"2.5e-7", "2.5e-07"},
+    {"1e15", "1e+15"},
+    {"123456789012345.6", "123456789012345.6"},
+    {"0.0001", "0.0001"},
+    {"0.00001", "1e-05"},
+    {"4.1752050594835004e+78", "4.1752050594835e+78", "4.1752050594835004e+78"},
+    {"4018125518583.7813", "4018125518583.7812", "4018125518583.7813"},
     {"true", "true"},
     {"false", "false"},
     {"null", ""},
@@ -128,8 +139,9 @@ TEST_F(JsonTest, LeavesBecomeText) {
         ASSERT_NE(a, nullptr);
         ASSERT_EQ(a->count(), 1u);
         ASSERT_NE(str(a->objectAtIndex(0)), nullptr);
-        EXPECT_EQ(str(a->objectAtIndex(0))->getString(), c.text);
-        EXPECT_EQ(doc.root().asArray().at(0).asString(), c.text);
+        const std::string text = c.treeText ? c.treeText : c.text;
+        EXPECT_EQ(str(a->objectAtIndex(0))->getString(), text);
+        EXPECT_EQ(doc.root().asArray().at(0).asString(), text);
     }
 }
 
@@ -291,6 +303,33 @@ TEST_F(JsonTest, RequestsAreWrittenCompactInMemberOrder) {
     JsonDocument back = JsonDocument::parse("[" + req.write() + "]");
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(leaf(getJSONDictionary(back.root().asArray().at(0)), "n"), "飞龙队");
+}
+
+// The request writer sends the bytes the servers have always been sent: the reference's
+// compact text, each broken UTF-8 sequence as U+FFFD, control characters as \u00xx.
+TEST_F(JsonTest, RequestLinesKeepTheirBytes) {
+    std::vector<std::string> texts = {"", "plain", "飞龙队", "🏀", "a\"b\\c/d", std::string("\0x", 2), "\x7f",
+                                      "ab\xe4\xb8", "\xe4\xb8" "a", "\xc0\x80", "\xed\xa0\x80", "\xf0\x9f\x8f",
+                                      "\xf4\x90\x80\x80", "\xf5", "\x80z", "\xff\xfe"};
+    for (int c = 1; c < 0x20; ++c) texts.push_back(std::string(1, static_cast<char>(c)) + "z");
+    const unsigned char alphabet[] = {'a',  '"',  '\\', 0x01, 0x1f, 0x7f, 0x80, 0x8f, 0x9f, 0xa0, 0xbf, 0xc0,
+                                      0xc2, 0xdf, 0xe0, 0xe4, 0xed, 0xf0, 0xf4, 0xf5, 0xff, 0xb8};
+    std::mt19937 rng(13);
+    for (int i = 0; i < 5000; ++i) {
+        std::string t;
+        for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) t += static_cast<char>(alphabet[rng() % sizeof alphabet]);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        OrderedJson old = OrderedJson::object();
+        old["c"] = "x";
+        old["t"] = t;
+        old["k" + t] = "v";
+        old["n"] = -42;
+        const std::string want = "[" + old.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "]";
+        ASSERT_EQ(AccountRequest("x").add("t", t).add("k" + t, "v").addNumber("n", -42).content(), want)
+            << testing::PrintToString(t);
+    }
 }
 
 TEST_F(JsonTest, WritingNeverThrowsAndRefusesMisuse) {

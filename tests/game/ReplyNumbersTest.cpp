@@ -12,9 +12,9 @@ namespace {
 
 // The leaf "n" of {"n": <json>} as the game reads it, through the reply conversion.
 std::optional<int> leafOf(const std::string& json) {
-    JsonDocument doc = JsonDocument::parse("{\"n\":" + json + "}");
-    EXPECT_TRUE(doc.ok()) << json;
-    eng::Dictionary* d = getJSONDictionary(doc.root());
+    auto* d = dynamic_cast<eng::Dictionary*>(readJsonContainers("{\"n\":" + json + "}"));
+    EXPECT_NE(d, nullptr) << json;
+    if (!d) return std::nullopt;
     return eng::intLeaf(d->objectForKey("n"));
 }
 

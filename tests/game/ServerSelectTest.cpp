@@ -38,8 +38,8 @@ protected:
                                {"p", i == 0 ? std::string("1") : std::to_string(m_game->port())}});
             udp.push_back({{"p", std::to_string(9000 + i)}});
         }
-        setRetainedArray(m_servArray, getJSONArray(JsonDocument::parse(servers.dump()).root()));
-        setRetainedArray(m_servUdpArray, getJSONArray(JsonDocument::parse(udp.dump()).root()));
+        setRetainedArray(m_servArray, dynamic_cast<eng::Array*>(readJsonContainers(servers.dump())));
+        setRetainedArray(m_servUdpArray, dynamic_cast<eng::Array*>(readJsonContainers(udp.dump())));
         global_serverName = "服务器0";
         global_serverKey = "s0";
         eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");

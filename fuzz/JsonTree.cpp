@@ -1,4 +1,4 @@
-#include "JsonUtils.h"
+#include "JsonTree.h"
 #include "Log.h"
 #include <cstdio>
 
