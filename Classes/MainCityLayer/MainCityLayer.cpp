@@ -677,7 +677,8 @@ void MainCityLayer::hideAndStop(Node* node) {
     node->stopAllActions();
 }
 
-PlaceholderPage* MainCityLayer::openPage(PlaceholderPage* page, bool click) {
+template <class Page>
+Page* MainCityLayer::openPage(Page* page, bool click) {
     if (click) playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
@@ -771,9 +772,9 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
     if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
-    PlaceholderPage* page = CCardProp::ShowCardPropPage();
-    if (page) page->initInfo(6, 0, nullptr, nullptr);
+    CCardProp* page = CCardProp::ShowCardPropPage();
     openPage(page, true);
+    if (page) page->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {

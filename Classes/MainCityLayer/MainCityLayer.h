@@ -5,6 +5,7 @@
 // the announcements ("ggn") every 100 s online.
 #include "Label.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/HelpBox.h"
 #include "Animation.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
@@ -154,7 +155,8 @@ protected:
 private:
     // The usual opener: click (when asked and music is on), the first-layer flag, the
     // timer's sending stopped, the page added at z-order 9.
-    PlaceholderPage* openPage(PlaceholderPage* page, bool click);
+    template <class Page>
+    Page* openPage(Page* page, bool click);
     void hideAndStop(eng::Node* node);
     void showGuidePanel(const char* text);
     void touchGuidePanel();

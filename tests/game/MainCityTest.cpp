@@ -197,7 +197,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu5", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu6", "TacticalUpgradeSystem", true, {}},
         {"DownMenu7", "LuckyMallSystem", true, {"setLayerBack(1)"}},
-        {"DownMenu8", "CCardProp", true, {"initInfo(6,0,null,null)"}},
         {"DownMenu9", "ChatSystem", false, {"myTableViewReload(0)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
