@@ -1,0 +1,237 @@
+// The card inventory opened from the main city, over its real layout, the real touch path and
+// scroll view and the virtual clock, talking to the stand-in game server whose world holds
+// the club's bag.
+#include "CardFixture.h"
+#include "MainCityFixtureClub.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "MessageBuy/MessageBuy.h"
+#include "NotificationCenter.h"
+
+using eng::TestHost;
+using logintest::frames;
+using logintest::messages;
+
+namespace {
+
+std::string text(const std::string& name) { return TestHost::textOf(TestHost::findByName(name)); }
+bool shown(const std::string& name) { return TestHost::isShown(TestHost::findByName(name)); }
+eng::MenuItem* item(const std::string& name) { return dynamic_cast<eng::MenuItem*>(TestHost::findByName(name)); }
+
+// A point of the card area on no use button, from which swipes start.
+const eng::Point kSwipeFrom(700, 200);
+
+struct Opener : CCardPropDelegate {
+    int finished = 0;
+    void afterCCardPropDelegateFinish() override { ++finished; }
+};
+
+}  // namespace
+
+class CardPropTest : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        setFixtureClub();
+        global_UserKey.setString(club().userKey);
+    }
+
+    // The main city and its card-bag button; the page's list arrives at its next ticks.
+    CCardProp* open(bool waitForList = true) {
+        eng::Director::shared()->reset();
+        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+        TestHost::advanceFrames(1);
+        m_city = logintest::running<MainCityLayer>();
+        EXPECT_NE(m_city, nullptr);
+        gametestClearRequests();
+        EXPECT_TRUE(TestHost::tapNamed("DownMenu8"));
+        CCardProp* page = this->page();
+        if (waitForList) TestHost::advanceFrames(frames(0.25));
+        return page;
+    }
+    void gametestClearRequests() { m_game->kit().clearRecords(); }
+    static CCardProp* page() {
+        auto pages = TestHost::findAllOfKind<CCardProp>();
+        return pages.size() == 1 ? pages[0] : nullptr;
+    }
+    static CCardPropSub* tile(size_t i) {
+        CCardProp* p = page();
+        return p && i < p->tiles()->count() ? static_cast<CCardPropSub*>(p->tiles()->objectAtIndex(i)) : nullptr;
+    }
+    static std::vector<std::string> tileNames() {
+        std::vector<std::string> out;
+        for (eng::Ref* r : *page()->tiles())
+            out.push_back(TestHost::textOf(TestHost::findByName("playername", static_cast<eng::Node*>(r))));
+        return out;
+    }
+    static void swipe(float dx) {
+        TestHost::drag(kSwipeFrom, eng::Point(kSwipeFrom.x + dx, kSwipeFrom.y), 4);
+        TestHost::advanceFrames(frames(1.0));  // the page slides back into the view
+    }
+    static void tapOk() {
+        auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+        ASSERT_FALSE(boxes.empty());
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleSureMenu", boxes.back())));
+    }
+    // Scripted "upp" of these entries (pk, id, c), the others' values fixed.
+    void scriptCards(const std::vector<std::tuple<std::string, std::string, std::string, std::string>>& cards) {
+        standin::Json n = standin::Json::array();
+        for (const auto& [pk, id, c, ys] : cards)
+            n.push_back({{"pk", pk}, {"id", id}, {"dj", "1"}, {"jg", "100"}, {"zdl", "500"}, {"ys", ys}, {"c", c}});
+        scriptGame("upp", standin::Reply::line(standin::Json::array({{{"c", "upp"}, {"p", standin::Json::object()}, {"n", n}}})));
+    }
+    // Gives the club more cards of the player catalogue (a card per player not yet held).
+    void giveCards(int n) {
+        std::set<std::string> players;
+        for (const auto& r : club().roster) players.insert(r.playerKey);
+        for (const auto& b : club().bag) players.insert(m_world->card(b.cardKey)->playerKey);
+        for (int i = 1; i <= 60 && n > 0; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "kp%04d", i);
+            auto c = m_world->card(key);
+            if (!c || players.count(c->playerKey)) continue;
+            players.insert(c->playerKey);
+            m_world->giveCard(m_account, key);
+            --n;
+        }
+    }
+
+    MainCityLayer* m_city = nullptr;
+};
+
+TEST_F(CardPropTest, OpensFromTheMainCityAndAsksForTheListAfterATenth) {
+    global_bIsFirstLayerOpen = false;
+    CCardProp* p = open(false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getParent(), m_city);
+    EXPECT_EQ(p->getZOrder(), 9);
+    EXPECT_TRUE(global_bIsFirstLayerOpen);
+    EXPECT_FALSE(m_city->refreshEnabled());
+    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 0u);
+    TestHost::advanceFrames(5);
+    EXPECT_TRUE(sent("upp").empty());
+    TestHost::advanceFrames(1);
+    auto upp = sent("upp");
+    ASSERT_EQ(upp.size(), 1u);
+    EXPECT_EQ(keysOf(upp[0]), (std::vector<std::string>{"k", "c", "uk", "dy", "zy", "sc", "lx", "sin", "ln"}));
+    for (const char* k : {"dy", "zy", "sc"}) EXPECT_EQ(upp[0].text(k), "") << k;
+    EXPECT_EQ(upp[0].text("lx"), "0");
+    EXPECT_EQ(upp[0].text("k"), "ml");
+    // The reply handler, scheduled after the start timer, reads the reply in the same frame.
+    EXPECT_EQ(p->tiles()->count(), 6u);
+    TestHost::advanceFrames(6);
+
+    // The starting bag: eight player cards and two coach cards.
+    EXPECT_EQ(p->playerCards().size(), 8u);
+    EXPECT_EQ(p->coachCards().size(), 2u);
+    EXPECT_EQ(p->tiles()->count(), 6u);
+    EXPECT_EQ(text("selctNum"), "1/2");
+    EXPECT_EQ(text("holdcard"), "10/80");
+    EXPECT_TRUE(shown("leftArrow"));
+    EXPECT_TRUE(shown("rightArrow"));
+    EXPECT_FALSE(shown("haveno"));
+    EXPECT_FALSE(shown("sellButton"));
+    EXPECT_TRUE(shown("selectSellPlayerButton"));
+    // The arrows blink: half a second later they have faded.
+    TestHost::advanceFrames(frames(0.4));
+    EXPECT_EQ(dynamic_cast<eng::Sprite*>(TestHost::findByName("leftArrow"))->getOpacity(), 0);
+    // Two columns by three rows, left to right, top to bottom.
+    const eng::Size t(340, 130);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(tile(i)->getPosition().x, 6 + (i % 2) * 1.002f * t.width);
+        EXPECT_FLOAT_EQ(tile(i)->getPosition().y, 450 - 1.1f * t.height - (i / 2) * 1.15f * t.height);
+        EXPECT_EQ(tile(i)->getType(), CCardPropSub::kPlayerCard);
+        EXPECT_EQ(TestHost::textOf(TestHost::findByName("gongzi", tile(i))), "战斗力: " + p->playerCards()[i].power);
+    }
+}
+
+TEST_F(CardPropTest, EntriesRepeatByTheirCountAndSortByQualityThenStars) {
+    scriptCards({{"kp0001", "1", "1", "1"},   // quality 1
+                 {"kp0043", "2", "1", "3"},   // quality 15
+                 {"kp0007", "3", "0", "2"},   // dropped
+                 {"kp0044", "4", "3", "2"},   // quality 15 with two stars; three entries, one card
+                 {"kp0048", "5", "1", "1"},   // 周平 (quality 9), one star
+                 {"kp0009", "6", "1", "4"},   // 周平 again, four stars: first of the two
+                 {"dj0001", "7", "1", "0"},
+                 {"dj0005", "8", "2", "0"}});
+    CCardProp* p = open();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->entryList()->count(), 10u);
+    std::vector<std::string> order;
+    for (const auto& c : p->playerCards()) order.push_back(c.id);
+    const int q44 = std::stoi(gametest::rawColumn(global_pDB, "SELECT \"p_quality_No.\" FROM zq_basketballer WHERE key = 'qy0044'")[0]);
+    ASSERT_EQ(q44, 15);
+    EXPECT_EQ(order, (std::vector<std::string>{"2", "4", "6", "5", "1"}));
+    ASSERT_EQ(p->coachCards().size(), 2u);
+    EXPECT_EQ(p->coachCards()[0].key, "dj0005");
+    EXPECT_EQ(text("holdcard"), "7/80");
+    EXPECT_EQ(text("selctNum"), "1/1");
+    EXPECT_FALSE(shown("leftArrow"));
+}
+
+TEST_F(CardPropTest, SwipesTurnPagesThroughTheScrollViewAndWrapAround) {
+    CCardProp* p = open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->pageCount(), 2);
+    const std::vector<std::string> first = tileNames();
+    swipe(-110);  // not far enough
+    EXPECT_EQ(p->page(), 0);
+    swipe(-121);
+    EXPECT_EQ(p->page(), 1);
+    EXPECT_EQ(text("selctNum"), "2/2");
+    EXPECT_EQ(p->tiles()->count(), 2u);
+    swipe(-121);  // past the last page: the first
+    EXPECT_EQ(p->page(), 0);
+    EXPECT_EQ(tileNames(), first);
+    swipe(121);  // before the first: the last
+    EXPECT_EQ(p->page(), 1);
+    swipe(121);
+    EXPECT_EQ(p->page(), 0);
+    // The new page slides in from the side and settles inside the view.
+    TestHost::drag(kSwipeFrom, eng::Point(kSwipeFrom.x - 130, kSwipeFrom.y), 4);
+    EXPECT_GT(p->cardArea()->getContentOffset().x, 0);
+    TestHost::advanceFrames(frames(1.5));
+    EXPECT_FLOAT_EQ(p->cardArea()->getContentOffset().x, 0);
+}
+
+TEST_F(CardPropTest, OnePageOfCardsDoesNotTurn) {
+    scriptCards({{"kp0001", "1", "6", "1"}});
+    CCardProp* p = open();
+    ASSERT_EQ(p->playerCards().size(), 1u);  // one id six times: one card
+    swipe(-200);
+    EXPECT_EQ(p->page(), 0);
+    EXPECT_FALSE(shown("leftArrow"));
+}
+
+TEST_F(CardPropTest, TabsShowTheirOwnCardsAndEmptyTexts) {
+    CCardProp* p = open();
+    const int clicks0 = static_cast<int>(TestHost::effectsPlayed().size());
+    ASSERT_TRUE(TestHost::tapNamed("playerbutton"));  // already the player tab: nothing
+    EXPECT_EQ(static_cast<int>(TestHost::effectsPlayed().size()), clicks0);
+    ASSERT_TRUE(TestHost::tapNamed("coachButton"));
+    EXPECT_EQ(p->tab(), cardpages::kCoachTab);
+    EXPECT_EQ(TestHost::effectsPlayed().back(), ScreenLayer::kClickSound);
+    EXPECT_TRUE(shown("coach"));
+    EXPECT_FALSE(shown("player"));
+    EXPECT_EQ(text("selctNum"), "1/1");
+    EXPECT_FALSE(shown("leftArrow"));
+    ASSERT_EQ(p->tiles()->count(), 2u);
+    EXPECT_EQ(tile(0)->getType(), CCardPropSub::kExpCard);
+    EXPECT_FALSE(TestHost::isShown(tile(0)->useMenuItem()));
+    // Most experience first.
+    EXPECT_GE(std::stoi(p->coachCards()[0].experience), std::stoi(p->coachCards()[1].experience));
+    ASSERT_TRUE(TestHost::tapNamed("playerbutton"));
+    EXPECT_EQ(p->tab(), cardpages::kPlayerTab);
+    EXPECT_EQ(text("selctNum"), "1/2");
+    EXPECT_EQ(p->tiles()->count(), 6u);
+
+    emptyBag();
+    open();
+    EXPECT_TRUE(shown("haveno"));
+    EXPECT_EQ(text("haveno"), CCardProp::kNoPlayersText);
+    EXPECT_EQ(text("holdcard"), "0/80");
+    ASSERT_TRUE(TestHost::tapNamed("coachButton"));
+    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(page()->tiles()->count(), 0u);
+}
