@@ -235,3 +235,116 @@ TEST_F(CardPropTest, TabsShowTheirOwnCardsAndEmptyTexts) {
     EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
     EXPECT_EQ(page()->tiles()->count(), 0u);
 }
+
+TEST_F(CardPropTest, UsingACardTakesItOffTheListAndThePlayerOntoTheBench) {
+    CCardProp* p = open();
+    ASSERT_NE(p, nullptr);
+    const sPlayerCard used = p->playerCards()[0];
+    const size_t roster = club().roster.size();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    // While the tile waits, no use button of the page answers.
+    for (eng::Ref* r : *p->tiles()) EXPECT_FALSE(static_cast<CCardPropSub*>(r)->useMenuItem()->isEnabled());
+    TestHost::advanceSeconds(1.05);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"球员 " + used.name + " 已进入替补席! "}));
+    auto box = TestHost::findAllOfKind<MyMessageBox>().back();
+    EXPECT_EQ(box->getZOrder(), 10);
+    EXPECT_EQ(box->m_pDelegate, p);
+    EXPECT_EQ(box->getDelegateFlag(), 1);
+    EXPECT_EQ(p->playerCards().size(), 7u);
+    for (const auto& c : p->playerCards()) EXPECT_NE(c.id, used.id);
+    EXPECT_EQ(text("holdcard"), "9/80");
+    EXPECT_FALSE(tile(0)->useMenuItem()->isEnabled());  // until the box is answered
+    EXPECT_EQ(club().roster.size(), roster + 1);
+    tapOk();
+    for (eng::Ref* r : *p->tiles()) EXPECT_TRUE(static_cast<CCardPropSub*>(r)->useMenuItem()->isEnabled());
+    // A tile's refusal shows its text.
+    scriptGame("upr", standin::Reply::failure("upr", 7));
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    EXPECT_EQ(messages().back(), " 您已有相同球员上场! ");
+}
+
+TEST_F(CardPropTest, AFullBenchOffersTheNextSeatAndBuysItInTheWorld) {
+    editClub([](standin::World::Club& c) {
+        c.benchSeats = static_cast<int>(c.roster.size()) - 5;
+        c.gold = 500;
+    });
+    const auto before = club();
+    tibuweiNum = before.benchSeats;
+    lockPlayerNum = before.lockedSeats;
+    costForLockPlayerSeat = "9-999|" + std::to_string(before.benchSeats + 1) + "-50|" + std::to_string(before.benchSeats + 1) + "-70";
+    CCardProp* p = open();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    auto prompts = TestHost::findAllOfKind<MessageBuy>();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0]->getKind(), MessageBuy::kBenchSeat);
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("messageLabel", prompts[0])),
+              "您当前拥有" + std::to_string(before.benchSeats) + "个替补席,开启下一个替补席需要花费50金币? ");
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("goldLabel", prompts[0])), "50");
+    EXPECT_EQ(p->pendingPurchase(), "BuyBench");
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", prompts[0])));
+    auto abv = sent("abv");
+    ASSERT_EQ(abv.size(), 1u);
+    EXPECT_EQ(keysOf(abv[0]), (std::vector<std::string>{"k", "c", "uk", "sin", "ln"}));
+    EXPECT_TRUE(p->tiles()->count() > 0 && tile(0)->useMenuItem()->isEnabled());
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"您购买了一个席位 "}));
+    const auto after = club();
+    EXPECT_EQ(after.benchSeats, before.benchSeats + 1);
+    EXPECT_EQ(after.lockedSeats, before.lockedSeats - 1);
+    EXPECT_LT(after.gold, before.gold);
+    EXPECT_EQ(tibuweiNum, after.benchSeats);
+    EXPECT_EQ(lockPlayerNum, after.lockedSeats);
+    // The card was not used: the player taps use again, and now it goes onto the bench.
+    EXPECT_EQ(after.roster.size(), before.roster.size());
+    tapOk();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    EXPECT_EQ(club().roster.size(), before.roster.size() + 1);
+}
+
+TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string text;
+    } cases[] = {
+        {"no gold", [this] { editClub([](standin::World::Club& c) { c.gold = 0; }); }, "金币不足 "},
+        {"every seat bought", [this] { editClub([](standin::World::Club& c) { c.lockedSeats = 0; }); }, "已经达到最大数量位置 "},
+        {"busy", [this] { scriptGame("abv", standin::Reply::failure("abv", 2)); }, "网络繁忙,请您重试... "},
+        {"busy 1", [this] { scriptGame("abv", standin::Reply::failure("abv", 1)); }, "网络繁忙,请您重试... "},
+        {"other", [this] { scriptGame("abv", standin::Reply::failure("abv", 9)); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editClub([](standin::World::Club& k) {
+            k.benchSeats = static_cast<int>(k.roster.size()) - 5;
+            k.lockedSeats = 2;
+            k.gold = 1000;
+        });
+        tibuweiNum = club().benchSeats;
+        lockPlayerNum = 2;
+        open();
+        ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+        TestHost::advanceSeconds(1.05);
+        c.arrange();
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", TestHost::findAllOfKind<MessageBuy>().at(0))));
+        TestHost::advanceFrames(frames(0.15));
+        EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        EXPECT_FALSE(page()->isScheduled(ENG_SCHEDULE(CCardProp::resolveReplies)));
+    }
+    // The client knows no seat is left: a notice, and the use buttons come back.
+    lockPlayerNum = 0;
+    open();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    EXPECT_TRUE(TestHost::findAllOfKind<MessageBuy>().empty());
+    auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->getKind(), 4);
+    EXPECT_EQ(boxes[0]->getMessageText(), "已经没有替补位了！ ");
+    EXPECT_TRUE(tile(0)->useMenuItem()->isEnabled());
+    EXPECT_TRUE(sent("abv").empty());
+}

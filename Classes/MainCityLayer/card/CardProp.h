@@ -72,6 +72,8 @@ public:
     void playerbutton(eng::Ref* sender);
 
     void callSocketFinished(eng::Array* lines) override;
+    // The reply handler (every 0.1 s while scheduled).
+    void resolveReplies(float dt);
     // CCardPropSubDelegate.
     void callUpDatePage(const std::string& id) override;
     void callMessageBox(const std::string& name, const char* text) override;
@@ -111,7 +113,6 @@ protected:
 private:
     void setUpReplies();
     void startTick(float dt);
-    void resolveReplies(float dt);
     void sendCardList();
     void onCardList(eng::Dictionary* element);
     void onSold(eng::Dictionary* p);
