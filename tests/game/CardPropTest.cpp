@@ -348,3 +348,113 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
     EXPECT_TRUE(tile(0)->useMenuItem()->isEnabled());
     EXPECT_TRUE(sent("abv").empty());
 }
+
+TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
+    giveCards(4);  // twelve player cards, two pages
+    CCardProp* p = open();
+    ASSERT_EQ(p->playerCards().size(), 12u);
+    ASSERT_TRUE(TestHost::tapNamed("selectSellPlayerButton"));
+    swipe(-121);  // sale mode goes back to page 1 of the tab; turn to page 2 first
+    EXPECT_TRUE(p->saleMode());
+    auto tapTile = [](size_t i) { TestHost::tap(TestHost::screenCentre(tile(i)->getBackGroundSprite())); };
+
+    ASSERT_TRUE(TestHost::tapNamed("coachButton"));
+    EXPECT_FALSE(shown("selectSellPlayerButton"));
+    EXPECT_TRUE(shown("sellButton"));
+    EXPECT_TRUE(shown("selctNumLabel"));
+    EXPECT_TRUE(shown("coin"));
+    EXPECT_FALSE(shown("holdcard"));
+    EXPECT_EQ(text("selctNum"), "0");
+    EXPECT_EQ(TestHost::findByName("selctNum")->getPosition(), TestHost::findByName("pagenull")->getPosition());
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("gongzi", tile(0))), "价格: " + p->coachCards()[0].price);
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("selectButton", tile(0))));
+
+    std::vector<std::string> order;
+    int total = 0;
+    tapTile(1);  // a coach card first: still sold after the player cards
+    order.push_back(p->coachCards()[1].id);
+    total += std::stoi(p->coachCards()[1].price);
+    ASSERT_TRUE(TestHost::tapNamed("playerbutton"));
+    EXPECT_EQ(text("selctNum"), "1");  // the counter, not the page, in sale mode
+    for (size_t i : {3, 0, 5, 1, 2, 4}) {
+        tapTile(i);
+        total += std::stoi(tile(i)->getPlayerCardInfo().price);
+    }
+    std::vector<std::string> players;
+    for (size_t i : {3, 0, 5, 1, 2, 4}) players.push_back(p->playerCards()[i].id);
+    EXPECT_EQ(text("selctNum"), "7");
+    EXPECT_EQ(text("coinNum"), std::to_string(total));
+    // Unselect and select again: counted once.
+    tapTile(3);
+    EXPECT_FALSE(tile(3)->getIsSelected());
+    EXPECT_EQ(text("selctNum"), "6");
+    tapTile(3);
+    players.erase(players.begin());
+    players.push_back(p->playerCards()[3].id);
+    EXPECT_EQ(text("coinNum"), std::to_string(total));
+    swipe(-121);
+    for (size_t i : {0, 1, 2}) {
+        tapTile(i);
+        players.push_back(p->playerCards()[6 + i].id);
+        total += std::stoi(tile(i)->getPlayerCardInfo().price);
+    }
+    EXPECT_EQ(p->selectionCount(), 10);
+    tapTile(3);  // the eleventh
+    EXPECT_EQ(messages(), (std::vector<std::string>{"选中不得超过10人!"}));
+    EXPECT_FALSE(tile(3)->getIsSelected());
+    tapOk();
+    // Back to page 1: the chosen cards are ticked again.
+    swipe(121);
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(tile(i)->getIsSelected()) << i;
+
+    const int silver = club().silver;
+    const size_t bag = club().bag.size();
+    ASSERT_TRUE(TestHost::tapNamed("sellButton"));
+    auto sep = sent("sep");
+    ASSERT_EQ(sep.size(), 1u);
+    EXPECT_EQ(keysOf(sep[0]), (std::vector<std::string>{"k", "c", "uk", "rk", "sin", "ln"}));
+    std::string rk;
+    for (const auto& id : players) rk += (rk.empty() ? "" : "|") + id;
+    rk += "|" + order[0];
+    EXPECT_EQ(sep[0].text("rk"), rk);
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"恭喜您出售成功!"}));
+    EXPECT_EQ(club().silver, silver + total);
+    EXPECT_EQ(club().bag.size(), bag - 10);
+    EXPECT_EQ(p->playerCards().size(), 3u);
+    EXPECT_EQ(p->coachCards().size(), 1u);
+    EXPECT_EQ(text("selctNum"), "0");
+    EXPECT_EQ(text("coinNum"), "0");
+    EXPECT_TRUE(p->saleMode());
+    EXPECT_EQ(mm_isMatch, 0);
+    EXPECT_EQ(p->tiles()->count(), 3u);
+    // The main city's next refresh shows the silver the world now has.
+    tapOk();
+
+    // Selling the last coach card empties the coach tab.
+    ASSERT_TRUE(TestHost::tapNamed("coachButton"));
+    tapTile(0);
+    ASSERT_TRUE(TestHost::tapNamed("sellButton"));
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_TRUE(shown("haveno"));
+    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(p->tiles()->count(), 0u);
+    // With nothing selected the button sends nothing.
+    const size_t sales = sent("sep").size();
+    tapOk();
+    ASSERT_TRUE(TestHost::tapNamed("sellButton"));
+    TestHost::advanceFrames(2);
+    EXPECT_EQ(sent("sep").size(), sales);
+}
+
+TEST_F(CardPropTest, ATapAllowsLittleSidewaysTravel) {
+    CCardProp* p = open();
+    ASSERT_TRUE(TestHost::tapNamed("selectSellPlayerButton"));
+    const eng::Point at = TestHost::screenCentre(tile(1)->getBackGroundSprite());
+    TestHost::drag(at, eng::Point(at.x - 110, at.y), 4);  // neither a tap nor a page turn
+    TestHost::advanceFrames(frames(1.0));
+    EXPECT_EQ(p->selectionCount(), 0);
+    EXPECT_EQ(p->page(), 0);
+    TestHost::drag(at, eng::Point(at.x - 100, at.y), 4);  // still a tap
+    EXPECT_EQ(p->selectionCount(), 1);
+}
