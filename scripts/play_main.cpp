@@ -16,6 +16,7 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -55,8 +56,10 @@ const char kUsage[] =
     "Starts the stand-in account and game servers, boots the game headless and plays the login\n"
     "road on the virtual clock: the splash, the version check, the channel login (the 360\n"
     "plug-in answers with a login), the server list (the first listed server is picked) and\n"
-    "entering the game, up to the main city, where it opens one page (the career road, still a\n"
-    "placeholder), closes it and waits for the profile refresh that follows. One line per event:\n"
+    "entering the game, up to the main city. There a club whose tutorial is over opens the card\n"
+    "inventory, turns its page by a swipe and closes it; a new club touches away the guide's\n"
+    "panel and opens the page the guide points at (still a placeholder) and closes it. Either\n"
+    "way it waits for the profile refresh that follows. One line per event:\n"
     "  scene: <class>     the running scene changed\n"
     "  open: <class>      a screen was put on top of the running scene\n"
     "  request: <command> a request went out\n"
@@ -193,6 +196,8 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
+        // A club that has played a while: its tutorial is over and its bag holds two pages.
+        world_->editClub(id, standin::World::establish);
         return true;
     }
     void stop() {
@@ -288,18 +293,24 @@ private:
     // refresh that follows has gone out.
     bool inMainCity(MainCityLayer* city) {
         if (refreshed_) return true;
+        // Once the city's one-second timer has started (it counts the seconds online).
+        if (!pageOpened_ && zaixianTime < 1) return false;
+        if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
+        else inGuidedPage(city);
+        return false;
+    }
+
+    // A new club's guide first shows a message panel: touch it away like a player, then take
+    // the one button the guide enables; close the page it opens.
+    void inGuidedPage(MainCityLayer* city) {
         PlaceholderPage* page = nullptr;
         for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
         if (!pageOpened_) {
-            // Once the city's one-second timer has started (it counts the seconds online).
-            if (zaixianTime < 1) return false;
-            // A new club's guide first shows a message panel: touch it away like a player,
-            // then take the one button the guide enables (any button once it is over).
             if (city->guidePanelShown()) {
                 if (!panelTouched_) tapAt(eng::Point(480, 250));
                 panelTouched_ = true;
-                return false;
+                return;
             }
             for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
                 auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
@@ -314,7 +325,37 @@ private:
                 pageClosed_ = true;
             }
         }
-        return false;
+    }
+
+    // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
+    void inCardInventory(MainCityLayer* city) {
+        if (!pageOpened_) {
+            if (eng::Node* bag = eng::TestHost::findByName("DownMenu8", city)) {
+                tapOn(bag);
+                pageOpened_ = true;
+            }
+            return;
+        }
+        CCardProp* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<CCardProp*>(c))) break;
+        if (!page || pageClosed_) return;
+        if (!swiped_) {
+            if (page->tiles()->count() == 0 || page->pageCount() < 2) return;
+            const eng::Point from(700, 200);
+            eng::Director::shared()->queueInput([from] {
+                eng::TouchDispatcher& touches = eng::TouchDispatcher::shared();
+                touches.touchBegan(0, from);
+                for (int i = 1; i <= 4; ++i) touches.touchMoved(0, eng::Point(from.x - 40.0f * static_cast<float>(i), from.y));
+                touches.touchEnded(0, eng::Point(from.x - 160, from.y));
+            });
+            swiped_ = true;
+        } else if (page->page() == 1) {
+            if (eng::Node* back = eng::TestHost::findByName("back", page)) {
+                tapOn(back);
+                pageClosed_ = true;
+            }
+        }
     }
 
     void tap(eng::Node* screen, eng::Node* target) {
@@ -322,7 +363,8 @@ private:
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
-    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
+    static constexpr int kGuideOver = 8;
+    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
 };
 
 } // namespace
