@@ -352,6 +352,20 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
         EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
         EXPECT_FALSE(page()->isScheduled(ENG_SCHEDULE(CCardProp::resolveReplies)));
     }
+    // No reply at all: the indicator comes down and the page can still be closed.
+    editClub([](standin::World::Club& k) { k.benchSeats = static_cast<int>(k.roster.size()) - 5; });
+    lockPlayerNum = 2;
+    open();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    scriptGame("abv", standin::Reply::none());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", TestHost::findAllOfKind<MessageBuy>().at(0))));
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_TRUE(messages().empty());
+    for (LoadingBarSystem* busy : TestHost::findAllOfKind<LoadingBarSystem>()) EXPECT_FALSE(busy->isShown());
+    ASSERT_TRUE(TestHost::tapNamed("back"));
+    EXPECT_EQ(page(), nullptr);
+
     // The client knows no seat is left: a notice, and the use buttons come back.
     lockPlayerNum = 0;
     open();

@@ -540,6 +540,9 @@ void CCardProp::BuySomething() {
     GameRequest("ml", "abv").send(this);
     m_ui.startBusy();
     schedule(ENG_SCHEDULE(CCardProp::resolveReplies), kTick);
+    // The exchange is over when the send returns: with no reply the indicator would never
+    // come down and the page could not be closed.
+    if (!m_reply.flagRaised()) endSeatExchange();
     setEnabled(m_pBack, true);
     setSubPageUseButtonEnabled();
 }
