@@ -44,7 +44,7 @@ protected:
         m_city = logintest::running<MainCityLayer>();
         EXPECT_NE(m_city, nullptr);
         gametestClearRequests();
-        EXPECT_TRUE(TestHost::tapNamed("DownMenu8"));
+        EXPECT_TRUE(TestHost::tapNamed("DownMenu6"));
         CCardProp* page = this->page();
         if (waitForList) TestHost::advanceFrames(frames(0.25));
         return page;
