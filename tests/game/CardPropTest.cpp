@@ -352,7 +352,7 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
         EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
         EXPECT_FALSE(page()->isScheduled(ENG_SCHEDULE(CCardProp::resolveReplies)));
     }
-    // No reply at all: the indicator comes down and the page can still be closed.
+    // No reply at all: the busy text, the indicator down, and the page can still be closed.
     editClub([](standin::World::Club& k) { k.benchSeats = static_cast<int>(k.roster.size()) - 5; });
     lockPlayerNum = 2;
     open();
@@ -361,8 +361,9 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
     scriptGame("abv", standin::Reply::none());
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", TestHost::findAllOfKind<MessageBuy>().at(0))));
     TestHost::advanceFrames(frames(0.15));
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"网络繁忙,请您重试... "}));
     for (LoadingBarSystem* busy : TestHost::findAllOfKind<LoadingBarSystem>()) EXPECT_FALSE(busy->isShown());
+    tapOk();
     ASSERT_TRUE(TestHost::tapNamed("back"));
     EXPECT_EQ(page(), nullptr);
 
