@@ -13,8 +13,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        storeGameServerAddress();
         ASSERT_EQ(m_world->registerChannelAccount("card-player", "x", standin::AccountServer::kChannel, &m_account),
                   standin::World::RegisterResult::Ok);
         ASSERT_EQ(m_world->createClub(m_account, "卡牌俱乐部", "team_2.png"), standin::World::ClubResult::Ok);

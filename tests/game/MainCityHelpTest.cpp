@@ -124,8 +124,13 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
         if (named->second == "CCardProp") {
             auto bags = TestHost::findAllOfKind<CCardProp>();
             ASSERT_EQ(bags.size(), 1u);
+            // Past its busy indicator's first tenth, and any box its list request showed.
+            TestHost::advanceSeconds(0.2);
+            for (MyMessageBox* m : TestHost::findAllOfKind<MyMessageBox>())
+                ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleSureMenu", m)));
             ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", bags[0])));
             TestHost::advanceFrames(1);
+            ASSERT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
             continue;
         }
         auto pages = TestHost::findAllOfKind<PlaceholderPage>();

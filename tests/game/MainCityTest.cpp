@@ -47,8 +47,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        storeGameServerAddress();
         m_game->setCheckSessions(false);
         // A club as the enter-game reply leaves it.
         global_UserKey.setString("uk-7");
