@@ -14,6 +14,8 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/login360/LoginSystem360.h"
+#include "ChatSystem/ChatSystem.h"
+#include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
@@ -167,8 +169,9 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
-        // A club that has played a while: its tutorial is over and its bag holds two pages.
-        world_->editClub(id, standin::World::establish);
+        // A club that has played a while: its tutorial is over, so every page of the city opens,
+        // and its bag holds two pages of cards.
+        world_->editClub(id, [](standin::World::Club& club) { standin::World::establish(club); });
         return true;
     }
     void stop() {
@@ -257,13 +260,19 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
 
 private:
-    // Opens one page once the city's timer runs, closes it, and is done when the profile
-    // refresh that follows has gone out.
+    static constexpr const char* kChatLine = "大家好";
+    enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
+
+    // Opens one page once the city's timer runs, closes it, and once the profile refresh
+    // that follows has gone out opens the chat (where its button is enabled), posts a line,
+    // waits for it to come back from the server and closes the chat. The page is the card
+    // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return true;
+        if (refreshed_) return chatRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -329,6 +338,55 @@ private:
         }
     }
 
+    bool chatRoad(MainCityLayer* city) {
+        ChatSystem* chat = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((chat = dynamic_cast<ChatSystem*>(c))) break;
+        switch (chat_) {
+        case Chat::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu19", city));
+            // A new club's guide keeps the chat closed: the road ends with the refresh.
+            if (!button || !button->isEnabled() || !button->isVisible()) return true;
+            tapOn(button);
+            chat_ = Chat::Opening;
+            return false;
+        }
+        case Chat::Opening:
+            if (!chat) return false;
+            tapOn(chat->inputBox());
+            chat_ = Chat::Typing;
+            return false;
+        case Chat::Typing:
+            if (!chat || eng::EditBox::activeBox() != chat->inputBox()) return false;
+            eng::EditBox::typeText(kChatLine);
+            if (eng::Node* send = eng::TestHost::findByName("sendButton", chat)) tapOn(send);
+            chat_ = Chat::Sent;
+            return false;
+        case Chat::Sent:
+            // The line is back once a poll after the send has brought the player's own line.
+            if (!chat || !polledAfterSend_ || !hasOwnLine(chat)) return false;
+            if (eng::Node* close = eng::TestHost::findByName("closeButton", chat)) tapOn(close);
+            chat_ = Chat::Closing;
+            return false;
+        case Chat::Closing:
+            if (chat) return false;
+            chat_ = Chat::Done;
+            return true;
+        case Chat::Done: return true;
+        }
+        return true;
+    }
+
+    static bool hasOwnLine(ChatSystem* chat) {
+        for (eng::Ref* r : *chat->messages()) {
+            auto* line = dynamic_cast<eng::Dictionary*>(r);
+            if (line && line->valueForKey("i")->getString() == kChatLine &&
+                line->valueForKey("k")->getString() == global_UserKey.getString())
+                return true;
+        }
+        return false;
+    }
+
     void tap(eng::Node* screen, eng::Node* target) {
         lastTapped_ = screen;
         tapOn(target);
@@ -336,6 +394,8 @@ private:
     const eng::Node* lastTapped_ = nullptr;
     static constexpr int kGuideOver = 8;
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
+    Chat chat_ = Chat::Closed;
+    bool polledAfterSend_ = false;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -681,8 +682,7 @@ void MainCityLayer::hideAndStop(Node* node) {
     node->stopAllActions();
 }
 
-template <class Page>
-Page* MainCityLayer::openPage(Page* page, bool click) {
+ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
     // No page (its layout could not be read, which is logged): the city stays as it is.
     if (!page) return nullptr;
     if (click) playClickSound();
@@ -701,7 +701,7 @@ void MainCityLayer::chatControlMenuAction(Ref*) {
 }
 
 void MainCityLayer::chatSystemMenuAction(Ref*) {
-    PlaceholderPage* page = ChatSystem::ShowChatSystem();
+    ChatSystem* page = ChatSystem::ShowChatSystem();
     if (page) page->myTableViewReload(m_chatSystemArray);
     openPage(page, false);
 }

@@ -205,7 +205,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
-        {"DownMenu19", "ChatSystem", false, {"myTableViewReload(0)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
         {"DownMenu16", "LuckyTurnTable", false, {}},
