@@ -112,6 +112,7 @@ private:
     Reply onRandomName(const Request& request, const World::Account& account);
     Reply onProfileRefresh(const Request& request, const World::Account& account);
     Reply onAnnouncements(const Request& request, const World::Account& account);
+    // The card bag (GameServerCards.cpp).
     Reply onCardList(const Request& request, const World::Account& account);
     Reply onUseCard(const Request& request, const World::Account& account);
     Reply onSellCards(const Request& request, const World::Account& account);

@@ -217,7 +217,7 @@ public:
     // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
-    // The bag. A player card goes onto the bench when a seat is free and the roster does not
+    // The bag (WorldCards.cpp). A player card goes onto the bench when a seat is free and the roster does not
     // have that player yet; coach cards cannot be used.
     enum class UseResult { Ok, NoClub, NoCard, NotUsable, BenchFull, SamePlayer };
     UseResult useCard(int accountId, const std::string& cardId, std::string* playerKey = nullptr);
