@@ -385,9 +385,15 @@ TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
     giveCards(4);  // twelve player cards, two pages
     CCardProp* p = open();
     ASSERT_EQ(p->playerCards().size(), 12u);
+    swipe(-121);
+    ASSERT_EQ(p->page(), 1);
     ASSERT_TRUE(TestHost::tapNamed("selectSellPlayerButton"));
-    swipe(-121);  // sale mode goes back to page 1 of the tab; turn to page 2 first
+    // Sale mode opens the tab again at its first page, every tile with its select box.
     EXPECT_TRUE(p->saleMode());
+    EXPECT_EQ(p->page(), 0);
+    EXPECT_EQ(p->tiles()->count(), 6u);
+    EXPECT_FALSE(TestHost::isShown(tile(0)->useMenuItem()));
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("gongzi", tile(0))), "价格: " + p->playerCards()[0].price);
     auto tapTile = [](size_t i) { TestHost::tap(TestHost::screenCentre(tile(i)->getBackGroundSprite())); };
 
     ASSERT_TRUE(TestHost::tapNamed("coachButton"));
