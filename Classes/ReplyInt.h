@@ -1,10 +1,8 @@
 #pragma once
-// Reading a number the server sent as a reply leaf: the whole text must be a decimal integer
-// (an optional minus sign and digits) in int range, or it is not a number at all.
+// A number the server sent under `key` of a reply dictionary, read by eng::readInt. A missing
+// key, another kind of leaf or no dictionary is no number, so the caller keeps what it had.
 #include "Containers.h"
 #include <optional>
 #include <string>
 
-std::optional<int> replyInt(const std::string& text);
-// The leaf under `key` of a dictionary (null or another kind: no number).
 std::optional<int> replyInt(eng::Ref* dictionary, const std::string& key);

@@ -37,6 +37,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <vector>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -60,6 +63,7 @@ struct Options {
     std::string accountServer;
     bool newAccount = false;
     double seconds = 30.0;
+    std::string secretsFile;
 };
 
 bool isHostChar(char c) {
@@ -127,6 +131,9 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 return 2;
             }
             opt.seconds = s;
+        } else if (a == "--secrets-to") {
+            if (!take("a file")) return 2;
+            opt.secretsFile = value;
         } else {
             std::cerr << "bm_play: unknown argument '" << argv[i] << "'\n" << kUsage;
             return 2;
@@ -179,6 +186,15 @@ public:
         if (game_) game_->stop();
     }
     std::uint16_t accountPort() const { return account_->port(); }
+    // What the servers issued to the client's session: its club's key, its login ("sin", "ln").
+    // Empty when the client holds no login of this world.
+    std::vector<std::string> issuedTo(const std::string& sin, const std::string& ln) const {
+        if (!world_) return {};
+        std::optional<standin::World::Account> account = world_->accountOfLogin(sin, ln);
+        if (!account) return {};
+        std::optional<standin::World::Club> club = world_->clubOf(account->id);
+        return {club ? club->userKey : std::string(), sin, ln};
+    }
 
 private:
     std::unique_ptr<standin::World> world_;
@@ -471,6 +487,16 @@ int main(int argc, char** argv) {
         }
         watcher.check();
         messages.check();
+        if (!opt.secretsFile.empty()) {
+            std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
+            for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);
+            std::ofstream out(opt.secretsFile, std::ios::trunc);
+            for (const std::string& v : secrets) out << v << "\n";
+            if (!out) {
+                std::cerr << "bm_play: cannot write " << opt.secretsFile << "\n";
+                rc = 1;
+            }
+        }
         if (arrivedAt < 0) {
             eng::Node* screen = settledScreen();
             std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "

@@ -15,7 +15,7 @@ std::vector<ChatRowLabel> chatRowLabels(const Dictionary* record, const std::str
     std::vector<ChatRowLabel> out;
     if (!record) return out;
     auto value = [&](const char* key) { return record->valueForKey(key)->getString(); };
-    const std::optional<int> type = replyInt(value("mt"));
+    const std::optional<int> type = eng::readInt(value("mt"));
     if (!type) return out;
     if (*type == 0) {
         const bool own = record->objectForKey("k") && value("k") == ownKey;

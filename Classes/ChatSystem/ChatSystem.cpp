@@ -211,7 +211,7 @@ void ChatSystem::tableCellTouched(TableView*, TableViewCell* cell) {
     m_selectedName = record->valueForKey("n")->getString();
     m_selectedKey = record->valueForKey("k")->getString();
     // Another club's own line: ask before sending the friend request.
-    if (replyInt(record->valueForKey("mt")->getString()) != 0 || m_selectedKey.empty() ||
+    if (eng::readInt(record->valueForKey("mt")->getString()) != 0 || m_selectedKey.empty() ||
         m_selectedKey == global_UserKey.getString() || m_selectedName.empty())
         return;
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();

@@ -56,6 +56,16 @@ protected:
         return out;
     }
 
+    // A failure without its number is logged as such ("... error number"), which the fixture
+    // would count as a fault; any other fault line still fails. The log is emptied.
+    static void allowNumberlessFailureLines() {
+        for (const auto& l : eng::TestHost::logLines())
+            if (l.find("carries no error number") == std::string::npos) {
+                EXPECT_FALSE(gametest::isFaultLine(l)) << l;
+            }
+        eng::LogCapture::shared().clear();
+    }
+
     int m_account = 0;
     eng::Scene* m_scene = nullptr;
 };

@@ -656,13 +656,7 @@ TEST_F(CardPropTest, BrokenReplies) {
         while (!TestHost::findAllOfKind<MyMessageBox>().empty()) tapOk();
         ASSERT_TRUE(TestHost::tapNamed("back"));
         EXPECT_EQ(page(), nullptr);
-        // A failure without its number is logged as such ("... error number"); nothing else
-        // may look like a fault.
-        for (const auto& l : TestHost::logLines())
-            if (l.find("carries no error number") == std::string::npos) {
-                EXPECT_FALSE(gametest::isFaultLine(l)) << l;
-            }
-        eng::LogCapture::shared().clear();
+        allowNumberlessFailureLines();
     }
     // A bag far larger than a reply should hold is cut at the entry cap.
     for (int i = 0; i < 30; ++i) m_world->giveCard(m_account, "dj0001");

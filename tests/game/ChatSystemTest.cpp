@@ -337,7 +337,9 @@ TEST_F(ChatSystemTest, FailuresAndNoticesShowTheScreensOwnTexts) {
         scriptRc(c.reply);
         poll();
         EXPECT_EQ(messages(), c.shown);
-        if (!c.shown.empty()) EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), c.z);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), c.z);
+        }
         EXPECT_TRUE(chat->isPolling());
         EXPECT_EQ(m_chatFlag, 0);
         restart();

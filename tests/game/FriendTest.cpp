@@ -436,7 +436,9 @@ TEST_F(FriendTest, TheDeleteRepliesShowTheirTexts) {
         ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("deleteButton", popup)));
         TestHost::advanceSeconds(0.2);
         EXPECT_EQ(messages(), c.shown);
-        if (!c.shown.empty()) EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), c.z);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), c.z);
+        }
         EXPECT_EQ(beginnerGuideFlag, c.guideStep);
         EXPECT_FALSE(popup->isBusy());
         for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);

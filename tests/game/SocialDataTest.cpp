@@ -111,15 +111,12 @@ TEST_F(SocialData, FriendPagingFiveTilesAreTwoTwoAndOneWithTheOddOnesOnTheRight)
     EXPECT_EQ(friendpaging::bounded(7, 10), 7);
 }
 
-TEST_F(SocialData, ReplyIntWholeDecimalNumbersInRange) {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"0", 0}, {"42", 42}, {"-7", -7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
-        {" 1", std::nullopt}, {"1.5", std::nullopt}, {"99999999999999", std::nullopt}, {"+1", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(replyInt(c.first), c.second) << c.first;
+TEST_F(SocialData, ReplyIntReadsOnlyAStringLeafOfADictionary) {
     Dictionary* d = rec({{"cv", "12"}});
     d->setObject(Array::create(), "n");
+    d->setObject(String::create("4294967296"), "big");
     EXPECT_EQ(replyInt(d, "cv"), 12);
+    EXPECT_EQ(replyInt(d, "big"), std::nullopt);
     EXPECT_EQ(replyInt(d, "n"), std::nullopt);
     EXPECT_EQ(replyInt(d, "none"), std::nullopt);
     EXPECT_EQ(replyInt(nullptr, "cv"), std::nullopt);
