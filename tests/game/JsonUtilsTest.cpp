@@ -332,6 +332,21 @@ TEST_F(JsonTest, RequestLinesKeepTheirBytes) {
     }
 }
 
+// A key given twice keeps its first place with the later value, whichever part of the
+// request gives it.
+TEST_F(JsonTest, ARequestKeyGivenTwiceKeepsItsFirstPlace) {
+    global_UserKey.setString("U");
+    global_sin.setString("S");
+    global_ln.setString("L");
+    EXPECT_EQ(GameRequest("ml", "x").add("a", "1").add("b", "2").add("a", "3").content(),
+              R"([{"k":"ml","c":"x","a":"3","b":"2","uk":"U","sin":"S","ln":"L"}])");
+    EXPECT_EQ(GameRequest("ml", "x").beforeCommand("c", "y").add("uk", "mine").addNumber("sin", 5).content(),
+              R"([{"k":"ml","c":"x","uk":"U","sin":"S","ln":"L"}])");
+    EXPECT_EQ(GameRequest("ml", "x").add("a", "1").userKeyHere().add("uk", "mine").content(),
+              R"([{"k":"ml","c":"x","a":"1","uk":"mine","sin":"S","ln":"L"}])");
+    EXPECT_EQ(AccountRequest("l").addNumber("ty", 1).add("c", "again").content(), R"([{"c":"again","ty":1}])");
+}
+
 TEST_F(JsonTest, WritingNeverThrowsAndRefusesMisuse) {
     JsonDocument req = JsonDocument::newObject();
     req.addString("name", std::string("ab\xe4\xb8", 4));  // a character cut in half
