@@ -2,6 +2,7 @@
 #include "Director.h"
 #include "FileUtils.h"
 #include "FuzzScreens.h"
+#include "LoadingBarSystem.h"
 #include "Log.h"
 #include "LoopbackResponder.h"
 #include "MyPurchase.h"
@@ -156,7 +157,11 @@ int bmFuzzScreen(const uint8_t* data, size_t size) {
         for (const std::string& c : g_sent) sent += " " + c;
         std::string shown;
         for (const std::string& l : eng::TestHost::layersOnTop()) shown += " " + l;
-        std::fprintf(stderr, "%s: requests%s; on the stage%s\n", screen.name, sent.c_str(), shown.c_str());
+        std::fprintf(stderr, "%s: requests%s; on the stage%s%s\n", screen.name, sent.c_str(), shown.c_str(),
+                     eng::TestHost::findAllOfKind<LoadingBarSystem>().empty() ? "" : "; busy indicator up");
+        for (const std::string& l : eng::TestHost::logLines())
+            if (l.find("error") != std::string::npos || l.find("Assert") != std::string::npos)
+                std::fprintf(stderr, "  log: %s\n", l.c_str());
     }
 
     eng::Director::shared()->reset();
