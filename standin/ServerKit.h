@@ -1,5 +1,6 @@
 // The loopback server kit both stand-in servers are built on: one request line per connection,
-// reply lines, close. Tests script replies per command and read back the exact bytes received.
+// reply lines, close. Tests script replies per command and read back the bytes received (the
+// newest requests, each cut to a few KiB: a hostile client cannot fill the memory).
 //
 //   ServerKit kit;                                   // 127.0.0.1, an ephemeral port
 //   kit.scriptOnce("zh", Reply::failure("zh", 2));   // the next "zh" only
