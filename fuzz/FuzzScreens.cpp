@@ -115,9 +115,8 @@ void createClub() {
     if (auto* s = running<SelectPlayerStarSystem>()) s->LoginAction();
 }
 
-// The city's timer starts 5 s in; a page closing then has it send "abo", and at 100 s
-// online "ggn" goes out in the same tick.
-void openMainCity() {
+// The main city of a club with a login of this run, its start (5 s) over.
+void cityOnStage() {
     loggedIn();
     global_UserKey.setString("uk-7");
     global_UserName = "club";
@@ -125,14 +124,30 @@ void openMainCity() {
     setFixtureClub();
     run(MainCityLayer::ShowMainCityLayer());
     TestHost::advanceSeconds(5.2);
+}
+
+// A page closing has the city's timer send "abo"; at 100 s online "ggn" goes out in the
+// same tick.
+void openMainCity() {
+    cityOnStage();
     zaixianTime = 98;
     eng::NotificationCenter::shared().postNotification(ScreenLayer::kTimerRestartNotification);
+}
+
+// A page opened over the city by its opener, as the player's tap does; the page sends its
+// own requests from there. Its table line:
+//     {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, nullptr, 2.0},
+template <void (MainCityLayer::*opener)(eng::Ref*)>
+void pageOverMainCity() {
+    cityOnStage();
+    if (auto* city = running<MainCityLayer>()) (city->*opener)(nullptr);
 }
 
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
-    // One line per screen: name (the first line of its seeds), open, next, seconds.
+    // One line per screen: name (the first line of its seeds), open, next, seconds. A page
+    // over the main city opens with pageOverMainCity<&MainCityLayer::itsOpener>.
     static const std::vector<FuzzScreen> screens{
         {"login360", openLogin360, enterFrom360, 1.5},
         {"rizuzev", openRizUzev, enterFromRizUzev, 1.5},
