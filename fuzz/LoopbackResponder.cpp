@@ -82,6 +82,11 @@ void LoopbackResponder::serve(int fd) {
         m_requests.push_back(got.substr(0, got.find('\n')));
         if (m_next < m_replies.size()) reply = m_replies[m_next++];
     }
+    if (reply == kResetReply) {
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        return;
+    }
     size_t off = 0;
     while (off < reply.size()) {
         ssize_t n = ::send(fd, reply.data() + off, reply.size() - off, MSG_NOSIGNAL);

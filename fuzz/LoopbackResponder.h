@@ -12,6 +12,9 @@
 
 class LoopbackResponder {
 public:
+    // A reply of exactly these bytes resets the connection instead.
+    static constexpr const char* kResetReply = "!reset";
+
     LoopbackResponder();
     ~LoopbackResponder();
     LoopbackResponder(const LoopbackResponder&) = delete;

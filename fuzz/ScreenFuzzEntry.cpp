@@ -30,6 +30,8 @@ constexpr const char* kReplySeparator = "\n~~\n";
 constexpr size_t kMaxReplies = 8;
 // Small enough that a fuzzed reply can pass it.
 constexpr size_t kFuzzReplyCap = 8192;
+// After the run: long enough for a resolver tick and an SDK poll.
+constexpr double kSettleSeconds = 1.0;
 
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "bmFuzzScreen: %s\n", what);
@@ -151,6 +153,9 @@ int bmFuzzScreen(const uint8_t* data, size_t size) {
     eng::TestHost::advanceSeconds(screen.seconds);
 
     if (MySocket::sharedDirector()->isBusy()) broken("the client is still in an exchange");
+    // Every exchange has ended, with a reply or without: no screen is left waiting.
+    eng::TestHost::advanceSeconds(kSettleSeconds);
+    if (!eng::TestHost::findAllOfKind<LoadingBarSystem>().empty()) broken("a busy indicator is still up");
     if (!eng::Director::shared()->getRunningScene()) broken("no running scene");
     if (std::getenv("BM_FUZZ_TRACE")) {
         std::string sent;

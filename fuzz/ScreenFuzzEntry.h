@@ -7,7 +7,9 @@
 // byte, and BM_FUZZ_SCREEN=<name> in the environment pins one) is built over the package and
 // runs on the virtual clock; every request it sends goes through the real client to a
 // loopback responder that answers with the next reply, and with nothing once they are used
-// up. Shared by the libFuzzer target and the test that replays the seeds.
+// up; a reply of exactly "!reset" resets the connection. Every exchange must end, with a
+// reply or without, and leave no busy indicator up. Shared by the libFuzzer target and the
+// test that replays the seeds.
 #include <cstddef>
 #include <cstdint>
 
