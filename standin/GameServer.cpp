@@ -11,6 +11,12 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gun", Auth::LoginOnly, &GameServer::onRandomName},
     {"abo", Auth::Session, &GameServer::onProfileRefresh},
     {"ggn", Auth::Session, &GameServer::onAnnouncements},
+    {"rc", Auth::Session, &GameServer::onChatPoll},
+    {"sc", Auth::Session, &GameServer::onChatSend},
+    {"gfl", Auth::Session, &GameServer::onFriendList},
+    {"qubn", Auth::Session, &GameServer::onFriendSearch},
+    {"afs", Auth::Session, &GameServer::onFriendAdd},
+    {"dfs", Auth::Session, &GameServer::onFriendDelete},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -237,19 +243,10 @@ Reply GameServer::withChat(Reply reply, int accountId) {
     if (!first.is_array()) return reply;
     std::vector<World::ChatLine> lines = world_.takeUndeliveredChat(accountId);
     if (lines.empty()) return reply;  // an "rc" without lines would cut the client's line short
-    Json n = Json::array();
-    for (const auto& line : lines) {
-        Json m = Json::object();
-        m["k"] = line.senderKey;
-        m["n"] = line.senderName;
-        m["i"] = line.text;
-        m["mt"] = number(line.type);
-        n.push_back(m);
-    }
     Json rc = Json::object();
     rc["c"] = "rc";
     rc["p"] = Json{{"cv", number(lines.back().id)}};
-    rc["n"] = n;
+    rc["n"] = chatMessages(lines);
     first.insert(first.begin(), rc);
     reply.lines.front() = compact(first);
     return reply;
