@@ -1,6 +1,7 @@
 // Each screen as the fuzz target builds it over the package. A new page adds one line to the
 // table at the end of this file (and its seeds under corpus/screens/, named after the entry).
 #include "FuzzScreens.h"
+#include "ChatSystem/ChatSystem.h"
 #include "Director.h"
 #include "EditBox.h"
 #include "LoginSystem/AccountProtocol.h"
@@ -135,12 +136,17 @@ void openMainCity() {
 }
 
 // A page opened over the city by its opener, as the player's tap does; the page sends its
-// own requests from there. Its table line:
-//     {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, nullptr, 2.0},
+// own requests from there (the chat's line in the table).
 template <void (MainCityLayer::*opener)(eng::Ref*)>
 void pageOverMainCity() {
     cityOnStage();
     if (auto* city = running<MainCityLayer>()) (city->*opener)(nullptr);
+}
+
+// The chat's own post ("sc"), typed as a player would; its poll ("rc") runs every 5 s.
+void postChatLine() {
+    type(ChatSystem::kInputTag, "hello");
+    for (ChatSystem* chat : TestHost::findAllOfKind<ChatSystem>()) chat->sendChatMessageAction();
 }
 
 }  // namespace
@@ -157,6 +163,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"enter_game", openEnterGame, nullptr, 1.5},
         {"team_creation", openTeamCreation, createClub, 1.5},
         {"main_city", openMainCity, nullptr, 3.0},
+        {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
     };
     return screens;
 }
