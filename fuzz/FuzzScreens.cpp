@@ -13,6 +13,7 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "LoginSystem/loginRizUzev/LoginSystemBR.h"
 #include "MainCityFixtureClub.h"
+#include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
@@ -149,6 +150,19 @@ void postChatLine() {
     for (ChatSystem* chat : TestHost::findAllOfKind<ChatSystem>()) chat->sendChatMessageAction();
 }
 
+// No menu of the city opens the friend list yet: added over it as its opener will.
+void openFriendList() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    CFriend* page = city ? CFriend::ShowFriendPage() : nullptr;
+    if (!page) return;
+    global_bIsFirstLayerOpen = true;
+    city->addChild(page, MainCityLayer::kPageZ);
+}
+void reloadFriendList() {
+    for (CFriend* page : TestHost::findAllOfKind<CFriend>()) page->sendFriendList();
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -164,6 +178,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"team_creation", openTeamCreation, createClub, 1.5},
         {"main_city", openMainCity, nullptr, 3.0},
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
+        {"friend_list", openFriendList, reloadFriendList, 1.5},
     };
     return screens;
 }
