@@ -11,6 +11,11 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gun", Auth::LoginOnly, &GameServer::onRandomName},
     {"abo", Auth::Session, &GameServer::onProfileRefresh},
     {"ggn", Auth::Session, &GameServer::onAnnouncements},
+    {"upp", Auth::Session, &GameServer::onCardList},
+    {"upr", Auth::Session, &GameServer::onUseCard},
+    {"sep", Auth::Session, &GameServer::onSellCards},
+    {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
+    {"nwm", Auth::Session, &GameServer::onTutorialStep},
     {"rc", Auth::Session, &GameServer::onChatPoll},
     {"sc", Auth::Session, &GameServer::onChatSend},
     {"gfl", Auth::Session, &GameServer::onFriendList},
@@ -123,7 +128,7 @@ Json GameServer::profile(const World::Club& club) const {
         if (price == t.seatPrices.end()) continue;
         seats += (seats.empty() ? "" : "|") + number(seat) + "-" + number(price->second);
     }
-    const bool overLimit = club.roster.size() > World::Club::kStarters + static_cast<std::size_t>(club.benchSeats);
+    const bool overLimit = World::rosterOverLimit(club);
 
     Json p = Json::object();
     p["uk"] = club.userKey;

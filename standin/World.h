@@ -36,6 +36,13 @@ public:
         int experience = 0;
     };
 
+    // One card of the club's bag (the cards outside the roster).
+    struct BagCard {
+        std::string id;       // instance id, unique in the club
+        std::string cardKey;  // a key of the card table
+        int level = 1;        // player cards
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -59,6 +66,8 @@ public:
         bool eventRecharge = false;
         // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
         std::vector<RosterPlayer> roster;
+        std::vector<BagCard> bag;  // in the order the club got them
+        int nextCardId = 1;
     };
 
     struct Player {  // one row of the player catalogue
@@ -79,6 +88,7 @@ public:
         int stars = 0;      // player cards: 1-5
         int quality = 0;    // player cards: grade 1-15
         int experience = 0;
+        int price = 0;          // silver a sale brings
         std::string playerKey;  // player cards: the player
     };
 
@@ -207,6 +217,19 @@ public:
     // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
+    // The bag (WorldCards.cpp). A player card goes onto the bench when a seat is free and the roster does not
+    // have that player yet; coach cards cannot be used.
+    enum class UseResult { Ok, NoClub, NoCard, NotUsable, BenchFull, SamePlayer };
+    UseResult useCard(int accountId, const std::string& cardId, std::string* playerKey = nullptr);
+    // Every id must be in the bag (each once), or nothing is sold.
+    enum class SaleResult { Ok, NoClub, UnknownCard };
+    SaleResult sellCards(int accountId, const std::vector<std::string>& cardIds, int* silver = nullptr);
+    enum class SeatResult { Ok, NoClub, NoSeatLeft, NotEnoughGold };
+    SeatResult buyBenchSeat(int accountId);
+    // Adds a card to the bag; its new instance id, or "" for an unknown card or club.
+    std::string giveCard(int accountId, const std::string& cardKey, int level = 1);
+    // More players than the starters and the bench seats hold.
+    static bool rosterOverLimit(const Club& club);
     // The chat screen's poll: the lines after the client's cursor, the newest kChatPerReply at
     // most, oldest first; they count as handed to the account too.
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
@@ -244,6 +267,7 @@ private:
     RegisterResult addAccountLocked(const std::string& name, const std::string& digest,
                                     const std::string& channel, int* id);
     std::vector<RosterPlayer> startingRosterLocked() const;
+    void dealStartingBagLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;

@@ -1,4 +1,5 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
@@ -34,22 +35,6 @@ void showFrame(Sprite* sprite, const std::string& frameName) {
     if (!sprite || frameName.empty()) return;
     SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(frameName);
     if (frame) sprite->setDisplayFrame(frame);  // the cache logs a missing one
-}
-
-const char* qualityFrame(int q) {
-    if (q >= 1 && q <= 3) return "public_sportsman_white_80.png";
-    if (q >= 4 && q <= 6) return "public_sportsman_green_80.png";
-    if (q >= 7 && q <= 9) return "public_sportsman_blue_80.png";
-    if (q >= 10 && q <= 12) return "public_sportsman_purple_80.png";
-    if (q >= 13 && q <= 15) return "public_sportsman_yellow_80.png";
-    return nullptr;
-}
-
-const char* gradeFrame(int g) {
-    static const char* const frames[] = {"public_position_gray.png", "public_position_green.png",
-                                         "public_position_blue.png", "public_position_purple.png",
-                                         "public_position_yellow.png"};
-    return g >= 1 && g <= 5 ? frames[g - 1] : nullptr;
 }
 
 // A frame list from first to last, with the last frame shown once more at the end.
@@ -652,7 +637,8 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
             showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
             if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
             if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
-            if (const char* f = qualityFrame(numberOrZero(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
+            // The small card frame of the player's quality band (none outside 1 to 15).
+            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(numberOrZero(text(row, "p_quality_No.")))));
             break;
         }
     }
@@ -663,7 +649,7 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
         int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
-        if (const char* f = gradeFrame(grade)) showFrame(m_pPlayerPositionBK[i], f);
+        showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
         if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString("LV." + std::to_string(level));
     }
 }
@@ -785,9 +771,9 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
     if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
-    PlaceholderPage* page = CCardProp::ShowCardPropPage();
-    if (page) page->initInfo(6, 0, nullptr, nullptr);
+    CCardProp* page = CCardProp::ShowCardPropPage();
     openPage(page, true);
+    if (page) page->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
