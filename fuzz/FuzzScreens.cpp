@@ -15,6 +15,8 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
 #include "TestHost.h"
@@ -163,6 +165,22 @@ void reloadFriendList() {
     for (CFriend* page : TestHost::findAllOfKind<CFriend>()) page->sendFriendList();
 }
 
+// The card inventory's first tile used ("upr"); a full bench then offers the next seat, which
+// the player takes ("abv"). The bench figures are those an enter-game reply leaves.
+void useFirstCard() {
+    tibuweiNum = 2;
+    lockPlayerNum = 3;
+    costForLockPlayerSeat = "3-50|4-70";
+    auto pages = TestHost::findAllOfKind<CCardProp>();
+    if (pages.empty() || pages.front()->tiles()->count() == 0) return;
+    auto* tile = dynamic_cast<CCardPropSub*>(pages.front()->tiles()->objectAtIndex(0));
+    if (!tile || !TestHost::tapNode(tile->useMenuItem())) return;
+    // The tile reads its reply once a second.
+    TestHost::advanceSeconds(1.05);
+    for (MessageBuy* prompt : TestHost::findAllOfKind<MessageBuy>())
+        TestHost::tapNode(TestHost::findByName("sureMenu", prompt));
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -179,6 +197,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"main_city", openMainCity, nullptr, 3.0},
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
         {"friend_list", openFriendList, reloadFriendList, 1.5},
+        {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
     };
     return screens;
 }
