@@ -11,6 +11,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gun", Auth::LoginOnly, &GameServer::onRandomName},
     {"abo", Auth::Session, &GameServer::onProfileRefresh},
     {"ggn", Auth::Session, &GameServer::onAnnouncements},
+    {"slp", Auth::Session, &GameServer::onLoadLineup},
+    {"ulp", Auth::Session, &GameServer::onSaveLineup},
+    {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
+    {"nwm", Auth::Session, &GameServer::onTutorialStep},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -35,6 +35,11 @@ public:
     static constexpr int kClubNameTooLong = 5;
     static constexpr int kClubNameEmpty = 6;   // the club's name or the account's
     static constexpr int kClubWrongServer = 7;
+    static constexpr int kLineupNoClub = 1;     // slpf, ulpf
+    static constexpr int kLineupInvalid = 4;    // ulpf: a tactic not owned, players not the club's
+    static constexpr int kSeatBusy = 1;         // abvf
+    static constexpr int kSeatNoGold = 3;
+    static constexpr int kSeatNoneLeft = 4;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -91,6 +96,11 @@ private:
     Reply onRandomName(const Request& request, const World::Account& account);
     Reply onProfileRefresh(const Request& request, const World::Account& account);
     Reply onAnnouncements(const Request& request, const World::Account& account);
+    // The lineup page's commands (GameServerLineup.cpp).
+    Reply onLoadLineup(const Request& request, const World::Account& account);
+    Reply onSaveLineup(const Request& request, const World::Account& account);
+    Reply onBuyBenchSeat(const Request& request, const World::Account& account);
+    Reply onTutorialStep(const Request& request, const World::Account& account);
     bool servesKey(const Request& request) const;
     // Puts the world chat lines the account has not had yet in front of the reply's first
     // array line, as one "rc" element ({"c":"rc","p":{"cv":...},"n":[...]}).

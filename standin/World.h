@@ -36,6 +36,16 @@ public:
         int experience = 0;
     };
 
+    // One quarter of a club's lineup: its attack and defence tactics and its five starters
+    // in court order C, PF, PG, SF, SG (player keys); the other roster players sit out.
+    struct QuarterLineup {
+        std::string attack = "JGZS01";
+        std::string defence = "FSZS01";
+        std::array<std::string, 5> court;
+    };
+    using Lineup = std::array<QuarterLineup, 4>;
+    enum class LineupResult { Ok, NoClub, BadTactic, BadPlayers };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -59,6 +69,10 @@ public:
         bool eventRecharge = false;
         // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
         std::vector<RosterPlayer> roster;
+        // The four quarters' lineups and the tactics owned (WorldLineup.cpp); an empty
+        // lineup is made from the roster when it is first asked for.
+        std::array<QuarterLineup, 4> lineup;
+        std::map<std::string, int> tactics = {{"JGZS01", 1}, {"JGZS02", 1}, {"FSZS01", 1}};
     };
 
     struct Player {  // one row of the player catalogue
@@ -105,6 +119,8 @@ public:
                                          {6, 300}, {7, 400}, {8, 600}, {9, 800}, {10, 1000}};
         int salaryCapBase = 3000;
         int salaryCapPerLevel = 200;
+        int offPositionLoss = 20;         // "syjs": percent of power lost off position
+        int staminaFloor = 50;            // "blqy": percent, the floor of a tired player
 
         static std::array<std::string, 5> defaultGrowth();
     };
@@ -199,6 +215,20 @@ public:
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
+
+    // Lineups (WorldLineup.cpp). What the club saved, quarter 1 first; matches are played
+    // from it. A club that never saved one gets its roster's starting five with the first
+    // attack and defence tactics in every quarter.
+    std::optional<Lineup> lineupOf(int accountId) const;
+    // Stores a lineup after checking it: owned attack tactics, defence tactics, and in every
+    // quarter five different players of the club's roster.
+    LineupResult saveLineup(int accountId, const Lineup& lineup);
+    static Lineup defaultLineup(const Club& club);
+    static bool isAttackTactic(const std::string& key);
+    static bool isDefenceTactic(const std::string& key);
+    // A bench seat bought for gold: the price of seat benchSeats + 1.
+    enum class SeatResult { Ok, NoClub, NoSeatLeft, NotEnoughGold };
+    SeatResult buyBenchSeat(int accountId);
 
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,

@@ -4,6 +4,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
 
@@ -12,6 +13,14 @@ using eng::Point;
 using eng::TestHost;
 
 namespace {
+
+// The pages open on the stage: the stand-in pages and the lineup page.
+std::vector<ScreenLayer*> openPages() {
+    std::vector<ScreenLayer*> out;
+    for (ScreenLayer* p : TestHost::findAllOfKind<ScreenLayer>())
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p)) out.push_back(p);
+    return out;
+}
 std::string text(eng::Node* root, const std::string& name) { return TestHost::textOf(TestHost::findByName(name, root)); }
 bool shown(eng::Node* root, const std::string& name) { return TestHost::findByName(name, root)->isVisible(); }
 }  // namespace
@@ -92,7 +101,7 @@ TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts
         });
         TestHost::advanceFrames(1);
         EXPECT_TRUE(parked());
-        EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "a long press opens nothing";
+        EXPECT_TRUE(openPages().empty()) << "a long press opens nothing";
     }
 }
 
@@ -100,7 +109,7 @@ TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {
     press("DownMenu1", 1.9, [&] { EXPECT_TRUE(parked()); });
     TestHost::advanceFrames(1);
     EXPECT_TRUE(parked());
-    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+    EXPECT_EQ(openPages().size(), 1u);
 }
 
 TEST_F(MainCityHelpTest, ButtonsFromDownMenuTenOnHaveNoLongPressHelp) {
@@ -252,12 +261,12 @@ TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
 
         ASSERT_TRUE(TestHost::tapNamed(c.target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_EQ(openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
         EXPECT_EQ(enabledMenus().size(), 29u);
 
         // Back at the same step: the panel again, and after its touch still one arrow.
-        TestHost::findAllOfKind<PlaceholderPage>().front()->closeScreen();
+        openPages().front()->closeScreen();
         TestHost::advanceFrames(1);
         EXPECT_TRUE(city->guidePanelShown());
         EXPECT_EQ(panelText(city->guidePanel()), c.text);
@@ -277,7 +286,7 @@ TEST_F(MainCityGuideTest, TheFinalPanelComesOnTheReturnAfterTheCareerRoad) {
     EXPECT_EQ(city->guidePanel(), nullptr);
     ASSERT_TRUE(TestHost::tapNamed("middleMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     lastBeginnerGuideFlag = true;
@@ -364,7 +373,7 @@ TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
         }
         ASSERT_TRUE(TestHost::tapNamed(target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_EQ(openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "its page hides the arrow";
     }
 }
@@ -387,7 +396,7 @@ TEST_F(MainCityGuideTest, ClosingAPageAtTheSameStepPointsAgainWithOneArrow) {
     ASSERT_NE(city, nullptr);
     ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     pages.front()->closeScreen();

@@ -189,7 +189,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu3", "DarkMarket", true, {}},
         {"middleMenu4", "WealClubSystem", true, {}},
         {"middleMenu5", "SuperMarketSystem", true, {}},
-        {"DownMenu1", "SetLineupSystem", false, {}},
         {"DownMenu2", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
         {"PlayerMenu3", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
