@@ -160,9 +160,14 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
                 reply.clear();
                 break;
             }
-            if (ready < 0) break;
-            int n = sock.Recv(chunk.data(), kChunkBytes, 0);
-            if (n <= 0) break;
+            int n = ready < 0 ? -1 : sock.Recv(chunk.data(), kChunkBytes, 0);
+            if (n == 0) break;
+            if (n < 0) {
+                // Cut off (a reset): what came so far is not the reply.
+                eng::log("socket: the reply from %s:%u was cut off", host.c_str(), port);
+                reply.clear();
+                break;
+            }
             eng::log("receiveStringLength==%d", n);
             reply.append(chunk.data(), static_cast<size_t>(n));
             if (reply.size() > cfg.maxReplyBytes) {
@@ -184,11 +189,13 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
     // 6. Idle again before the callback, so the delegate may send the next request.
     m_busy = false;
 
-    // 7. Hand the lines over; an engine-object delegate stays alive through its call.
-    if (m_pDelegate && lines->count() > 0) {
+    // 7. Hand the lines over, or say there are none; an engine-object delegate stays alive
+    // through its call.
+    if (m_pDelegate) {
         MySocketDelegate* d = m_pDelegate;
         eng::RefGuard keep(dynamic_cast<eng::Ref*>(d));
-        d->callSocketFinished(lines);
+        if (lines->count() > 0) d->callSocketFinished(lines);
+        else d->callSocketNoReply();
     }
     lines->release();
 

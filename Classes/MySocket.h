@@ -17,6 +17,9 @@ public:
     // The reply: one engine string per non-empty line, in arrival order. Only called when
     // there is at least one line. Sending the next request from here is safe.
     virtual void callSocketFinished(eng::Array* lines) { (void)lines; }
+    // The exchange ended without a single line: nothing listening, a time-out, a reset, an
+    // over-size or an empty reply. Called instead of callSocketFinished.
+    virtual void callSocketNoReply() {}
 };
 
 struct MySocketSettings {
@@ -41,7 +44,7 @@ public:
     int setArray(eng::Dictionary* request);
     // One exchange: connect, send the line and "\n", read until the server closes, split,
     // call the delegate. Dropped silently while an exchange runs. A failure of any step, a
-    // time-out or an over-size reply is an empty reply: no callback.
+    // time-out, a reset or an over-size reply is no reply: the delegate is told so.
     void beginCommunicate(const std::string& host, unsigned short port, const std::string& line);
 
     bool isBusy() const { return m_busy.load(); }

@@ -29,6 +29,7 @@
 #include "Transition.h"
 #include "UserDefault.h"
 #include "World.h"
+#include "play_usage.h"
 
 #include <cerrno>
 #include <cmath>
@@ -49,26 +50,8 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: scripts/play [--account-server HOST:PORT] [--new-account] [--seconds S]\n"
-    "\n"
-    "Starts the stand-in account and game servers, boots the game headless and plays the login\n"
-    "road on the virtual clock: the splash, the version check, the channel login (the 360\n"
-    "plug-in answers with a login), the server list (the first listed server is picked) and\n"
-    "entering the game, up to the main city, where it opens one page (the career road, still a\n"
-    "placeholder), closes it and waits for the profile refresh that follows. One line per event:\n"
-    "  scene: <class>     the running scene changed\n"
-    "  open: <class>      a screen was put on top of the running scene\n"
-    "  request: <command> a request went out\n"
-    "  message: <text>    a message box was shown\n"
-    "The exit status is 0 when the road's end was reached.\n"
-    "\n"
-    "  --account-server HOST:PORT   log in to this account server instead of the stand-in (HOST\n"
-    "                               may be [v6 address]); the game server is its server list's\n"
-    "  --new-account                a channel account without a club: the road goes through\n"
-    "                               team creation (random name, first badge)\n"
-    "  --seconds S                  at most this many virtual seconds (default 30)\n"
-    "  -h, --help                   this text\n";
+// The same text as scripts/play's own --help (scripts/play_usage.txt).
+const char* const kUsage = kPlayUsageText;
 
 struct Options {
     std::string accountServer;
@@ -80,11 +63,8 @@ bool isHostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-bool isV6Char(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
-}
-
-// HOST:PORT with HOST a name, a dotted address or a bracketed IPv6 address, PORT 1..65535.
+// HOST:PORT with HOST a name or a dotted address (the client connects over IPv4 only), PORT
+// 1..65535.
 bool validHostPort(const std::string& s) {
     size_t colon = s.rfind(':');
     if (colon == std::string::npos) return false;
@@ -94,13 +74,6 @@ bool validHostPort(const std::string& s) {
         if (c < '0' || c > '9') return false;
     long p = std::strtol(port.c_str(), nullptr, 10);
     if (p < 1 || p > 65535) return false;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-        std::string v6 = host.substr(1, host.size() - 2);
-        if (v6.find(':') == std::string::npos) return false;
-        for (char c : v6)
-            if (!isV6Char(c)) return false;
-        return true;
-    }
     if (host.empty() || host.size() > 253) return false;
     if (host.front() == '-' || host.front() == '.' || host.back() == '-') return false;
     for (char c : host)
@@ -331,7 +304,8 @@ int main(int argc, char** argv) {
     Options opt;
     if (int rc = parseArgs(argc, argv, opt)) return rc < 0 ? 0 : rc;
 
-    if (!opt.accountServer.empty()) std::cout << "account-server: " << opt.accountServer << std::endl;
+    // On stderr with the logs: stdout carries the event lines only.
+    if (!opt.accountServer.empty()) std::cerr << "account-server: " << opt.accountServer << std::endl;
 
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setPackageRoot(BM_RESOURCES_DIR);
@@ -352,7 +326,6 @@ int main(int argc, char** argv) {
     } else {
         size_t colon = opt.accountServer.rfind(':');
         accountHost = opt.accountServer.substr(0, colon);
-        if (accountHost.size() > 2 && accountHost.front() == '[') accountHost = accountHost.substr(1, accountHost.size() - 2);
         accountPort = opt.accountServer.substr(colon + 1);
     }
     eng::UserDefault& settings = eng::UserDefault::shared();
@@ -366,6 +339,11 @@ int main(int argc, char** argv) {
     MessageWatcher messages(print);
     messages.install();
     watcher.setInnerScreens([](const eng::Node* n) { return dynamic_cast<const ScreenLayer*>(n) != nullptr; });
+    // A placeholder is reported as the page it stands for.
+    watcher.setScreenName([](const eng::Node* n) {
+        auto* page = dynamic_cast<const PlaceholderPage*>(n);
+        return page ? page->pageName() : n->className();
+    });
     Player player;
     MySocket::setRequestObserver([&print, &player](const std::string& command) {
         print("request: " + command);

@@ -5,6 +5,7 @@
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Director.h"
+#include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
@@ -14,7 +15,7 @@
 #include "SoundEngine.h"
 #include "TextUtils.h"
 #include <cstdlib>
-#include <ctime>
+#include "Clock.h"
 
 using namespace eng;
 
@@ -42,21 +43,21 @@ Animation* frameAnimation(const char* pattern, int first, int last, float delay)
 
 }  // namespace
 
+namespace {
+// Seeded with the engine's wall clock at each draw.
+long drawSeededWithTheTime() {
+    srand48(static_cast<long>(WallClock::now()));
+    return lrand48();
+}
+}  // namespace
+
 std::function<long()>& MainCityLayer::announcementDraw() {
-    static std::function<long()> draw = [] {
-        srand48(static_cast<long>(std::time(nullptr)));
-        return lrand48();
-    };
+    static std::function<long()> draw = drawSeededWithTheTime;
     return draw;
 }
 
 void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
-    if (!draw)
-        draw = [] {
-            srand48(static_cast<long>(std::time(nullptr)));
-            return lrand48();
-        };
-    announcementDraw() = std::move(draw);
+    announcementDraw() = draw ? std::move(draw) : drawSeededWithTheTime;
 }
 
 const char* const MainCityLayer::kGuideWelcomeText =
@@ -250,7 +251,8 @@ void MainCityLayer::onLayoutLoaded() {
         }
     }
 
-    global_isMusicFlag = global_isMusicFlag;  // the setting as the game left it
+    // Music and clicks are on in the game from here (the login screens leave it off).
+    global_isMusicFlag = true;
     if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
     if (m_pGuideSprite2) m_pGuideSprite2->setVisible(false);
     m_pGuideBlink = Blink::create(0.5f, 1);
@@ -548,9 +550,11 @@ void MainCityLayer::startAmbientAnimations() {
     for (Sprite* light : m_pLights) forever(light, frameAnimation("deng%d.png", 1, 30, 0.1f));
     forever(m_pLeftWave, frameAnimation("leftwave%d.png", 0, 31, 0.05f));
     forever(m_pRightWave, frameAnimation("rightwave%d.png", 0, 31, 0.05f));
+    // Repeated like the rest: once at the left end it stays there until the timer puts it
+    // back on the right, and the next round scrolls it in again.
     if (m_pAnnouncementLabel)
-        m_pAnnouncementLabel->runAction(
-            MoveTo::create(20.0f, Point(-1200, m_pAnnouncementLabel->getContentSize().height / 2)));
+        m_pAnnouncementLabel->runAction(RepeatForever::create(
+            MoveTo::create(20.0f, Point(-1200, m_pAnnouncementLabel->getContentSize().height / 2))));
     struct Path {
         std::vector<Point> points;
         float pause;
@@ -657,10 +661,12 @@ void MainCityLayer::hideAndStop(Node* node) {
 }
 
 Node* MainCityLayer::openPage(Node* page, bool click) {
+    // No page (its layout could not be read, which is logged): the city stays as it is.
+    if (!page) return nullptr;
     if (click) playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
-    if (page) addChild(page, kPageZ);
+    addChild(page, kPageZ);
     return page;
 }
 
@@ -700,14 +706,20 @@ void MainCityLayer::CareerRoadSystemAction(Ref*) {
 }
 
 void MainCityLayer::TrainingCenterSystemAction(Ref*) {
-    playClickSound();
+    // Locked: the message and nothing else, not even the click.
     if (clubLevel() < 20) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
+    Scene* ladder = CHighLadder::ShowCHighLadder();
+    if (!ladder) {
+        log("main city: the ladder could not be opened");
+        return;
+    }
+    playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
-    Director::shared()->replaceScene(CHighLadder::ShowCHighLadder());
+    Director::shared()->replaceScene(ladder);
 }
 
 void MainCityLayer::SportHallSystemAction(Ref*) { openPage(DarkMarket::ShowDarkMarket(), true); }
@@ -827,7 +839,8 @@ void MainCityLayer::keyMenuClicked() {}
 
 void MainCityLayer::ChangeAccount() {
     MyPurchase::sharedPurchase()->switchAccount();
-    global_strLoginID.clear();
+    // The next player must log in: nothing of this session may carry over.
+    forgetLoginSession();
     Director::shared()->replaceScene(LoginSystem360::ShowLoginSystem360());
 }
 
@@ -928,7 +941,9 @@ void MainCityLayer::setUpReplies() {
     m_reply.expectDictionary("abo", [this](Dictionary* p, Dictionary*) { applyProfile(p); })
         .expect("rc", [this](Ref* p, Dictionary* element) { applyChat(p, element); })
         .expect("ggn", [this](Ref*, Dictionary* element) { applyAnnouncements(element); })
-        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere));
+        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere))
+        // Nothing waits on the timer's sends: a refresh that got no reply is just missed.
+        .noReplyText(std::string());
 }
 
 void MainCityLayer::sendProfileRefresh() { m_reply.send(GameRequest("ml", "abo").add("ouk", global_UserKey.getString())); }
@@ -936,6 +951,8 @@ void MainCityLayer::sendProfileRefresh() { m_reply.send(GameRequest("ml", "abo")
 void MainCityLayer::sendAnnouncementFetch() { m_reply.send(GameRequest("ml", "ggn").add("p", "4").add("b", "0")); }
 
 void MainCityLayer::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void MainCityLayer::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void MainCityLayer::applyProfile(Dictionary* p) {
     auto has = [&](const char* key) { return p->objectForKey(key) != nullptr; };

@@ -104,6 +104,7 @@ public:
     // MySocketDelegate: the timer's replies, handed to the reply handler (which the timer's
     // sends make the client's delegate).
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
 
     // Timer.
     void initData(float dt);

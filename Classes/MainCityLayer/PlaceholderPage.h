@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for a page of the game that is not built yet. Every such page is this one
 // kind: a titled frame with a close button that behaves as a page (closes on the back key,
-// tells the main city's timer when it leaves). It keeps the calls its opener made on it so
-// the opener's part can be checked; it acts on none of them.
+// tells the main city's timer when it leaves, as the page it stands for does). It keeps the
+// calls its opener made on it so the opener's part can be checked; it acts on none of them.
 #include "ScreenLayer.h"
 #include "Label.h"
 #include <string>
@@ -36,12 +36,19 @@ public:
     void setLayerBack(int back);
 
     void closeAction(eng::Ref* sender);
+    // Leaving the stage: whether the page it stands for tells the timer (the scout only after
+    // the guide; the lineup and tactics pages not when opened from a sub-page).
+    void onExit() override;
 
     // The gift-code page's listener; not owned.
     PresentExchangeDelegate* m_pDelegate = nullptr;
 
+    // How the page it stands for leaves.
+    enum class Leave { Posts, PostsAfterGuide, PostsUnlessFromSubPage };
+
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
+    Leave m_leave = Leave::Posts;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;
@@ -72,7 +79,8 @@ BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 
-// The ladder replaces the whole scene: a scene holding its placeholder page.
+// The ladder replaces the whole scene: a scene holding its placeholder page (null when its
+// layout could not be read). Its close makes a new main city the running scene.
 struct CHighLadder {
     static eng::Scene* ShowCHighLadder();
 };

@@ -18,6 +18,7 @@
 #include "Transition.h"
 #include "UserDefault.h"
 #include "World.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ inline std::vector<std::string> messages() {
     std::vector<std::string> out;
     for (MyMessageBox* b : eng::TestHost::findAllOfKind<MyMessageBox>()) out.push_back(b->getMessageText());
     return out;
+}
+
+// Advances the clock frame by frame until `done` holds, for at most `maxSeconds`: false when
+// it never did (a broken timer fails the test instead of hanging it).
+inline bool advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+    for (int i = 0, n = frames(maxSeconds); i < n; ++i) {
+        if (done()) return true;
+        eng::TestHost::advanceFrames(1);
+    }
+    return done();
 }
 
 inline std::vector<std::string> commands(const std::vector<standin::Request>& requests) {

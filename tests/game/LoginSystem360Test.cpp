@@ -282,7 +282,7 @@ TEST_F(LoginSystem360Test, EveryFailureShowsTheChannelScreensOwnTextAndLeavesThe
         {"server error on vn", "vn", Reply::notice("perr"), "  服务器处理错误    "},
         {"server restarted on vn", "vn", Reply::notice("restart"), "  服务器已重新启动,本次通信失败,请重新登陆    "},
         {"elsewhere is not this screen's notice", "vn", Reply::notice("tonly"), nullptr},
-        {"no reply at all", "vn", Reply::none(), nullptr},
+        {"no reply at all", "vn", Reply::none(), "  网络繁忙，请您重试...    "},
         {"login refused", "l", standin::AccountServer::loginFailure(1), nullptr},
         {"server error on l", "l", Reply::notice("perr"), "  服务器处理错误    "},
         {"server restarted on l", "l", Reply::notice("restart"), "  服务器已重新启动,本次通信失败,请重新登陆    "},
