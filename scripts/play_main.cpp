@@ -16,6 +16,7 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -166,6 +167,8 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
+        // A club that has played a while: the guide is over and every page can be opened.
+        world_->editClub(id, [](standin::World::Club& c) { standin::World::establish(c); });
         return true;
     }
     void stop() {
@@ -218,6 +221,15 @@ void tapAt(const eng::Point& p) {
 
 void tapOn(eng::Node* node) { tapAt(eng::TestHost::screenCentre(node)); }
 
+// A finger put down at `from`, moved to `to` in a few steps and lifted there.
+void dragFromTo(const eng::Point& from, const eng::Point& to) {
+    eng::Director::shared()->queueInput([from, to] {
+        eng::TouchDispatcher::shared().touchBegan(0, from);
+        for (int i = 1; i <= 4; ++i) eng::TouchDispatcher::shared().touchMoved(0, from + (to - from) * (i / 4.0f));
+        eng::TouchDispatcher::shared().touchEnded(0, to);
+    });
+}
+
 bool busyShown(eng::Node* screen) {
     for (LoadingBarSystem* busy : eng::TestHost::findAllOfKind<LoadingBarSystem>(screen))
         if (busy->isShown()) return true;
@@ -262,8 +274,17 @@ private:
     bool inMainCity(MainCityLayer* city) {
         if (refreshed_) return true;
         PlaceholderPage* page = nullptr;
-        for (eng::Node* c : city->getChildren())
+        SetLineupSystem* lineup = nullptr;
+        for (eng::Node* c : city->getChildren()) {
             if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
+            if ((lineup = dynamic_cast<SetLineupSystem*>(c))) break;
+        }
+        if (lineup) return inLineup(lineup);
+        if (lineupVisits_ == 1) {
+            // Back from the first visit, saved: open the lineup again to see the swap.
+            if (auto* button = eng::TestHost::findByName("DownMenu1", city)) tapOn(button);
+            return false;
+        }
         if (!pageOpened_) {
             // Once the city's one-second timer has started (it counts the seconds online).
             if (zaixianTime < 1) return false;
@@ -274,7 +295,7 @@ private:
                 panelTouched_ = true;
                 return false;
             }
-            for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
+            for (const char* name : {"DownMenu1", "middleMenu1", "middleMenu5", "DownMenu3"}) {
                 auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
                 if (!button || !button->isEnabled()) continue;
                 tapOn(button);
@@ -290,12 +311,44 @@ private:
         return false;
     }
 
+    // The lineup, twice: swap the PF and SF of the shown quarter by dragging and close (the
+    // change is saved); then, opened again, the loaded lineup must hold the swap.
+    bool inLineup(SetLineupSystem* page) {
+        lineup::LineupModel& m = page->model();
+        if (page->isBusyShown() || m.court(m.m_curQuarter).size() < lineup::kCourt || lineupClosing_ == page)
+            return false;
+        auto key = [&](int i) { return m.court(m.m_curQuarter)[i].at("playerkey"); };
+        if (lineupVisits_ == 0) {
+            if (swappedPf_.empty()) {
+                swappedPf_ = key(1);
+                swappedSf_ = key(3);
+                dragFromTo(eng::TestHost::screenCentre(page->courtHead(1)), page->courtHome(3));
+                return false;
+            }
+            if (key(1) != swappedSf_) return false;  // the drop lands next frame
+        } else if (key(1) != swappedSf_ || key(3) != swappedPf_) {
+            std::cerr << "bm_play: the saved lineup did not come back (PF " << key(1) << ", SF " << key(3) << ")\n";
+            lineupLost_ = true;
+        }
+        ++lineupVisits_;
+        lineupClosing_ = page;
+        pageOpened_ = pageClosed_ = true;
+        if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+        return false;
+    }
+
     void tap(eng::Node* screen, eng::Node* target) {
         lastTapped_ = screen;
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
+    int lineupVisits_ = 0;
+    const eng::Node* lineupClosing_ = nullptr;
+    std::string swappedPf_, swappedSf_;
+
+public:
+    bool lineupLost_ = false;
 };
 
 } // namespace
@@ -371,6 +424,7 @@ int main(int argc, char** argv) {
         }
         watcher.check();
         messages.check();
+        if (player.lineupLost_ && rc == 0) rc = 5;
         if (arrivedAt < 0) {
             eng::Node* screen = settledScreen();
             std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "

@@ -42,6 +42,7 @@ void SetLineupSystem::setUpReplies() {
     m_reply.notices({{"perr", "  网络繁忙,请重试  "},
                      {"restart", "  服务器已重新启动,本次通信失败,请重新登陆  "},
                      {"gbbif", kBusyText}})
+        .noReplyText(kBusyText)
         .defaultFailureText(std::string())
         .failureTexts("slpf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}})
         .failureTexts("ulpf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}})

@@ -4,7 +4,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
-#include "SetLineupSystem/SetLineupSystem.h"
+#include "MainCityPages.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
 #include <map>
@@ -15,13 +15,6 @@ using eng::TestHost;
 
 namespace {
 
-// The pages open on the stage: the stand-in pages and the lineup page.
-std::vector<ScreenLayer*> openPages() {
-    std::vector<ScreenLayer*> out;
-    for (ScreenLayer* p : TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p)) out.push_back(p);
-    return out;
-}
 std::string text(eng::Node* root, const std::string& name) { return TestHost::textOf(TestHost::findByName(name, root)); }
 bool shown(eng::Node* root, const std::string& name) { return TestHost::findByName(name, root)->isVisible(); }
 }  // namespace
@@ -102,7 +95,7 @@ TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts
         });
         TestHost::advanceFrames(1);
         EXPECT_TRUE(parked());
-        EXPECT_TRUE(openPages().empty()) << "a long press opens nothing";
+        EXPECT_TRUE(citytest::openPages().empty()) << "a long press opens nothing";
     }
 }
 
@@ -129,24 +122,24 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
         auto named = pageOfTitle.find(title);
         ASSERT_NE(named, pageOfTitle.end()) << title;
         ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button)));
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::openPages();
         ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0]->pageName(), named->second) << title;
-        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        EXPECT_EQ(citytest::pageNameOf(pages[0]), named->second) << title;
+        ASSERT_TRUE(citytest::tapClose(pages[0]));
         TestHost::advanceFrames(1);
     }
     // The chat has a button of its own, away from the team power figure.
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "ChatSystem");
+    EXPECT_EQ(citytest::pageNameOf(pages[0]), "ChatSystem");
 }
 
 TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {
     press("DownMenu1", 1.9, [&] { EXPECT_TRUE(parked()); });
     TestHost::advanceFrames(1);
     EXPECT_TRUE(parked());
-    EXPECT_EQ(openPages().size(), 1u);
+    EXPECT_EQ(citytest::openPages().size(), 1u);
 }
 
 TEST_F(MainCityHelpTest, ButtonsFromDownMenuTenOnHaveNoLongPressHelp) {
@@ -298,12 +291,12 @@ TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
 
         ASSERT_TRUE(TestHost::tapNamed(c.target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(openPages().size(), 1u);
+        EXPECT_EQ(citytest::openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
         EXPECT_EQ(enabledMenus().size(), 29u);
 
         // Back at the same step: the panel again, and after its touch still one arrow.
-        openPages().front()->closeScreen();
+        citytest::openPages().front()->closeScreen();
         TestHost::advanceFrames(1);
         EXPECT_TRUE(city->guidePanelShown());
         EXPECT_EQ(panelText(city->guidePanel()), c.text);
@@ -323,7 +316,7 @@ TEST_F(MainCityGuideTest, TheFinalPanelComesOnTheReturnAfterTheCareerRoad) {
     EXPECT_EQ(city->guidePanel(), nullptr);
     ASSERT_TRUE(TestHost::tapNamed("middleMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = openPages();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     lastBeginnerGuideFlag = true;
@@ -410,7 +403,7 @@ TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
         }
         ASSERT_TRUE(TestHost::tapNamed(target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(openPages().size(), 1u);
+        EXPECT_EQ(citytest::openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "its page hides the arrow";
     }
 }
@@ -433,7 +426,7 @@ TEST_F(MainCityGuideTest, ClosingAPageAtTheSameStepPointsAgainWithOneArrow) {
     ASSERT_NE(city, nullptr);
     ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = openPages();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     pages.front()->closeScreen();
