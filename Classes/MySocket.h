@@ -39,7 +39,8 @@ public:
 
     bool init() override;
 
-    // Reads "Content", "ip" and "port" (decimal text, taken as 16 bits) and runs one
+    // Reads "Content", "ip" and "port" (decimal text; anything but 0-65535 is port 0, which
+    // no connect reaches) and runs one
     // exchange before returning. Other keys are ignored. Always 0.
     int setArray(eng::Dictionary* request);
     // One exchange: connect, send the line and "\n", read until the server closes, split,
@@ -70,7 +71,10 @@ private:
 // The reply split at every CR and every LF, empty pieces dropped.
 std::vector<std::string> splitReplyLines(const std::string& text);
 
-// The request as it may be logged: its JSON with the values of "uk", "sin", "ln", "p" and
-// "ai" (the channel account of the login) blanked wherever they stand; a request to the account server (no "k") keeps only "c" and
-// its key names. A line that is not JSON is given by its length only.
+// The request as it may be logged. A game request: its JSON with the values of "uk", "sin",
+// "ln", "p" and "ai" blanked, and every leaf blanked that holds one of the session's own
+// secrets under whatever key (the user key, "sin", "ln", the login name, the stored password
+// digest, the SDK's login result and its parts; values under 4 bytes are not looked for). A
+// secret in a member name leaves the line's length only. A request to the account server (no
+// "k") keeps only "c" and its key names. A line that is not JSON gives its length only.
 std::string redactRequestForLog(const std::string& line);

@@ -26,7 +26,7 @@ int failureNumber(eng::Dictionary* element, bool objectLine) {
         m = dynamic_cast<eng::String*>(p->objectForKey("m"));
     if (!m && objectLine) m = dynamic_cast<eng::String*>(element->objectForKey("m"));
     if (!m) return -1;
-    return m->intValue();
+    return eng::intLeaf(m).value_or(-1);
 }
 
 }  // namespace

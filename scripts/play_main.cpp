@@ -14,6 +14,8 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/login360/LoginSystem360.h"
+#include "ChatSystem/ChatSystem.h"
+#include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -35,6 +37,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <vector>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -58,6 +63,7 @@ struct Options {
     std::string accountServer;
     bool newAccount = false;
     double seconds = 30.0;
+    std::string secretsFile;
 };
 
 bool isHostChar(char c) {
@@ -125,6 +131,9 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 return 2;
             }
             opt.seconds = s;
+        } else if (a == "--secrets-to") {
+            if (!take("a file")) return 2;
+            opt.secretsFile = value;
         } else {
             std::cerr << "bm_play: unknown argument '" << argv[i] << "'\n" << kUsage;
             return 2;
@@ -167,8 +176,8 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
-        // A club that has played a while: the guide is over and every page can be opened.
-        world_->editClub(id, [](standin::World::Club& c) { standin::World::establish(c); });
+        // A club that has played a while: its tutorial is over, so every page of the city opens.
+        world_->editClub(id, [](standin::World::Club& club) { standin::World::establish(club); });
         return true;
     }
     void stop() {
@@ -176,6 +185,15 @@ public:
         if (game_) game_->stop();
     }
     std::uint16_t accountPort() const { return account_->port(); }
+    // What the servers issued to the client's session: its club's key, its login ("sin", "ln").
+    // Empty when the client holds no login of this world.
+    std::vector<std::string> issuedTo(const std::string& sin, const std::string& ln) const {
+        if (!world_) return {};
+        std::optional<standin::World::Account> account = world_->accountOfLogin(sin, ln);
+        if (!account) return {};
+        std::optional<standin::World::Club> club = world_->clubOf(account->id);
+        return {club ? club->userKey : std::string(), sin, ln};
+    }
 
 private:
     std::unique_ptr<standin::World> world_;
@@ -266,25 +284,21 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
 
 private:
-    // Opens one page once the city's timer runs, closes it, and is done when the profile
-    // refresh that follows has gone out.
+    static constexpr const char* kChatLine = "大家好";
+    enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
+
+    // Opens one page once the city's timer runs, closes it, and once the profile refresh
+    // that follows has gone out opens the chat (where its button is enabled), posts a line,
+    // waits for it to come back from the server and closes the chat.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return true;
+        if (refreshed_) return lineupRoad(city) && chatRoad(city);
         PlaceholderPage* page = nullptr;
-        SetLineupSystem* lineup = nullptr;
-        for (eng::Node* c : city->getChildren()) {
+        for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
-            if ((lineup = dynamic_cast<SetLineupSystem*>(c))) break;
-        }
-        if (lineup) return inLineup(lineup);
-        if (lineupVisits_ == 1) {
-            // Back from the first visit, saved: open the lineup again to see the swap.
-            if (auto* button = eng::TestHost::findByName("DownMenu1", city)) tapOn(button);
-            return false;
-        }
         if (!pageOpened_) {
             // Once the city's one-second timer has started (it counts the seconds online).
             if (zaixianTime < 1) return false;
@@ -295,7 +309,7 @@ private:
                 panelTouched_ = true;
                 return false;
             }
-            for (const char* name : {"DownMenu1", "middleMenu1", "middleMenu5", "DownMenu3"}) {
+            for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
                 auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
                 if (!button || !button->isEnabled()) continue;
                 tapOn(button);
@@ -312,8 +326,23 @@ private:
     }
 
     // The lineup, twice: swap the PF and SF of the shown quarter by dragging and close (the
-    // change is saved); then, opened again, the loaded lineup must hold the swap.
-    bool inLineup(SetLineupSystem* page) {
+    // change is saved with "ulp"); then, opened again, the loaded lineup must hold the swap.
+    bool lineupRoad(MainCityLayer* city) {
+        if (lineupVisits_ == 2) return true;
+        SetLineupSystem* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<SetLineupSystem*>(c))) break;
+        if (!page) {
+            if (lineupClosing_ && lineupVisits_ == 2) return true;
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu1", city));
+            // A new club's guide keeps the lineup shut: nothing to play here.
+            if (!button || !button->isEnabled()) return true;
+            if (lineupTapped_ == lineupVisits_) {
+                tapOn(button);
+                ++lineupTapped_;
+            }
+            return false;
+        }
         lineup::LineupModel& m = page->model();
         if (page->isBusyShown() || m.court(m.m_curQuarter).size() < lineup::kCourt || lineupClosing_ == page)
             return false;
@@ -332,8 +361,56 @@ private:
         }
         ++lineupVisits_;
         lineupClosing_ = page;
-        pageOpened_ = pageClosed_ = true;
         if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+        return false;
+    }
+
+    bool chatRoad(MainCityLayer* city) {
+        ChatSystem* chat = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((chat = dynamic_cast<ChatSystem*>(c))) break;
+        switch (chat_) {
+        case Chat::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu19", city));
+            // A new club's guide keeps the chat closed: the road ends with the refresh.
+            if (!button || !button->isEnabled() || !button->isVisible()) return true;
+            tapOn(button);
+            chat_ = Chat::Opening;
+            return false;
+        }
+        case Chat::Opening:
+            if (!chat) return false;
+            tapOn(chat->inputBox());
+            chat_ = Chat::Typing;
+            return false;
+        case Chat::Typing:
+            if (!chat || eng::EditBox::activeBox() != chat->inputBox()) return false;
+            eng::EditBox::typeText(kChatLine);
+            if (eng::Node* send = eng::TestHost::findByName("sendButton", chat)) tapOn(send);
+            chat_ = Chat::Sent;
+            return false;
+        case Chat::Sent:
+            // The line is back once a poll after the send has brought the player's own line.
+            if (!chat || !polledAfterSend_ || !hasOwnLine(chat)) return false;
+            if (eng::Node* close = eng::TestHost::findByName("closeButton", chat)) tapOn(close);
+            chat_ = Chat::Closing;
+            return false;
+        case Chat::Closing:
+            if (chat) return false;
+            chat_ = Chat::Done;
+            return true;
+        case Chat::Done: return true;
+        }
+        return true;
+    }
+
+    static bool hasOwnLine(ChatSystem* chat) {
+        for (eng::Ref* r : *chat->messages()) {
+            auto* line = dynamic_cast<eng::Dictionary*>(r);
+            if (line && line->valueForKey("i")->getString() == kChatLine &&
+                line->valueForKey("k")->getString() == global_UserKey.getString())
+                return true;
+        }
         return false;
     }
 
@@ -343,7 +420,9 @@ private:
     }
     const eng::Node* lastTapped_ = nullptr;
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
-    int lineupVisits_ = 0;
+    Chat chat_ = Chat::Closed;
+    bool polledAfterSend_ = false;
+    int lineupVisits_ = 0, lineupTapped_ = 0;
     const eng::Node* lineupClosing_ = nullptr;
     std::string swappedPf_, swappedSf_;
 
@@ -425,6 +504,16 @@ int main(int argc, char** argv) {
         watcher.check();
         messages.check();
         if (player.lineupLost_ && rc == 0) rc = 5;
+        if (!opt.secretsFile.empty()) {
+            std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
+            for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);
+            std::ofstream out(opt.secretsFile, std::ios::trunc);
+            for (const std::string& v : secrets) out << v << "\n";
+            if (!out) {
+                std::cerr << "bm_play: cannot write " << opt.secretsFile << "\n";
+                rc = 1;
+            }
+        }
         if (arrivedAt < 0) {
             eng::Node* screen = settledScreen();
             std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "

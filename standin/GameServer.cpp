@@ -15,6 +15,12 @@ const GameServer::Command GameServer::kCommands[] = {
     {"ulp", Auth::Session, &GameServer::onSaveLineup},
     {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
     {"nwm", Auth::Session, &GameServer::onTutorialStep},
+    {"rc", Auth::Session, &GameServer::onChatPoll},
+    {"sc", Auth::Session, &GameServer::onChatSend},
+    {"gfl", Auth::Session, &GameServer::onFriendList},
+    {"qubn", Auth::Session, &GameServer::onFriendSearch},
+    {"afs", Auth::Session, &GameServer::onFriendAdd},
+    {"dfs", Auth::Session, &GameServer::onFriendDelete},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -241,19 +247,10 @@ Reply GameServer::withChat(Reply reply, int accountId) {
     if (!first.is_array()) return reply;
     std::vector<World::ChatLine> lines = world_.takeUndeliveredChat(accountId);
     if (lines.empty()) return reply;  // an "rc" without lines would cut the client's line short
-    Json n = Json::array();
-    for (const auto& line : lines) {
-        Json m = Json::object();
-        m["k"] = line.senderKey;
-        m["n"] = line.senderName;
-        m["i"] = line.text;
-        m["mt"] = number(line.type);
-        n.push_back(m);
-    }
     Json rc = Json::object();
     rc["c"] = "rc";
     rc["p"] = Json{{"cv", number(lines.back().id)}};
-    rc["n"] = n;
+    rc["n"] = chatMessages(lines);
     first.insert(first.begin(), rc);
     reply.lines.front() = compact(first);
     return reply;

@@ -40,6 +40,16 @@ public:
     static constexpr int kSeatBusy = 1;         // abvf
     static constexpr int kSeatNoGold = 3;
     static constexpr int kSeatNoneLeft = 4;
+    // Chat and friends ("scf", "gflf", "qubnf", "afsf", "dfsf").
+    static constexpr int kChatEmpty = 2;
+    static constexpr int kChatTooLong = 3;
+    static constexpr std::size_t kMaxChatChars = 30;
+    static constexpr int kFriendBadPage = 3;
+    static constexpr int kFriendNoSuchClub = 3;
+    static constexpr int kFriendsFull = 4;
+    static constexpr int kFriendAlready = 5;
+    static constexpr int kFriendSelf = 6;
+    static constexpr int kFriendNotFriend = 3;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -101,6 +111,16 @@ private:
     Reply onSaveLineup(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
+    // Chat and friends (GameServerSocial.cpp).
+    Reply onChatPoll(const Request& request, const World::Account& account);
+    Reply onChatSend(const Request& request, const World::Account& account);
+    Reply onFriendList(const Request& request, const World::Account& account);
+    Reply onFriendSearch(const Request& request, const World::Account& account);
+    Reply onFriendAdd(const Request& request, const World::Account& account);
+    Reply onFriendDelete(const Request& request, const World::Account& account);
+    static Json chatMessages(const std::vector<World::ChatLine>& lines);
+    static Json friendRecord(const World::Club& club);
+    static Reply friendFailure(const std::string& command, World::FriendResult result);
     bool servesKey(const Request& request) const;
     // Puts the world chat lines the account has not had yet in front of the reply's first
     // array line, as one "rc" element ({"c":"rc","p":{"cv":...},"n":[...]}).

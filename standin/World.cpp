@@ -603,6 +603,22 @@ std::vector<World::ChatLine> World::takeUndeliveredChat(int accountId) {
     return out;
 }
 
+std::vector<World::ChatLine> World::chatAfter(int accountId, int cursor) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<ChatLine> out;
+    for (const auto& line : chat_)
+        if (line.id > cursor) out.push_back(line);
+    if (out.size() > kChatPerReply) out.erase(out.begin(), out.end() - kChatPerReply);
+    int& handed = chatHanded_[accountId];
+    handed = std::max(handed, lastChatId_);
+    return out;
+}
+
+int World::lastChatId() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastChatId_;
+}
+
 bool World::clubNameTaken(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (npcs_.count(name)) return true;

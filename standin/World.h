@@ -237,6 +237,25 @@ public:
     // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
+    // The chat screen's poll: the lines after the client's cursor, the newest kChatPerReply at
+    // most, oldest first; they count as handed to the account too.
+    std::vector<ChatLine> chatAfter(int accountId, int cursor);
+    int lastChatId() const;
+
+    // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
+    static constexpr std::size_t kMaxFriends = 20;
+    static constexpr std::size_t kFriendsPerPage = 6;
+    enum class FriendResult { Ok, NoSuchClub, Full, Already, Self, NotFriend };
+    // The club named `name`, found among the clubs that have one.
+    std::optional<Club> clubNamed(const std::string& name) const;
+    std::optional<Club> clubWithKey(const std::string& userKey) const;
+    // What adding the club named `name` to the account's friends would give, without adding.
+    FriendResult checkFriend(int accountId, const std::string& name) const;
+    FriendResult addFriend(int accountId, const std::string& name);
+    FriendResult removeFriend(int accountId, const std::string& friendKey);
+    // The account's friends' clubs in the order they were made friends.
+    std::vector<Club> friendsOf(int accountId) const;
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -271,6 +290,9 @@ private:
     std::vector<ChatLine> chat_;             // oldest first
     int lastChatId_ = 0;
     std::map<int, int> chatHanded_;          // by account: the newest id handed to it
+    std::map<int, std::vector<int>> friends_;  // by account: the friends' accounts, in order
+
+    FriendResult checkFriendLocked(int accountId, const std::string& name, int* friendId) const;
 };
 
 // Number of UTF-8 code points (what the client counts as characters).

@@ -1,6 +1,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -26,8 +27,9 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
                                "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
                                "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
 
-// The leading integer of a text, 0 when it has none.
-int leadingInt(const std::string& s) { return std::atoi(s.c_str()); }
+// A number the city shows or compares (eng::intLeaf); one that is no number counts as 0,
+// which no level, quality or grade has.
+int numberOrZero(const std::string& s) { return eng::intLeaf(s).value_or(0); }
 
 // A frame list from first to last, with the last frame shown once more at the end.
 Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
@@ -576,7 +578,7 @@ void MainCityLayer::startAmbientAnimations() {
     m_pAvatarShineAnimation->retain();
 }
 
-int MainCityLayer::clubLevel() const { return leadingInt(global_UserLevel); }
+int MainCityLayer::clubLevel() const { return numberOrZero(global_UserLevel); }
 
 void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
@@ -585,8 +587,8 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pPhysicalLabel)
         m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
     if (m_pGreenPhysicalSprite) {
-        double total = std::atof(global_UserTotaolPhysicalStrength.c_str());
-        double r = total > 0 ? std::atof(global_UserCurentPhysicalStrength.c_str()) / total : 1;
+        double total = numberOrZero(global_UserTotaolPhysicalStrength);
+        double r = total > 0 ? numberOrZero(global_UserCurentPhysicalStrength) / total : 1;
         m_pGreenPhysicalSprite->setScale(1);
         m_pGreenPhysicalSprite->setScaleX(r > 1 ? 1 : static_cast<float>(r));
     }
@@ -600,10 +602,10 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
             const std::string& need = db.lookupValue(
                 DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
                 "need_experience");
-            double n = std::atof(need.c_str());
+            double n = numberOrZero(need);
             // No row for the level: the bar stays as it is.
             if (n > 0) {
-                double r = leadingInt(global_UserExperience) / n;
+                double r = numberOrZero(global_UserExperience) / n;
                 m_pGreenLevelSprite->setScaleX(r >= 1 ? 1 : static_cast<float>(r));
             }
         }
@@ -629,15 +631,15 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
             showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
             if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
             if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
-            if (const char* f = qualityFrame(leadingInt(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
+            if (const char* f = qualityFrame(numberOrZero(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
             break;
         }
     }
     std::vector<std::string> levels = split(global_FirstLineLevel, "-");
     std::vector<std::string> grades = split(global_FirstLineBackGroundString, "-");
     for (int i = 0; i < 5; ++i) {
-        int level = i < static_cast<int>(levels.size()) ? leadingInt(levels[i]) : 0;
-        int grade = i < static_cast<int>(grades.size()) ? leadingInt(grades[i]) : 0;
+        int level = i < static_cast<int>(levels.size()) ? numberOrZero(levels[i]) : 0;
+        int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
         if (const char* f = gradeFrame(grade)) showFrame(m_pPlayerPositionBK[i], f);
@@ -660,7 +662,7 @@ void MainCityLayer::hideAndStop(Node* node) {
     node->stopAllActions();
 }
 
-Node* MainCityLayer::openPage(Node* page, bool click) {
+ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
     // No page (its layout could not be read, which is logged): the city stays as it is.
     if (!page) return nullptr;
     if (click) playClickSound();
@@ -679,7 +681,7 @@ void MainCityLayer::chatControlMenuAction(Ref*) {
 }
 
 void MainCityLayer::chatSystemMenuAction(Ref*) {
-    PlaceholderPage* page = ChatSystem::ShowChatSystem();
+    ChatSystem* page = ChatSystem::ShowChatSystem();
     if (page) page->myTableViewReload(m_chatSystemArray);
     openPage(page, false);
 }
@@ -969,16 +971,18 @@ void MainCityLayer::applyProfile(Dictionary* p) {
     // A key the reply lacks leaves its value as it was.
     for (const auto& k : texts)
         if (has(k.key)) *k.target = text(k.key);
-    if (has("isbs")) mm_isMatch = leadingInt(text("isbs"));
-    if (has("renwu")) global_missionNewFlag = leadingInt(text("renwu"));
-    if (has("ubv")) tibuweiNum = leadingInt(text("ubv"));
-    if (has("ubvc")) lockPlayerNum = leadingInt(text("ubvc"));
+    auto number = [&](const char* key) { return eng::intLeaf(p->objectForKey(key)); };
+    // A number that is no number leaves its value as it was, as a missing key does.
+    const std::pair<const char*, int*> numbers[] = {
+        {"isbs", &mm_isMatch}, {"renwu", &global_missionNewFlag}, {"ubv", &tibuweiNum}, {"ubvc", &lockPlayerNum}};
+    for (const auto& [key, target] : numbers)
+        if (std::optional<int> v = has(key) ? number(key) : std::nullopt) *target = *v;
     if (global_missionNewFlag == 1 && clubLevel() > 3) {
         if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
         if (m_pMissionSign) m_pMissionSign->setVisible(true);
     }
     if (has("uvg")) {
-        int v = leadingInt(text("uvg"));
+        std::optional<int> v = number("uvg");
         if (v == 0) getShouchongFlag = false;
         else if (v > 0) getShouchongFlag = true;
     }
@@ -989,9 +993,11 @@ void MainCityLayer::applyProfile(Dictionary* p) {
     std::vector<std::string> others = split(text("cbqno"), "-");
     if (starters.size() > 5) starters.resize(5);
     for (const auto& c : others) {
-        int v = leadingInt(c);
-        for (const auto& s : starters)
-            if (v > leadingInt(s)) m_bLineupBadgePending = true;
+        std::optional<int> v = eng::intLeaf(c);
+        for (const auto& s : starters) {
+            std::optional<int> w = eng::intLeaf(s);
+            if (v && w && *v > *w) m_bLineupBadgePending = true;
+        }
     }
     SomeMainInformationInitOrUpdate();
     PlayerLineInitOrUpdate();
@@ -999,7 +1005,7 @@ void MainCityLayer::applyProfile(Dictionary* p) {
 
 void MainCityLayer::applyChat(Ref* p, Dictionary* element) {
     auto* cursor = dynamic_cast<Dictionary*>(p);
-    m_chatFlag = cursor ? leadingInt(cursor->valueForKey("cv")->getString()) : 0;
+    m_chatFlag = cursor ? eng::intLeaf(cursor->objectForKey("cv")).value_or(0) : 0;
     log("m_chatFlag==%d", m_chatFlag);
     // No messages ends the line: what follows "rc" in it is not handled.
     auto* messages = dynamic_cast<Array*>(element->objectForKey("n"));

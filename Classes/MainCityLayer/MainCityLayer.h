@@ -155,7 +155,7 @@ protected:
 private:
     // The usual opener: click (when asked and music is on), the first-layer flag, the
     // timer's sending stopped, the page added at z-order 9.
-    eng::Node* openPage(eng::Node* page, bool click);
+    ScreenLayer* openPage(ScreenLayer* page, bool click);
     void hideAndStop(eng::Node* node);
     void showGuidePanel(const char* text);
     void touchGuidePanel();

@@ -70,11 +70,12 @@ PlaceholderPage::PlaceholderPage() : ScreenLayer(ScreenKind::Page) {
     addMenuSelector("closeAction", ENG_MENU(PlaceholderPage::closeAction));
 }
 
-void PlaceholderPage::myTableViewReload(Array* chats) {
-    record("myTableViewReload(" + std::to_string(chats ? chats->count() : 0) + ")");
-}
 void PlaceholderPage::UserMyPlayerKey(const std::string& key) { record("UserMyPlayerKey(" + key + ")"); }
 void PlaceholderPage::UseMyPlayerKey(const std::string& key) { record("UseMyPlayerKey(" + key + ")"); }
+void PlaceholderPage::UserOtherPlayerKey(const std::string& key, const std::string& name) {
+    record("UserOtherPlayerKey(" + key + "," + name + ")");
+}
+void PlaceholderPage::UseOtherPlayerKey(const std::string& key) { record("UseOtherPlayerKey(" + key + ")"); }
 void PlaceholderPage::initInfo(int a, int b, void* c, void* d) {
     record("initInfo(" + std::to_string(a) + "," + std::to_string(b) + (c ? ",set" : ",null") +
            (d ? ",set" : ",null") + ")");

@@ -29,9 +29,11 @@ public:
     const std::vector<std::string>& calls() const { return m_calls; }
 
     // What openers call on their pages; recorded only.
-    void myTableViewReload(eng::Array* chats);
     void UserMyPlayerKey(const std::string& key);
     void UseMyPlayerKey(const std::string& key);
+    // Another club's roster (read-only) and team strength.
+    void UserOtherPlayerKey(const std::string& key, const std::string& name);
+    void UseOtherPlayerKey(const std::string& key);
     void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
     void setLayerBack(int back);
 
@@ -61,7 +63,6 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     struct Class {                                                                  \
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
-BM_PLACEHOLDER_PAGE(ChatSystem, ShowChatSystem);
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);

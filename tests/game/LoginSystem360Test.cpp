@@ -119,16 +119,24 @@ TEST_F(LoginSystem360Test, EachVersionVerdictHasItsOwnOutcome) {
         int verdict;
         bool sdkLogin;
         const char* hostCall;  // the log line of the host's update, or null
+        const char* line = nullptr;  // the verdict's line as sent, when it is no int
     } cases[] = {
         {standin::AccountServer::kVerdictCurrent, true, nullptr},
         {standin::AccountServer::kVerdictUpdateRequired, false, "version check: update required"},
         {standin::AccountServer::kVerdictUpdateOptional, false, "version check: update offered"},
         {3, false, nullptr},
+        // Numbers that once read as 0 (current) or 1: nothing further, like any other verdict.
+        {-1, false, nullptr, R"({"c":"v","n":4294967296})"},
+        {-1, false, nullptr, R"({"c":"v","n":4294967297})"},
+        {-1, false, nullptr, R"({"c":"v","n":[]})"},
+        {-1, false, nullptr, R"({"c":"v","n":{"v":1}})"},
+        {-1, false, nullptr, R"({"c":"v","n":"0abc"})"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.verdict);
+        SCOPED_TRACE(c.line ? c.line : std::to_string(c.verdict));
         restart();
-        m_account->setVersionVerdict(c.verdict);
+        if (c.line) m_account->kit().scriptOnce("vn", Reply::text(c.line));
+        else m_account->setVersionVerdict(c.verdict);
         sdkAnswers(plugin::kLoginSuccess, "360_1001&x&tok");
         const int loginsBefore = sdkLoginsStarted();
         LoginSystem360* login = boot();

@@ -1,5 +1,6 @@
 // The main city's help box: a 2 s press on a numbered button explains it until the finger
 // lifts; a touch on a header figure explains it while the finger stays down.
+#include "ChatSystem/ChatSystem.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -130,9 +131,8 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
     }
     // The chat has a button of its own, away from the team power figure.
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
-    auto pages = citytest::openPages();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(citytest::pageNameOf(pages[0]), "ChatSystem");
+    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_EQ(TestHost::findAllOfKind<ChatSystem>().size(), 1u);
 }
 
 TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {

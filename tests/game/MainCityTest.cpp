@@ -206,7 +206,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
-        {"DownMenu19", "ChatSystem", false, {"myTableViewReload(0)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
         {"DownMenu16", "LuckyTurnTable", false, {}},
@@ -509,6 +508,8 @@ TEST_F(MainCityTest, TheTimerRefreshesTheProfileOnlyAfterAPageClosed) {
     EXPECT_EQ(sentCount("abo"), 1);
     auto abo = gameRequests().front();
     EXPECT_EQ(abo.line, R"([{"k":"ml","c":"abo","ouk":"uk-7","uk":"uk-7","sin":"S1","ln":"L1"}])");
+    // The own key under "ouk" is no more logged than under "uk".
+    EXPECT_TRUE(eng::LogCapture::shared().contains(R"(sendstr==[{"k":"ml","c":"abo","ouk":"","uk":"","sin":"","ln":""}])"));
     EXPECT_EQ(text("userGoldCoinLabel"), "999");
     EXPECT_EQ(text("userLevelLabel"), "LV. 5");
     EXPECT_EQ(text("physicalLabel"), "77/100");
