@@ -1,6 +1,6 @@
 #include "SetLineupSystem/LineupModel.h"
+#include "Containers.h"
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -53,17 +53,7 @@ const char* const kBenchKeys[] = {"tibukey", "tibuColor", "playerLevel", "zdl", 
 
 }  // namespace
 
-int toInt(const std::string& s) {
-    const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(p, &end, 10);
-    if (end == p) return 0;
-    if (errno == ERANGE || v > INT_MAX) return v < 0 ? INT_MIN : INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+int toInt(const std::string& s) { return eng::readInt(s).value_or(0); }
 
 std::vector<std::string> cut(const std::string& text, char sep) {
     std::vector<std::string> out;
@@ -219,7 +209,8 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
             }
         }
     }
-    m_stripSize = m_openSeats + lockedSeats;
+    // Server counts: summed without overflow; the page bounds the strip further.
+    m_stripSize = static_cast<int>(std::clamp<long long>(1LL * m_openSeats + lockedSeats, 0, INT_MAX));
     recomputeAll();
 }
 

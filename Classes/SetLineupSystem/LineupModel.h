@@ -1,5 +1,6 @@
 #pragma once
-// The lineup page's data and its numbers, with no engine in them: the 25 player records,
+// The lineup page's data and its numbers, with no engine in them (only the client's integer
+// reading): the 25 player records,
 // the four quarters' court and bench lists, the owned tactics, and what the page computes
 // from them (stamina, combat power with and without the tactic bonus, the best tactic, the
 // substitutes' order, the moves of a drop). The page fills it from the "slp" reply and
@@ -71,8 +72,7 @@ struct LoadReply {
     std::vector<TextMap> quarters;
 };
 
-// Integer of a text as the game reads numbers: optional sign and leading digits; anything
-// else, or nothing, is 0; out-of-range values are clamped to the 32-bit range.
+// Integer of a text by the client's one strict reading (eng::readInt); no number reads as 0.
 int toInt(const std::string& text);
 // The pieces of a text between separators, empty pieces kept; an empty text gives none.
 std::vector<std::string> cut(const std::string& text, char sep);

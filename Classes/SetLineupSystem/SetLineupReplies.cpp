@@ -3,6 +3,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "PlayerState.h"
+#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <algorithm>
@@ -97,8 +98,9 @@ void SetLineupSystem::onSaved() {
 }
 
 void SetLineupSystem::onSeatBought(Dictionary* p) {
-    tibuweiNum = std::clamp(lineup::toInt(p->valueForKey("ubv")->getString()), 0, kMaxStripCells);
-    lockPlayerNum = std::clamp(lineup::toInt(p->valueForKey("ubvc")->getString()), 0, kMaxStripCells);
+    // Counts that size the strip: held to what it can show; no number keeps the old value.
+    if (std::optional<int> v = replyInt(p, "ubv")) tibuweiNum = std::clamp(*v, 0, kMaxStripCells);
+    if (std::optional<int> v = replyInt(p, "ubvc")) lockPlayerNum = std::clamp(*v, 0, kMaxStripCells);
     LineUpInit();
     firstNodeAction(nullptr);
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
@@ -108,7 +110,7 @@ void SetLineupSystem::onSeatBought(Dictionary* p) {
 }
 
 void SetLineupSystem::onTutorialReported(Dictionary* p) {
-    beginnerGuideFlag = lineup::toInt(p->valueForKey("nh")->getString());
+    if (std::optional<int> step = replyInt(p, "nh")) beginnerGuideFlag = *step;
     close();
 }
 

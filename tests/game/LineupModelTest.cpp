@@ -340,9 +340,9 @@ TEST(LineupModel, SmallHelpers) {
     EXPECT_EQ(digitsOf(1234567), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FLOAT_EQ(plateScale(1), 0.3f);
     EXPECT_FLOAT_EQ(plateScale(7), 1.14f);
-    EXPECT_EQ(toInt("12abc"), 12);
-    EXPECT_EQ(toInt("x"), 0);
-    EXPECT_EQ(toInt("99999999999"), INT32_MAX);
+    EXPECT_EQ(toInt("12"), 12);
+    EXPECT_EQ(toInt("12abc"), 0);
+    EXPECT_EQ(toInt("99999999999"), 0);
     EXPECT_EQ(cut("a||b|", '|'), (std::vector<std::string>{"a", "", "b", ""}));
 }
 

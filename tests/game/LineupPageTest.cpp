@@ -155,7 +155,9 @@ TEST_F(LineupPageTest, OpensFromTheCityAndShowsWhatTheWorldHolds) {
     for (size_t d = 0; d < 7; ++d) {
         auto* pic = dynamic_cast<eng::Sprite*>(TestHost::findByName("nowCapacityNum" + std::to_string(d + 1)));
         EXPECT_EQ(pic->isVisible(), d < now.size());
-        if (d < now.size()) EXPECT_TRUE(shows(pic, "greenNum_" + std::to_string(now[d]) + ".png"));
+        if (d < now.size()) {
+            EXPECT_TRUE(shows(pic, "greenNum_" + std::to_string(now[d]) + ".png"));
+        }
     }
     EXPECT_FLOAT_EQ(TestHost::findByName("nowButtomFrame")->getScaleX(), lineup::plateScale(now.size()));
     // The loaded tactic is selected; owned tactics' buttons are enabled.
@@ -445,7 +447,7 @@ TEST_F(LineupPageTest, BadRepliesEndTheWaitWithoutACrash) {
         {"n an object, numbers for texts",
          standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":5,\"n\":{\"bkc\":\"a\"},\"zsk\":[1]}}]"), {}},
         {"missing keys", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"n\":[{},{\"bkc\":\"a|b\"}]}}]"), {}},
-        {"huge counts", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":\"2000000000\",\"n\":[]}}]"), {}},
+        {"huge counts", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":\"2147483647\",\"n\":[]}}]"), {}},
         {"an empty reply", standin::Reply::none(), {"  网络繁忙,请您重试...  "}},
         {"a failure", standin::Reply::failure("slp", 2), {"  网络繁忙,请您重试...  "}},
         {"another failure", standin::Reply::failure("slp", 9), {}},
