@@ -61,6 +61,8 @@ public:
     void TacticalAction3(eng::Ref* sender);
     void TacticalAction4(eng::Ref* sender);
     void close();
+    // The back key (from tutorial step 7 on) is the close button: a changed lineup is saved.
+    void closeScreen() override { LineupCloseAction(nullptr); }
 
     // Requests.
     void getLineupDataAction();

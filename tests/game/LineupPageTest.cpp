@@ -5,6 +5,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "NotificationCenter.h"
+#include "QuitBox/QuitBox.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "Sprite.h"
@@ -205,13 +206,13 @@ TEST_F(LineupPageTest, DragsSwapInTheShownQuarterAndTheSaveComesBack) {
     EXPECT_EQ(m.bench(1)[1].at("tibukey"), b0);
     EXPECT_EQ(m.bench(1)[0].at("tibukey"), c);
 
-    // Closing saves all four quarters, and the page goes on the reply.
+    // Closing saves all four quarters, and the page goes on the reply. (The best tactic may
+    // have changed with the moves.)
+    const std::string q1 = m.m_curTactic[0] + "|FSZS01-" + b1 + "|" + sf + "|" + rosterKey(2) + "|" + pf + "|" + rosterKey(4);
     ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
     TestHost::advanceSeconds(0.2);
     auto saves = sent("ulp");
     ASSERT_EQ(saves.size(), 1u);
-    // The best tactic may have changed with the moves.
-    const std::string q1 = m.m_curTactic[0] + "|FSZS01-" + b1 + "|" + sf + "|" + rosterKey(2) + "|" + pf + "|" + rosterKey(4);
     EXPECT_EQ(saves[0].text("fp"), q1);
     EXPECT_EQ(saves[0].text("sp"), "JGZS01|FSZS01-" + c + "|" + pf + "|" + rosterKey(2) + "|" + sf + "|" + rosterKey(4));
     EXPECT_EQ(saves[0].line.find("\"c\":\"ulp\",\"fp\""), 11u) << saves[0].line;
@@ -320,12 +321,14 @@ TEST_F(LineupPageTest, ATacticChangeAloneSavesAndChangingItBackDoesNot) {
     TestHost::advanceSeconds(0.2);
     EXPECT_TRUE(sent("ulp").empty());
 
+    // The back key is the close button: it saves too.
     page = nullptr;
     ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
     TestHost::advanceSeconds(0.2);
     ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));
-    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::pressBack();
     TestHost::advanceSeconds(0.2);
+    EXPECT_TRUE(TestHost::findAllOfKind<QuitBox>().empty()) << "the city under the page ignores the key";
     ASSERT_EQ(sent("ulp").size(), 1u);
     EXPECT_EQ(m_world->lineupOf(m_account_id)->at(0).attack, "JGZS02");
 }
