@@ -121,7 +121,9 @@ void SetLineupSystem::drawBenchCell(Sprite* cell, const lineup::Entry& e) {
     const Size cs = cell->getContentSize();
     const float w = cs.width, h = cs.height;
     if (const char* f = qualityFrame(lineup::toInt(text(row, "p_quality_No.")))) showFrame(cell, f);
-    Sprite* head = Sprite::createWithSpriteFrameName(text(row, "p_images") + ".png");
+    // No row for the key: the empty head picture.
+    const std::string image = text(row, "p_images");
+    Sprite* head = Sprite::createWithSpriteFrameName(image.empty() ? "lineup_head_gray.png" : image + ".png");
     head->setScale(0.5f);
     head->setPosition(Point(0.5f * w, static_cast<float>(0.85 * h)));
     cell->addChild(head);
