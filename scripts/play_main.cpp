@@ -19,6 +19,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -176,7 +177,8 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
-        // A club that has played a while: its tutorial is over, so every page of the city opens.
+        // A club that has played a while: its tutorial is over, so every page of the city opens,
+        // and its bag holds two pages of cards.
         world_->editClub(id, [](standin::World::Club& club) { standin::World::establish(club); });
         return true;
     }
@@ -293,21 +295,28 @@ private:
 
     // Opens one page once the city's timer runs, closes it, and once the profile refresh
     // that follows has gone out opens the chat (where its button is enabled), posts a line,
-    // waits for it to come back from the server and closes the chat.
+    // waits for it to come back from the server and closes the chat. The page is the card
+    // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
         if (refreshed_) return lineupRoad(city) && chatRoad(city);
+        // Once the city's one-second timer has started (it counts the seconds online).
+        if (!pageOpened_ && zaixianTime < 1) return false;
+        if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
+        else inGuidedPage(city);
+        return false;
+    }
+
+    // A new club's guide first shows a message panel: touch it away like a player, then take
+    // the one button the guide enables; close the page it opens.
+    void inGuidedPage(MainCityLayer* city) {
         PlaceholderPage* page = nullptr;
         for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
         if (!pageOpened_) {
-            // Once the city's one-second timer has started (it counts the seconds online).
-            if (zaixianTime < 1) return false;
-            // A new club's guide first shows a message panel: touch it away like a player,
-            // then take the one button the guide enables (any button once it is over).
             if (city->guidePanelShown()) {
                 if (!panelTouched_) tapAt(eng::Point(480, 250));
                 panelTouched_ = true;
-                return false;
+                return;
             }
             for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
                 auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
@@ -322,7 +331,37 @@ private:
                 pageClosed_ = true;
             }
         }
-        return false;
+    }
+
+    // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
+    void inCardInventory(MainCityLayer* city) {
+        if (!pageOpened_) {
+            if (eng::Node* bag = eng::TestHost::findByName("DownMenu6", city)) {
+                tapOn(bag);
+                pageOpened_ = true;
+            }
+            return;
+        }
+        CCardProp* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<CCardProp*>(c))) break;
+        if (!page || pageClosed_) return;
+        if (!swiped_) {
+            if (page->tiles()->count() == 0 || page->pageCount() < 2) return;
+            const eng::Point from(700, 200);
+            eng::Director::shared()->queueInput([from] {
+                eng::TouchDispatcher& touches = eng::TouchDispatcher::shared();
+                touches.touchBegan(0, from);
+                for (int i = 1; i <= 4; ++i) touches.touchMoved(0, eng::Point(from.x - 40.0f * static_cast<float>(i), from.y));
+                touches.touchEnded(0, eng::Point(from.x - 160, from.y));
+            });
+            swiped_ = true;
+        } else if (page->page() == 1) {
+            if (eng::Node* back = eng::TestHost::findByName("back", page)) {
+                tapOn(back);
+                pageClosed_ = true;
+            }
+        }
     }
 
     // The lineup, twice: swap the PF and SF of the shown quarter by dragging and close (the
@@ -333,7 +372,8 @@ private:
         for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<SetLineupSystem*>(c))) break;
         if (!page) {
-            if (lineupClosing_ && lineupVisits_ == 2) return true;
+            // The closed page is gone (a new one may take its address).
+            lineupClosing_ = nullptr;
             auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu1", city));
             // A new club's guide keeps the lineup shut: nothing to play here.
             if (!button || !button->isEnabled()) return true;
@@ -419,7 +459,8 @@ private:
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
-    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
+    static constexpr int kGuideOver = 8;
+    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
     Chat chat_ = Chat::Closed;
     bool polledAfterSend_ = false;
     int lineupVisits_ = 0, lineupTapped_ = 0;

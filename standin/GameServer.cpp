@@ -13,6 +13,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"ggn", Auth::Session, &GameServer::onAnnouncements},
     {"slp", Auth::Session, &GameServer::onLoadLineup},
     {"ulp", Auth::Session, &GameServer::onSaveLineup},
+    {"upp", Auth::Session, &GameServer::onCardList},
+    {"upr", Auth::Session, &GameServer::onUseCard},
+    {"sep", Auth::Session, &GameServer::onSellCards},
     {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
     {"nwm", Auth::Session, &GameServer::onTutorialStep},
     {"rc", Auth::Session, &GameServer::onChatPoll},
@@ -127,7 +130,7 @@ Json GameServer::profile(const World::Club& club) const {
         if (price == t.seatPrices.end()) continue;
         seats += (seats.empty() ? "" : "|") + number(seat) + "-" + number(price->second);
     }
-    const bool overLimit = club.roster.size() > World::Club::kStarters + static_cast<std::size_t>(club.benchSeats);
+    const bool overLimit = World::rosterOverLimit(club);
 
     Json p = Json::object();
     p["uk"] = club.userKey;

@@ -37,9 +37,17 @@ public:
     static constexpr int kClubWrongServer = 7;
     static constexpr int kLineupNoClub = 1;     // slpf, ulpf
     static constexpr int kLineupInvalid = 4;    // ulpf: a tactic not owned, players not the club's
-    static constexpr int kSeatBusy = 1;         // abvf
+    // uprf: 1-2 busy, 3 no such card, 4 not a card to use, 6 bench full, 7 player already on it.
+    static constexpr int kUseNoCard = 3;
+    static constexpr int kUseNotUsable = 4;
+    static constexpr int kUseBenchFull = 6;
+    static constexpr int kUseSamePlayer = 7;
+    // abvf: 3 not enough gold, 4 every seat bought.
     static constexpr int kSeatNoGold = 3;
     static constexpr int kSeatNoneLeft = 4;
+    // sep sells at most this many cards at once (the client's limit).
+    static constexpr std::size_t kMaxSale = 10;
+    static constexpr int kLastTutorialStep = 20;
     // Chat and friends ("scf", "gflf", "qubnf", "afsf", "dfsf").
     static constexpr int kChatEmpty = 2;
     static constexpr int kChatTooLong = 3;
@@ -109,6 +117,10 @@ private:
     // The lineup page's commands (GameServerLineup.cpp).
     Reply onLoadLineup(const Request& request, const World::Account& account);
     Reply onSaveLineup(const Request& request, const World::Account& account);
+    // The card bag (GameServerCards.cpp).
+    Reply onCardList(const Request& request, const World::Account& account);
+    Reply onUseCard(const Request& request, const World::Account& account);
+    Reply onSellCards(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
     // Chat and friends (GameServerSocial.cpp).

@@ -1,9 +1,8 @@
-// The lineup page's commands: the club's four quarters as the world keeps them ("slp"), a
-// changed lineup saved back ("ulp"), a bench seat bought ("abv") and the tutorial's lineup
-// step reported done ("nwm").
+// The lineup page's commands: the club's four quarters as the world keeps them ("slp") and a
+// changed lineup saved back ("ulp"). Bench seats ("abv") and tutorial steps ("nwm") are the
+// card bag's (GameServerCards.cpp).
 #include "GameServer.h"
 
-#include <cstdlib>
 
 namespace standin {
 
@@ -113,29 +112,6 @@ Reply GameServer::onSaveLineup(const Request& request, const World::Account& acc
     }
     kit_.log().add("lineup saved for account " + std::to_string(account.id));
     return Reply::element("ulp", Json{{"cg", "1"}});
-}
-
-Reply GameServer::onBuyBenchSeat(const Request&, const World::Account& account) {
-    switch (world_.buyBenchSeat(account.id)) {
-    case World::SeatResult::Ok: break;
-    case World::SeatResult::NoClub: return Reply::failure("abv", kSeatBusy);
-    case World::SeatResult::NoSeatLeft: return Reply::failure("abv", kSeatNoneLeft);
-    case World::SeatResult::NotEnoughGold: return Reply::failure("abv", kSeatNoGold);
-    }
-    auto club = world_.clubOf(account.id);
-    return Reply::element("abv", Json{{"ubv", number(club->benchSeats)}, {"ubvc", number(club->lockedSeats)}});
-}
-
-// The tutorial's lineup step is done: the club moves on to the step the client names, never
-// back and never past the end of the tutorial's numbered steps.
-Reply GameServer::onTutorialStep(const Request& request, const World::Account& account) {
-    const int step = std::atoi(request.text("nh").c_str());
-    int now = 0;
-    world_.editClub(account.id, [&](World::Club& c) {
-        if (step > c.tutorialStep && step <= 7) c.tutorialStep = step;
-        now = c.tutorialStep;
-    });
-    return Reply::element("nwm", Json{{"nh", number(now)}});
 }
 
 }  // namespace standin

@@ -201,7 +201,7 @@ bool World::loadDatabase(const std::string& path) {
 
     std::map<std::string, Card> cards;
     readTable(db.handle, log_, "zq_prop", {"key", "p_type"},
-              {"p_name", "p_level", "p_baller_quality", "p_baller_no", "p_baller_experience", "p_use_string"},
+              {"p_name", "p_level", "p_baller_quality", "p_baller_no", "p_baller_experience", "p_use_string", "p_price"},
               "cards", [&](const Row& row) {
                   Card c;
                   c.key = row.at("key");
@@ -211,6 +211,7 @@ bool World::loadDatabase(const std::string& path) {
                   c.stars = leadingInt(row.at("p_baller_quality"));
                   c.quality = leadingInt(row.at("p_baller_no"));
                   c.experience = leadingInt(row.at("p_baller_experience"));
+                  c.price = leadingInt(row.at("p_price"));
                   c.playerKey = row.at("p_use_string");
                   if (!c.key.empty()) cards[c.key] = std::move(c);
               });
@@ -559,6 +560,7 @@ World::ClubResult World::createClub(int accountId, const std::string& name, cons
     club.name = name;
     club.logo = logo;
     club.roster = startingRosterLocked();
+    dealStartingBagLocked(club);
     clubs_[accountId] = std::move(club);
     return ClubResult::Ok;
 }

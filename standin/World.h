@@ -45,6 +45,12 @@ public:
     };
     using Lineup = std::array<QuarterLineup, 4>;
     enum class LineupResult { Ok, NoClub, BadTactic, BadPlayers };
+    // One card of the club's bag (the cards outside the roster).
+    struct BagCard {
+        std::string id;       // instance id, unique in the club
+        std::string cardKey;  // a key of the card table
+        int level = 1;        // player cards
+    };
 
     struct Club {
         static constexpr std::size_t kStarters = 5;
@@ -73,6 +79,8 @@ public:
         // lineup is made from the roster when it is first asked for.
         std::array<QuarterLineup, 4> lineup;
         std::map<std::string, int> tactics = {{"JGZS01", 1}, {"JGZS02", 1}, {"FSZS01", 1}};
+        std::vector<BagCard> bag;  // in the order the club got them
+        int nextCardId = 1;
     };
 
     struct Player {  // one row of the player catalogue
@@ -93,6 +101,7 @@ public:
         int stars = 0;      // player cards: 1-5
         int quality = 0;    // player cards: grade 1-15
         int experience = 0;
+        int price = 0;          // silver a sale brings
         std::string playerKey;  // player cards: the player
     };
 
@@ -226,9 +235,6 @@ public:
     static Lineup defaultLineup(const Club& club);
     static bool isAttackTactic(const std::string& key);
     static bool isDefenceTactic(const std::string& key);
-    // A bench seat bought for gold: the price of seat benchSeats + 1.
-    enum class SeatResult { Ok, NoClub, NoSeatLeft, NotEnoughGold };
-    SeatResult buyBenchSeat(int accountId);
 
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
@@ -237,6 +243,19 @@ public:
     // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
+    // The bag (WorldCards.cpp). A player card goes onto the bench when a seat is free and the roster does not
+    // have that player yet; coach cards cannot be used.
+    enum class UseResult { Ok, NoClub, NoCard, NotUsable, BenchFull, SamePlayer };
+    UseResult useCard(int accountId, const std::string& cardId, std::string* playerKey = nullptr);
+    // Every id must be in the bag (each once), or nothing is sold.
+    enum class SaleResult { Ok, NoClub, UnknownCard };
+    SaleResult sellCards(int accountId, const std::vector<std::string>& cardIds, int* silver = nullptr);
+    enum class SeatResult { Ok, NoClub, NoSeatLeft, NotEnoughGold };
+    SeatResult buyBenchSeat(int accountId);
+    // Adds a card to the bag; its new instance id, or "" for an unknown card or club.
+    std::string giveCard(int accountId, const std::string& cardKey, int level = 1);
+    // More players than the starters and the bench seats hold.
+    static bool rosterOverLimit(const Club& club);
     // The chat screen's poll: the lines after the client's cursor, the newest kChatPerReply at
     // most, oldest first; they count as handed to the account too.
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
@@ -274,6 +293,7 @@ private:
     RegisterResult addAccountLocked(const std::string& name, const std::string& digest,
                                     const std::string& channel, int* id);
     std::vector<RosterPlayer> startingRosterLocked() const;
+    void dealStartingBagLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;

@@ -1,5 +1,4 @@
-// The world's lineups: each club's four quarters and the tactics it owns, and the bench seats
-// it buys.
+// The world's lineups: each club's four quarters and the tactics it owns.
 #include "World.h"
 
 #include <set>
@@ -55,21 +54,6 @@ World::LineupResult World::saveLineup(int accountId, const Lineup& lineup) {
     }
     club.lineup = lineup;
     return LineupResult::Ok;
-}
-
-World::SeatResult World::buyBenchSeat(int accountId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = clubs_.find(accountId);
-    if (it == clubs_.end()) return SeatResult::NoClub;
-    Club& club = it->second;
-    if (club.lockedSeats <= 0) return SeatResult::NoSeatLeft;
-    auto price = tuning_.seatPrices.find(club.benchSeats + 1);
-    const int gold = price == tuning_.seatPrices.end() ? 0 : price->second;
-    if (club.gold < gold) return SeatResult::NotEnoughGold;
-    club.gold -= gold;
-    ++club.benchSeats;
-    --club.lockedSeats;
-    return SeatResult::Ok;
 }
 
 }  // namespace standin

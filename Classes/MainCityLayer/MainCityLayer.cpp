@@ -1,6 +1,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
@@ -631,7 +632,8 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
             showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
             if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
             if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
-            if (const char* f = qualityFrame(numberOrZero(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
+            // The small card frame of the player's quality band (none outside 1 to 15).
+            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(numberOrZero(text(row, "p_quality_No.")))));
             break;
         }
     }
@@ -642,7 +644,7 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
         int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
-        if (const char* f = gradeFrame(grade)) showFrame(m_pPlayerPositionBK[i], f);
+        showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
         if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString("LV." + std::to_string(level));
     }
 }
@@ -764,9 +766,9 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
     if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
-    PlaceholderPage* page = CCardProp::ShowCardPropPage();
-    if (page) page->initInfo(6, 0, nullptr, nullptr);
+    CCardProp* page = CCardProp::ShowCardPropPage();
     openPage(page, true);
+    if (page) page->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {

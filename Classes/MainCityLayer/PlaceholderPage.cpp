@@ -22,7 +22,6 @@ const PageContract kContracts[] = {
     {"CPlayerUpgrade", true, PlaceholderPage::Leave::Posts},
     {"CPlayerPromoteStep", true, PlaceholderPage::Leave::Posts},
     {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
-    {"CCardProp", true, PlaceholderPage::Leave::Posts},
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
     {"TacticalUpgradeSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},

@@ -69,7 +69,6 @@ BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
 BM_PLACEHOLDER_PAGE(PlayerSystem, ShowPlayerSystem);
-BM_PLACEHOLDER_PAGE(CCardProp, ShowCardPropPage);
 BM_PLACEHOLDER_PAGE(CPlayerUpgrade, ShowPlayerUpgradePage);
 BM_PLACEHOLDER_PAGE(CPlayerPromoteStep, ShowPlayerPromoteStepPage);
 BM_PLACEHOLDER_PAGE(CEquipmentSystemLayer, ShowEquipmentSystemLayer);

@@ -6,6 +6,7 @@
 // draws them (SetLineupDrawing.cpp), talks to the game server (SetLineupReplies.cpp) and
 // handles the touches (SetLineupTouches.cpp).
 #include "Label.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "Layer.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -25,7 +26,10 @@ public:
     virtual void afterSetLineupSystemDelegate() {}
 };
 
-class SetLineupSystem : public ScreenLayer, public MySocketDelegate, public MyMessageBoxDelegate {
+class SetLineupSystem : public ScreenLayer,
+                        public MySocketDelegate,
+                        public MyMessageBoxDelegate,
+                        public CCardPropDelegate {
 public:
     static constexpr const char* kLayoutFile = "setLineUp/SetLineupSystem.ccbi";
     static constexpr const char* kSheet = "lineup.plist";
@@ -72,7 +76,7 @@ public:
     void afterFinishCancelBox() override;
     // The pages this one opens report back: the lineup is loaded again.
     void afterPlayerInformationFinish() { getLineupDataAction(); }
-    void afterCCardPropDelegateFinish() { getLineupDataAction(); }
+    void afterCCardPropDelegateFinish() override { getLineupDataAction(); }
     void callBackToSetLineUpPage() { getLineupDataAction(); }
     void afterBeginnerGuideSystemFinish();
 

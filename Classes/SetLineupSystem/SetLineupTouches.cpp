@@ -2,7 +2,7 @@
 // released player lands, and the taps on players and seats.
 #include "CardPictures.h"
 #include "Director.h"
-#include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <cmath>
@@ -198,10 +198,11 @@ void SetLineupSystem::openCardBag() {
         removeGuideOverlay();
         if (m_stripView) m_stripView->setTouchEnabled(false);
     }
-    // The card bag is still the shared stand-in page: it records the calls made on it.
-    PlaceholderPage* bag = CCardProp::ShowCardPropPage();
+    CCardProp* bag = CCardProp::ShowCardPropPage();
     if (!bag) return;
     bag->initInfo(6, 0, nullptr, nullptr);
+    bag->m_pDelegate = this;
+    bag->changeDelegateData();
     bag->setIsNotEnterFromMainCity();
     addChild(bag, kPageZ);
 }

@@ -4,6 +4,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "NotificationCenter.h"
 #include "QuitBox/QuitBox.h"
 #include "PlayerState.h"
@@ -188,7 +189,7 @@ TEST_F(LineupPageTest, DragsSwapInTheShownQuarterAndTheSaveComesBack) {
     EXPECT_EQ(m.court(2)[1].at("playerkey"), pf);
     EXPECT_TRUE(page->lineupChanged());
     EXPECT_EQ(page->courtHead(1)->getPosition(), page->courtHome(1)) << "the heads go home";
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "a drop is no tap";
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty()) << "a drop is no tap";
 
     // Bench cell 0 onto C's spot.
     const std::string b0 = m.bench(1)[0].at("tibukey");
@@ -259,24 +260,29 @@ TEST_F(LineupPageTest, ScrollsTapsAndTheSeatPurchase) {
     EXPECT_EQ(moving->getPosition(), start + Point(-20, 0));
     TestHost::touchUp(start + Point(-20, 0));
     EXPECT_FALSE(moving->isVisible());
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "20 sideways is no tap";
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty()) << "20 sideways is no tap";
 
     // A tap on the open seat opens the card bag (exactly 15 sideways does not).
     const Point open = centre(page->openCells()[0]);
     TestHost::touchDown(open);
     TestHost::touchUp(open + Point(15, 0));
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
     TestHost::touchDown(open);
     TestHost::touchUp(open + Point(14, 0));
-    auto bags = TestHost::findAllOfKind<PlaceholderPage>();
+    auto bags = TestHost::findAllOfKind<CCardProp>();
     ASSERT_EQ(bags.size(), 1u);
-    EXPECT_EQ(bags[0]->pageName(), "CCardProp");
-    EXPECT_EQ(bags[0]->calls(), std::vector<std::string>{"initInfo(6,0,null,null)"});
     EXPECT_FALSE(bags[0]->postsTimerRestart());
     EXPECT_EQ(bags[0]->getParent(), page);
+    EXPECT_EQ(bags[0]->m_pDelegate, page);
     EXPECT_TRUE(global_bIsSecondLayerOpen);
-    bags[0]->closeScreen();
+    // Its close reports back: the lineup is loaded again.
+    TestHost::advanceSeconds(0.3);
+    for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) b->middleSureMenuAction(nullptr);
     TestHost::advanceFrames(1);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", bags[0])));
+    TestHost::advanceSeconds(0.3);
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+    EXPECT_EQ(sent("slp").size(), 2u);
 
     // A tap on a locked seat asks for the price; OK buys it.
     TestHost::tap(centre(page->lockedCells()[2]));
@@ -396,8 +402,7 @@ TEST_F(LineupPageTest, TutorialStepThreeLeadsToAnOpenSeatOnly) {
     // The open seat: the guide goes and the card bag opens.
     TestHost::tap(centre(page->openCells()[0]));
     EXPECT_EQ(page->guideOverlay(), nullptr);
-    ASSERT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
-    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>()[0]->pageName(), "CCardProp");
+    EXPECT_EQ(TestHost::findAllOfKind<CCardProp>().size(), 1u);
 }
 
 TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
@@ -410,7 +415,7 @@ TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
     EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("closeMenu"))->isEnabled());
     // Taps are off: a held head released in place opens nothing.
     TestHost::tap(centre(page->openCells()[0]));
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
 
     // The first release shows the message panel, hit or not.
     drag(centre(page->courtHead(1)), page->courtHome(3));

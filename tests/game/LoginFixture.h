@@ -148,6 +148,12 @@ protected:
     std::vector<standin::Request> accountRequests() const { return m_account->kit().requests(); }
     std::vector<standin::Request> gameRequests() const { return m_game->kit().requests(); }
 
+    // The stored game-server address points at the stand-in (as a server choice leaves it).
+    void storeGameServerAddress() {
+        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
+        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+    }
+
     // Scripted answers skip the game server's session check.
     void scriptGame(const std::string& command, standin::Reply reply) {
         m_game->setCheckSessions(false);

@@ -4,6 +4,7 @@
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityPages.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
@@ -123,6 +124,18 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
         auto named = pageOfTitle.find(title);
         ASSERT_NE(named, pageOfTitle.end()) << title;
         ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button)));
+        if (named->second == "CCardProp") {
+            auto bags = TestHost::findAllOfKind<CCardProp>();
+            ASSERT_EQ(bags.size(), 1u);
+            // Past its busy indicator's first tenth, and any box its list request showed.
+            TestHost::advanceSeconds(0.2);
+            for (MyMessageBox* m : TestHost::findAllOfKind<MyMessageBox>())
+                ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleSureMenu", m)));
+            ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", bags[0])));
+            TestHost::advanceFrames(1);
+            ASSERT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+            continue;
+        }
         auto pages = citytest::openPages();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(citytest::pageNameOf(pages[0]), named->second) << title;

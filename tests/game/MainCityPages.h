@@ -1,6 +1,7 @@
 #pragma once
-// The pages the main city's buttons open: the shared stand-in pages and the built lineup page.
+// The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -11,12 +12,14 @@ namespace citytest {
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p)) out.push_back(p);
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p))
+            out.push_back(p);
     return out;
 }
 
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
+    if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 

@@ -48,8 +48,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        storeGameServerAddress();
         m_game->setCheckSessions(false);
         // A club as the enter-game reply leaves it.
         global_UserKey.setString("uk-7");
@@ -202,7 +201,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
         {"DownMenu5", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
-        {"DownMenu6", "CCardProp", true, {"initInfo(6,0,null,null)"}},
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
@@ -338,13 +336,13 @@ TEST_F(MainCityTest, PlaceholdersLeaveAsThePagesTheyStandFor) {
     MainCityLayer* city = open();
     ASSERT_NE(city, nullptr);
 
-    // The development pages, the card inventory and the lineup clear the first-layer flag on closing;
-    // the others leave it set.
+    // The development pages and the lineup clear the first-layer flag on closing (the card
+    // inventory too: its own tests); the others leave it set.
     struct FlagCase {
         const char* button;
         bool cleared;
     } flags[] = {{"DownMenu3", true}, {"DownMenu4", true}, {"DownMenu7", true},
-                 {"DownMenu6", true}, {"middleMenu3", false}, {"DownMenu1", true}};
+                 {"middleMenu3", false}, {"DownMenu1", true}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.button);
         EXPECT_EQ(openAndClose(f.button, [] { EXPECT_TRUE(global_bIsFirstLayerOpen); }), 1);

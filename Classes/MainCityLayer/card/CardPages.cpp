@@ -1,0 +1,86 @@
+#include "MainCityLayer/card/CardPages.h"
+#include "TextUtils.h"
+#include <optional>
+#include <utility>
+
+namespace cardpages {
+
+namespace {
+
+// For each i, for each later j: swap when before(i, j) says the card at j belongs first.
+template <class Card, class Before>
+void exchangeSort(std::vector<Card>& cards, Before jFirst) {
+    for (size_t i = 0; i < cards.size(); ++i)
+        for (size_t j = i + 1; j < cards.size(); ++j)
+            if (jFirst(cards[i], cards[j])) std::swap(cards[i], cards[j]);
+}
+
+}  // namespace
+
+void sortCoachCards(std::vector<sExpCard>& cards) {
+    exchangeSort(cards, [](const sExpCard& a, const sExpCard& b) { return cardInt(a.experience) < cardInt(b.experience); });
+}
+
+void sortPlayerCards(std::vector<sPlayerCard>& cards) {
+    exchangeSort(cards, [](const sPlayerCard& a, const sPlayerCard& b) {
+        const int qa = cardInt(a.quality), qb = cardInt(b.quality);
+        return qb > qa || (qb == qa && cardInt(b.stars) > cardInt(a.stars));
+    });
+}
+
+int pageCount(size_t n) {
+    const size_t pages = (n + kPerPage - 1) / kPerPage;
+    return pages < 1 ? 1 : static_cast<int>(pages);
+}
+
+std::vector<std::vector<std::string>> pageLists(Tab tab, size_t n) {
+    const char* prefix = tab == kCoachTab ? "exp" : "plc";
+    std::vector<std::vector<std::string>> pages;
+    for (size_t i = 0; i < n; ++i) {
+        if (i % kPerPage == 0) pages.emplace_back();
+        pages.back().push_back(prefix + std::to_string(i));
+    }
+    return pages;
+}
+
+bool parseSlot(const std::string& code, std::string* kind, size_t* index) {
+    if (code.size() < 4) return false;
+    const std::string k = code.substr(0, 3);
+    if (k != "plc" && k != "exp") return false;
+    size_t n = 0;
+    for (size_t i = 3; i < code.size(); ++i) {
+        if (code[i] < '0' || code[i] > '9' || n > 100000000) return false;
+        n = n * 10 + static_cast<size_t>(code[i] - '0');
+    }
+    *kind = k;
+    *index = n;
+    return true;
+}
+
+int pageAfterSwipe(int page, int pages, float dx, float offsetX) {
+    if (pages < 1) return -1;
+    if (dx < 0 && -dx > kSwipeDistance && offsetX < 0) return page + 1 >= pages ? 0 : page + 1;
+    if (dx > 0 && dx > kSwipeDistance && offsetX > 0) return page - 1 < 0 ? pages - 1 : page - 1;
+    return -1;
+}
+
+int seatPrice(const std::string& costs, long long seat) {
+    std::vector<std::string> pairs;
+    myCutString(costs, '|', pairs);
+    for (const std::string& pair : pairs) {
+        const size_t dash = pair.find('-');
+        if (dash == std::string::npos) continue;
+        const std::optional<int> number = eng::readInt(pair.substr(0, dash));
+        if (number && *number == seat) return cardInt(pair.substr(dash + 1));
+    }
+    return 0;
+}
+
+std::string saleIds(const std::vector<sPlayerCard>& players, const std::vector<sExpCard>& coaches) {
+    std::string out;
+    for (const sPlayerCard& c : players) out += (out.empty() ? "" : "|") + c.id;
+    for (const sExpCard& c : coaches) out += (out.empty() ? "" : "|") + c.id;
+    return out;
+}
+
+}  // namespace cardpages

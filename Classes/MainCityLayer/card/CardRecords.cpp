@@ -1,0 +1,158 @@
+#include "MainCityLayer/card/CardRecords.h"
+#include "DBLookup.h"
+
+namespace {
+
+// The card pages share one lookup state (and so one row list).
+struct CardRows {};
+DBLookupState& rows() { return DBLookupState::of<CardRows>(); }
+
+std::string text(eng::Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
+
+const char* const kFrameWords[5] = {"white", "green", "blue", "purple", "yellow"};
+const char* const kPositionWords[5] = {"gray", "green", "blue", "purple", "yellow"};
+const char* const kGrades[15] = {"d-", "d", "d+", "c-", "c", "c+", "b-", "b", "b+", "a-", "a", "a+", "s-", "s", "s+"};
+
+// A picture name from a family word, or empty when the word is.
+std::string named(const char* prefix, const std::string& word, const char* ending) {
+    return word.empty() ? std::string() : prefix + word + ending;
+}
+
+// Applies every entry of one kind to its list: the values of the last entry of a key land
+// in every record of that key, then each instance id not yet present gets a copy of the
+// first record of its key.
+template <class Card, class Write>
+void applyEntries(const std::vector<eng::Dictionary*>& entries, std::vector<Card>& cards, Write write) {
+    for (eng::Dictionary* e : entries) {
+        const std::string pk = text(e, "pk");
+        for (Card& c : cards)
+            if (c.key == pk) write(c, e);
+    }
+    for (eng::Dictionary* e : entries) {
+        const std::string pk = text(e, "pk");
+        const std::string id = text(e, "id");
+        bool present = false;
+        for (const Card& c : cards) present = present || c.id == id;
+        if (present) continue;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            if (cards[i].key != pk) continue;
+            Card copy = cards[i];
+            copy.id = id;
+            cards.push_back(copy);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool isExpCardKey(const std::string& propKey) { return propKey.compare(0, 2, "dj") == 0; }
+
+int cardInt(const std::string& text) { return eng::intLeaf(text).value_or(0); }
+
+eng::Array* cardRowList() { return rows().rowList(); }
+
+void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards) {
+    playerCards.clear();
+    expCards.clear();
+    std::vector<eng::Dictionary*> playerEntries, expEntries;
+    std::vector<std::string> playerKeys, expKeys;
+    if (entries) {
+        for (eng::Ref* r : *entries) {
+            auto* e = dynamic_cast<eng::Dictionary*>(r);
+            if (!e) continue;
+            const std::string pk = text(e, "pk");
+            if (isExpCardKey(pk)) {
+                expEntries.push_back(e);
+                expKeys.push_back(pk);
+            } else {
+                playerEntries.push_back(e);
+                playerKeys.push_back(pk);
+            }
+        }
+    }
+
+    DBQuery expQuery("zq_prop");
+    expQuery.columns({"key", "p_baller_experience", "p_img", "p_level", "p_name"}).whereIn("key", expKeys);
+    for (eng::Ref* r : *rows().lookupRows(expQuery)) {
+        auto* row = static_cast<eng::Dictionary*>(r);
+        sExpCard c;
+        c.key = text(row, "key");
+        c.experience = text(row, "p_baller_experience");
+        c.image = text(row, "p_img");
+        c.colour = text(row, "p_level");
+        c.name = text(row, "p_name");
+        expCards.push_back(c);
+    }
+    rows().clearRowList();
+
+    DBQuery playerQuery("zq_prop", "pr");
+    playerQuery.join("zq_basketballer", "bbr", "pr.p_use_string", "bbr.key")
+        .column("pr.key", "key")
+        .column("pr.p_level", "p_level")
+        .column("pr.p_baller_experience", "p_baller_experience")
+        .columns({"bbr.p_basepay", "bbr.p_quality_No.", "bbr.p_cname", "bbr.p_images", "bbr.p_suggestlocation",
+                  "bbr.p_defencapability", "bbr.p_peihe", "bbr.p_wending", "bbr.p_sudu", "bbr.p_toulan",
+                  "bbr.p_qiangduan", "bbr.p_chuanqiu", "bbr.p_tantiao"})
+        .whereIn("pr.key", playerKeys);
+    for (eng::Ref* r : *rows().lookupRows(playerQuery)) {
+        auto* row = static_cast<eng::Dictionary*>(r);
+        sPlayerCard c;
+        c.key = text(row, "key");
+        c.colour = text(row, "p_level");
+        c.experience = text(row, "p_baller_experience");
+        c.basePay = text(row, "p_basepay");
+        c.quality = text(row, "p_quality_No.");
+        c.name = text(row, "p_cname");
+        c.image = text(row, "p_images");
+        c.position = text(row, "p_suggestlocation");
+        c.defence = text(row, "p_defencapability");
+        c.teamwork = text(row, "p_peihe");
+        c.stability = text(row, "p_wending");
+        c.speed = text(row, "p_sudu");
+        c.shooting = text(row, "p_toulan");
+        c.steal = text(row, "p_qiangduan");
+        c.passing = text(row, "p_chuanqiu");
+        c.jumping = text(row, "p_tantiao");
+        playerCards.push_back(c);
+    }
+    rows().clearRowList();
+
+    applyEntries(playerEntries, playerCards, [](sPlayerCard& c, eng::Dictionary* e) {
+        c.level = text(e, "dj");
+        c.id = text(e, "id");
+        c.price = text(e, "jg");
+        c.power = text(e, "zdl");
+        c.stars = text(e, "ys");
+    });
+    applyEntries(expEntries, expCards, [](sExpCard& c, eng::Dictionary* e) {
+        c.id = text(e, "id");
+        c.price = text(e, "jg");
+    });
+}
+
+// ---- grades and colours ----
+
+std::string gradeName(int quality) { return quality >= 1 && quality <= 15 ? kGrades[quality - 1] : std::string(); }
+
+int colourOfQuality(int quality) { return quality >= 1 && quality <= 15 ? (quality - 1) / 3 + 1 : 0; }
+
+std::string frameColourWord(int colour) { return colour >= 1 && colour <= 5 ? kFrameWords[colour - 1] : std::string(); }
+
+std::string positionColourWord(int colour) {
+    return colour >= 1 && colour <= 5 ? kPositionWords[colour - 1] : std::string();
+}
+
+std::string smallGradeBadge(int quality) { return named("public_", gradeName(quality), ".png"); }
+std::string largeGradeBadge(int quality) { return named("Players_Level_", gradeName(quality), ".png"); }
+std::string cardFrameSmall(int colour) { return named("public_sportsman_", frameColourWord(colour), "_80.png"); }
+std::string cardFrameLarge(int colour) { return named("public_sportsman_", frameColourWord(colour), "_170.png"); }
+std::string positionFrame(int colour) { return named("public_position_", positionColourWord(colour), ".png"); }
+std::string starFrameLarge(int colour) { return named("public_position_b_", positionColourWord(colour), ".png"); }
+std::string propertyFrame(int colour) { return named("public_property_", frameColourWord(colour), ".png"); }
+std::string backgroundPicture(int colour, bool second) {
+    return named("public_", positionColourWord(colour), second ? "_bg1.png" : "_bg.png");
+}
+std::string lotteryBackground(int colour, bool second) {
+    return named("Luckydraw_", positionColourWord(colour), second ? "_bg1.png" : "_bg.png");
+}

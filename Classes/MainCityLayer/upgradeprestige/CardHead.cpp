@@ -1,0 +1,216 @@
+#include "MainCityLayer/upgradeprestige/CardHead.h"
+#include "DBLookup.h"
+#include "TextUtils.h"
+#include <vector>
+
+using namespace eng;
+
+bool CCardHead::m_isBig = false;
+
+namespace {
+
+CCardHead* load(const char* file) { return showScreen<CCardHead, CCardHeadLayerLoader>("cardhead", file); }
+
+void hide(Node* n) {
+    if (n) n->setVisible(false);
+}
+
+void setText(LabelTTF* label, const std::string& text) {
+    if (label) label->setString(text);
+}
+
+}  // namespace
+
+CCardHead* CCardHead::create() { return createNode<CCardHead>(); }
+
+CCardHead* CCardHead::ShowHeadPage() {
+    m_isBig = false;
+    return load(kSmallLayout);
+}
+
+CCardHead* CCardHead::ShowHeadPageBig() {
+    m_isBig = true;
+    return load(kBigLayout);
+}
+
+CCardHead* CCardHead::ShowHeadTianTiPage() { return load(kLadderLayout); }
+
+CCardHead::CCardHead() : ScreenLayer(ScreenKind::Dialog) {
+    addMember("head", m_pHead);
+    addMember("foguang", m_pFoguang);
+    addMember("buttomFrame", m_pButtomFrame);
+    addMember("weizhi", m_pWeizhi);
+    addMember("weizhiFrame", m_pWeizhiFrame);
+    addMember("suggestionweizhi", m_pSuggestion);
+    addMember("level", m_pLevel);
+    static const char* const kStarNames[kStars] = {"star1", "star2", "star3", "star4", "star5"};
+    for (int i = 0; i < kStars; ++i) addMember(kStarNames[i], m_pStars[i]);
+    addMember("blood", m_pBlood);
+    addMember("bloodFrame", m_pBloodFrame);
+}
+
+void CCardHead::onNodeLoaded(Node*, NodeLoader*) {}
+
+void CCardHead::onEnter() {
+    if (m_pBlood) m_fullBlood = m_pBlood->getContentSize();
+    ScreenLayer::onEnter();
+}
+
+int CCardHead::ringColour(int quality) { return quality == 0 ? 1 : colourOfQuality(quality); }
+
+void CCardHead::showFrame(Sprite* sprite, const std::string& frame) {
+    // A value outside its range names no picture: the sprite keeps what it shows.
+    if (!sprite || frame.empty()) return;
+    if (SpriteFrame* f = SpriteFrameCache::shared().spriteFrameByName(frame)) sprite->setDisplayFrame(f);
+}
+
+std::string CCardHead::lookup(const char* table, const char* column, const std::string& key, const char* keyColumn) {
+    DBQuery q(table);
+    q.column(column).where(keyColumn, key);
+    return DBLookupState::of<CCardHead>().lookupValue(q, column);
+}
+
+void CCardHead::hideAllStars() {
+    for (Sprite* s : m_pStars) hide(s);
+}
+
+void CCardHead::showStars(int n) {
+    for (int i = 0; i < kStars; ++i)
+        if (m_pStars[i]) m_pStars[i]->setVisible(i < n);
+}
+
+void CCardHead::hideBadgeAndStamina() {
+    hadeBlood();
+    hide(m_pWeizhi);
+    hide(m_pWeizhiFrame);
+    hideAllStars();
+}
+
+void CCardHead::showGrade(int quality) {
+    if (m_pWeizhiFrame) {
+        showFrame(m_pWeizhiFrame, kGradeBackground);
+        m_pWeizhiFrame->setVisible(true);
+    }
+    const std::string badge = smallGradeBadge(quality);
+    if (badge.empty()) return;
+    m_pGradeBadge = Sprite::createWithSpriteFrameName(badge);
+    if (!m_pGradeBadge) return;
+    const Point at = m_pWeizhi ? m_pWeizhi->getPosition() : Point();
+    m_pGradeBadge->setPosition(Point(at.x + 2, at.y));
+    addChild(m_pGradeBadge);
+}
+
+void CCardHead::initPlayerInfo(Dictionary* player, bool grade) {
+    hideBadgeAndStamina();
+    auto value = [player](const char* key) { return player ? player->valueForKey(key)->getString() : std::string(); };
+    showFrame(m_pHead, lookup("zq_basketballer", "p_images", value("bk")) + ".png");
+    setText(m_pSuggestion, value("wz"));
+    const int q = cardInt(value("pz"));
+    if (grade) showGrade(q);
+    showFrame(m_pFoguang, m_isBig ? cardFrameLarge(ringColour(q)) : cardFrameSmall(ringColour(q)));
+    setText(m_pLevel, "LV." + value("dj"));
+    const int s = cardInt(value("ysc"));
+    showFrame(m_pButtomFrame, m_isBig ? starFrameLarge(s) : positionFrame(s));
+    showStars(s);
+    m_starCount = s;
+}
+
+void CCardHead::initPlayerCardInfo(const sPlayerCard& card, bool grade) {
+    hideBadgeAndStamina();
+    setText(m_pLevel, "LV." + card.level);
+    showFrame(m_pHead, card.image + ".png");
+    setText(m_pSuggestion, card.position);
+    if (grade) showGrade(cardInt(card.quality));
+    showFrame(m_pFoguang, cardFrameSmall(cardInt(card.colour)));
+    m_starCount = cardInt(card.stars);
+    showFrame(m_pButtomFrame, positionFrame(m_starCount));
+    showStars(m_starCount);
+}
+
+void CCardHead::initExpCardInfo(const sExpCard& card) {
+    hideBadgeAndStamina();
+    setText(m_pLevel, "LV.1");
+    setText(m_pSuggestion, "EXP");
+    showFrame(m_pHead, card.image + ".png");
+    const int c = cardInt(card.colour);
+    m_starCount = c;
+    showFrame(m_pFoguang, cardFrameSmall(c));
+    showFrame(m_pButtomFrame, positionFrame(c));
+    showStars(c);
+}
+
+void CCardHead::initTianTiHead(const std::string& image, int quality, int stars) {
+    hadeBlood();
+    hideAllStars();
+    for (Node* n : std::initializer_list<Node*>{m_pButtomFrame, m_pWeizhi, m_pWeizhiFrame, m_pSuggestion, m_pLevel})
+        hide(n);
+    showFrame(m_pHead, image + ".png");
+    showFrame(m_pFoguang, cardFrameSmall(ringColour(quality)));
+    showStars(stars);
+}
+
+void CCardHead::initRewardCardHead(const std::string& key) {
+    hideBadgeAndStamina();
+    setText(m_pLevel, "LV.1");
+    if (isExpCardKey(key)) {
+        setText(m_pSuggestion, "EXP");
+        showFrame(m_pHead, lookup("zq_prop", "p_img", key) + ".png");
+        const int c = cardInt(lookup("zq_prop", "p_level", key));
+        m_starCount = c;
+        showFrame(m_pFoguang, cardFrameSmall(c));
+        showFrame(m_pButtomFrame, positionFrame(c));
+    } else {
+        const std::string player = lookup("zq_prop", "p_use_string", key);
+        showFrame(m_pHead, lookup("zq_basketballer", "p_images", player) + ".png");
+        setText(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", player));
+        showFrame(m_pFoguang, cardFrameSmall(cardInt(lookup("zq_prop", "p_level", key))));
+        m_starCount = cardInt(lookup("zq_prop", "p_baller_quality", key));
+        showFrame(m_pButtomFrame, positionFrame(m_starCount));
+    }
+    showStars(m_starCount);
+}
+
+void CCardHead::initBattleHead(const std::string& text, bool hideStamina) {
+    if (hideStamina) hadeBlood();
+    hideAllStars();
+    std::vector<std::string> f;
+    myCutString(text, '|', f);
+    // A text too short to hold the portrait's fields shows the layout's own look.
+    if (f.size() < 8) return;
+    setText(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", f[0]));
+    if (m_pWeizhiFrame) m_pWeizhiFrame->setVisible(true);
+    if (m_pWeizhi) m_pWeizhi->setVisible(true);
+    setText(m_pWeizhi, f[4]);
+    showFrame(m_pHead, lookup("zq_basketballer", "p_images", f[0]) + ".png");
+    showFrame(m_pFoguang, cardFrameSmall(ringColour(cardInt(f[5]))));
+    setText(m_pLevel, "LV." + f[7]);
+    const int s = cardInt(f[6]);
+    showFrame(m_pButtomFrame, positionFrame(s));
+    showStars(s);
+    m_starCount = s;
+}
+
+void CCardHead::setLV(const char* text) { setText(m_pLevel, text ? text : ""); }
+
+void CCardHead::hadeBlood() {
+    hide(m_pBlood);
+    hide(m_pBloodFrame);
+}
+
+void CCardHead::setBloodValue(float percent) {
+    if (!m_pBlood) return;
+    const Rect r = m_pBlood->getTextureRect();
+    m_pBlood->setTextureRect(Rect(r.origin.x, r.origin.y, percent / 100 * m_fullBlood.width, m_fullBlood.height));
+}
+
+void CCardHead::setPromoteStar() {
+    showStars(m_starCount + 1);
+    showFrame(m_pButtomFrame, starFrameLarge(m_starCount + 1));
+}
+
+void CCardHead::setCardHeadOpacity(int opacity) {
+    const auto o = static_cast<unsigned char>(opacity & 0xFF);
+    for (Node* n : std::initializer_list<Node*>{m_pHead, m_pFoguang, m_pLevel, m_pButtomFrame, m_pSuggestion, m_pWeizhiFrame})
+        setOpacityOf(n, o);
+    for (Sprite* s : m_pStars) setOpacityOf(s, o);
+}
