@@ -16,6 +16,12 @@ const GameServer::Command GameServer::kCommands[] = {
     {"sep", Auth::Session, &GameServer::onSellCards},
     {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
     {"nwm", Auth::Session, &GameServer::onTutorialStep},
+    {"grts", Auth::Session, &GameServer::onPreMatch},
+    {"tms", Auth::Session, &GameServer::onMatch},
+    {"pms", Auth::Session, &GameServer::onMatch},
+    {"sms", Auth::Session, &GameServer::onMatch},
+    {"ttms", Auth::Session, &GameServer::onMatch},
+    {"qmr", Auth::Session, &GameServer::onQuarterReport},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -352,6 +358,18 @@ Reply GameServer::onTutorialStep(const Request& request, const World::Account& a
         now = club.tutorialStep;
     });
     return Reply::element("nwm", Json{{"nh", number(now)}});
+}
+
+Reply GameServer::onPreMatch(const Request& request, const World::Account& account) {
+    return matches_.preMatch(request, account);
+}
+
+Reply GameServer::onMatch(const Request& request, const World::Account& account) {
+    return matches_.match(request.command, request, account);
+}
+
+Reply GameServer::onQuarterReport(const Request& request, const World::Account& account) {
+    return matches_.quarterReport(request, account);
 }
 
 void GameServer::setAnnouncements(std::vector<std::pair<std::string, std::string>> list) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchDesk.h"
 #include "ServerKit.h"
 #include "World.h"
 
@@ -85,6 +86,9 @@ public:
     // What "ggn" hands out: headline and text of each announcement, in order.
     void setAnnouncements(std::vector<std::pair<std::string, std::string>> list);
 
+    // The match commands' side: the seed of the next match, the last match of an account.
+    MatchDesk& matches() { return matches_; }
+
     // Two-character prefixes and mascots, every pairing a name of four characters.
     static std::vector<std::string> defaultClubNames();
 
@@ -107,12 +111,16 @@ private:
     Reply onSellCards(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
+    Reply onPreMatch(const Request& request, const World::Account& account);
+    Reply onMatch(const Request& request, const World::Account& account);
+    Reply onQuarterReport(const Request& request, const World::Account& account);
     bool servesKey(const Request& request) const;
     // Puts the world chat lines the account has not had yet in front of the reply's first
     // array line, as one "rc" element ({"c":"rc","p":{"cv":...},"n":[...]}).
     Reply withChat(Reply reply, int accountId);
 
     World& world_;
+    MatchDesk matches_{world_};
     ServerKit kit_;
     mutable std::mutex mutex_;
     bool checkSessions_;
