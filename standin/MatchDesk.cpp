@@ -82,17 +82,19 @@ MatchSide MatchDesk::npcSide(const World::NpcClub& npc) const {
     std::vector<std::string> taken;
     for (std::size_t i = 0; i < q.five.size(); ++i) {
         const int quality = i < npc.qualities.size() ? npc.qualities[i] : 1;
-        std::vector<World::Player> pool = world_.playersOfQuality(quality);
-        for (int q2 = 1; pool.empty() && q2 <= 15; ++q2) pool = world_.playersOfQuality(q2);
-        if (pool.empty()) continue;
-        std::size_t pick = (hash + i * 7) % pool.size();
-        for (std::size_t tries = 0; tries < pool.size(); ++tries) {
-            const std::string& key = pool[(pick + tries) % pool.size()].key;
-            if (std::find(taken.begin(), taken.end(), key) == taken.end()) {
-                pick = (pick + tries) % pool.size();
-                break;
+        // The grade's players, then the nearest grades', until one is not on the team yet.
+        std::vector<World::Player> pool;
+        for (int step = 0; step <= 15; ++step) {
+            for (int q2 : {quality - step, quality + step}) {
+                if (q2 < 1 || q2 > 15 || false) continue;
+                for (World::Player& p : world_.playersOfQuality(q2))
+                    if (std::find(taken.begin(), taken.end(), p.key) == taken.end()) pool.push_back(std::move(p));
+                if (step == 0) break;
             }
+            if (!pool.empty()) break;
         }
+        if (pool.empty()) continue;
+        const std::size_t pick = (hash + i * 7) % pool.size();
         const World::Player& p = pool[pick];
         taken.push_back(p.key);
         World::RosterPlayer r;

@@ -1,5 +1,7 @@
 // The stand-in's match engine: every quarter it writes passes the play-by-play rules over many
 // seeded matches, the same seed gives the same match, and the stronger side wins more often.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "MatchDesk.h"
@@ -93,13 +95,17 @@ TEST_F(MatchSimTest, LineupStringsCarryTacticsFivePlayersAndPower) {
     const std::vector<std::string> players = pbp_check::split(parts[1], '+');
     ASSERT_EQ(players.size(), 5u);
     const char* const positions[5] = {"C", "PF", "PG", "SF", "SG"};
+    std::set<std::string> keys;
     for (std::size_t i = 0; i < 5; ++i) {
         const std::vector<std::string> f = pbp_check::split(players[i], '|');
         ASSERT_EQ(f.size(), 8u) << players[i];
         EXPECT_TRUE(world.player(f[0])) << f[0];
         EXPECT_EQ(f[4], positions[i]);
-        EXPECT_EQ(f[5], "1") << "npc0101 fields grade-1 players";
+        keys.insert(f[0]);
+        // npc0101 asks for grade 1; with too few of them the next grade fills in.
+        EXPECT_LE(std::stoi(f[5]), 2) << players[i];
     }
+    EXPECT_EQ(keys.size(), 5u) << "never the same player twice";
     EXPECT_EQ(parts[2], std::to_string(side.quarters[0].power()));
 }
 
