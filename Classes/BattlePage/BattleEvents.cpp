@@ -11,6 +11,7 @@
 #include "Scheduler.h"
 #include "SoundEngine.h"
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace eng;
@@ -101,7 +102,9 @@ void CBattlePage::fire(const Report& event) {
         m_ballHolder = holder;
     }
     const pbp::Action a = pbp::parseAction(event.action);
-    m_fired.push_back(std::to_string(m_quarter) + ":" + std::to_string(m_eventIndex) + ":" + std::to_string(a.type));
+    char at[32];
+    std::snprintf(at, sizeof at, "@%.2f", static_cast<double>(m_elapsed));
+    m_fired.push_back(std::to_string(m_quarter) + ":" + std::to_string(m_eventIndex) + ":" + std::to_string(a.type) + at);
     switch (a.type) {
         case 0:
             m_actionDuration = 3;

@@ -95,7 +95,7 @@ public:
     const std::vector<std::string>& awayPlayers() const { return m_awayPlayers; }
     eng::Dictionary* rewardInfo() const { return m_rewardInfo; }
     eng::Dictionary* statInfo() const { return m_statInfo; }
-    // Every event fired, as "quarter:index:type", in order (the seam the action animations
+    // Every event fired, as "quarter:index:type@elapsed", in order (the seam the action animations
     // take over).
     const std::vector<std::string>& firedEvents() const { return m_fired; }
 

@@ -29,7 +29,7 @@ std::vector<int> firedTypes(CBattlePage* page, int quarter) {
     std::vector<int> out;
     for (const std::string& f : page->firedEvents()) {
         const std::vector<std::string> p = pbp_check::split(f, ':');
-        if (std::atoi(p[0].c_str()) == quarter) out.push_back(std::atoi(p[2].c_str()));
+        if (std::atoi(p[0].c_str()) == quarter) out.push_back(std::atoi(p[2].c_str()));  // atoi stops at '@'
     }
     return out;
 }
