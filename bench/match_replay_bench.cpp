@@ -53,15 +53,7 @@ struct Setup {
         global_ln.setString(login->ln);
         eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
         eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(server->port()));
-        for (const char* s : {"competiton", "run", "dragtheball3", "blockshot", "blockshot1", "shoot", "dunk", "rebound",
-                              "Standingpass", "bideonestime", "dribble", "steal", "stealcg", "behindthebackdribble",
-                              "crosslegdribble", "defend", "blue_run", "blue_dragtheball", "blue_blockshot",
-                              "blue_blockshot1", "blue_shoot", "blue_dunk", "blue_rebound", "blue_Standingpass",
-                              "blue_bideonestime", "blue_dribble", "blue_steal", "blue_stealcg",
-                              "blue_behindthebackdribble", "blue_crosslegdribble", "blue_defend1", "battle_effect",
-                              "basketball", "number", "two", "two1", "two2", "three", "three1", "st", "battle_effect1",
-                              "battle_effect2"})
-            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(std::string("BattlePage/") + s + ".plist");
+        for (const std::string& sheet : matchSheetList()) eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
         scene = eng::Scene::create();
         eng::Director::shared()->runWithScene(scene);
         eng::TestHost::advanceFrames(1);

@@ -9,6 +9,10 @@
 // Battle types: the competition a match belongs to.
 enum BattleType { kBattleTraining = 13, kBattleCareerRoad = 14, kBattleSportsHall = 15, kBattleLadder = 16 };
 
+// The sprite sheets the pre-match page preloads for the replay, in its order (45 entries,
+// three of them twice).
+const std::vector<std::string>& matchSheetList();
+
 class CPreBattlePageDelegate {
 public:
     virtual ~CPreBattlePageDelegate() = default;

@@ -33,15 +33,7 @@ class BattleTest : public CardTest {
 protected:
     // The sheets the pre-match page preloads.
     static void preloadSheets() {
-        for (const char* s : {"competiton", "run", "dragtheball3", "blockshot", "blockshot1", "shoot", "dunk", "rebound",
-                              "Standingpass", "bideonestime", "dribble", "steal", "stealcg", "behindthebackdribble",
-                              "crosslegdribble", "defend", "blue_run", "blue_dragtheball", "blue_blockshot",
-                              "blue_blockshot1", "blue_shoot", "blue_dunk", "blue_rebound", "blue_Standingpass",
-                              "blue_bideonestime", "blue_dribble", "blue_steal", "blue_stealcg",
-                              "blue_behindthebackdribble", "blue_crosslegdribble", "blue_defend1", "battle_effect",
-                              "basketball", "number", "two", "two1", "two2", "three", "three1", "st", "battle_effect1",
-                              "battle_effect2"})
-            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(std::string("BattlePage/") + s + ".plist");
+        for (const std::string& sheet : matchSheetList()) eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
     }
 
     static eng::Dictionary* dictionaryOf(const standin::Json& object) {
