@@ -1,6 +1,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "PlayerState.h"
+#include "Utf8.h"
 #include <sqlite3.h>
 #include <climits>
 #include <cstring>
@@ -363,9 +364,7 @@ size_t DBLookup::cachedStatementCount() {
 std::string DBLookup::cutValue(const char* text, size_t bytes) {
     if (!text) return std::string();
     if (bytes <= kMaxValueBytes) return std::string(text, bytes);
-    size_t cut = kMaxValueBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text, cut);
+    return std::string(text, eng::utf8CutAtMost(std::string_view(text, bytes), kMaxValueBytes));
 }
 
 // ---------------------------------------------------------------------------------------

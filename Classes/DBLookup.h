@@ -99,8 +99,8 @@ public:
     static long prepareCount();
     static size_t cachedStatementCount();
 
-    // A value longer than kMaxValueBytes is cut to at most that many bytes, backing off to
-    // the start of a UTF-8 character so no character is split. Embedded NUL bytes are kept.
+    // A value longer than kMaxValueBytes is cut to at most that many bytes without splitting
+    // a UTF-8 character (eng::utf8CutAtMost). Embedded NUL bytes are kept.
     static std::string cutValue(const char* text, size_t bytes);
 };
 

@@ -2,6 +2,11 @@
 #include "JsonUtils.h"
 #include "Log.h"
 #include "ODSocket.h"
+#include "PlayerState.h"
+#include "TextUtils.h"
+#include "UserDefault.h"
+#include "LoginSystem/AccountProtocol.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <sys/socket.h>
@@ -12,21 +17,50 @@ bool isSecretKey(const std::string& key) {
     return key == "uk" || key == "sin" || key == "ln" || key == "p" || key == "ai";
 }
 
+// A value this short cannot be told from ordinary ones ("1", "ok"): not looked for. The
+// secret keys are blanked whatever their value.
+constexpr size_t kMinSecretBytes = 4;
+
+// The session's own secret values as they stand now: requests carry them under any key.
+std::vector<std::string> sessionSecrets() {
+    std::vector<std::string> out = {global_UserKey.getString(), global_sin.getString(), global_ln.getString(),
+                                    global_LoginName,
+                                    eng::UserDefault::shared().getStringForKey(kLoginDigestSetting),
+                                    global_strLoginID};
+    // The SDK's result is "account&...&token": its parts travel on their own.
+    for (const std::string& part : split(global_strLoginID, "&")) out.push_back(part);
+    out.erase(std::remove_if(out.begin(), out.end(), [](const std::string& s) { return s.size() < kMinSecretBytes; }),
+              out.end());
+    return out;
+}
+
+bool holdsSecret(const std::string& text, const std::vector<std::string>& secrets) {
+    for (const std::string& s : secrets)
+        if (text.find(s) != std::string::npos) return true;
+    return false;
+}
+
+// Blanks the secret members and every leaf holding a secret value, however deep. False
+// when a member name holds one (the line is then not shown at all).
+bool blankSecrets(OrderedJson& v, const std::vector<std::string>& secrets) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (holdsSecret(it.key(), secrets)) return false;
+            if (isSecretKey(it.key())) it.value() = "";
+            else if (!blankSecrets(it.value(), secrets)) return false;
+        }
+    } else if (v.is_array()) {
+        for (OrderedJson& c : v)
+            if (!blankSecrets(c, secrets)) return false;
+    } else if (holdsSecret(jsonLeafText(v), secrets)) {
+        v = "";
+    }
+    return true;
+}
+
 MySocket::RequestObserver& requestObserver() {
     static MySocket::RequestObserver observer;
     return observer;
-}
-
-// Blanks the secret members of every object, however deep.
-void blankSecrets(OrderedJson& v) {
-    if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (isSecretKey(it.key())) it.value() = "";
-            else blankSecrets(it.value());
-        }
-    } else if (v.is_array()) {
-        for (OrderedJson& c : v) blankSecrets(c);
-    }
 }
 
 // Account requests carry the login name, password digests and the channel's login result
@@ -78,9 +112,13 @@ std::string redactRequestForLog(const std::string& line) {
             json = v.is_structured();
         }
     }
-    if (!json) return "(" + std::to_string(line.size()) + " bytes, not JSON)";
-    if (isGameRequest(v)) blankSecrets(v);
-    else blankAllButCommand(v);
+    const std::string length = "(" + std::to_string(line.size()) + " bytes, ";
+    if (!json) return length + "not JSON)";
+    if (!isGameRequest(v)) {
+        blankAllButCommand(v);
+        return jsonWrite(v);
+    }
+    if (!blankSecrets(v, sessionSecrets())) return length + "not shown)";
     return jsonWrite(v);
 }
 
@@ -115,8 +153,10 @@ int MySocket::setArray(eng::Dictionary* request) {
     if (!request) return 0;
     const std::string content = request->valueForKey("Content")->getString();
     const std::string host = request->valueForKey("ip")->getString();
-    const unsigned short port = static_cast<unsigned short>(request->valueForKey("port")->intValue());
-    beginCommunicate(host, port, content);
+    // A port that is no 16-bit number (it comes from the server list) is port 0, which
+    // no connect reaches.
+    const int port = eng::readInt(request->valueForKey("port")->getString()).value_or(0);
+    beginCommunicate(host, port >= 0 && port <= 65535 ? static_cast<unsigned short>(port) : 0, content);
     return 0;
 }
 
@@ -160,9 +200,14 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
                 reply.clear();
                 break;
             }
-            if (ready < 0) break;
-            int n = sock.Recv(chunk.data(), kChunkBytes, 0);
-            if (n <= 0) break;
+            int n = ready < 0 ? -1 : sock.Recv(chunk.data(), kChunkBytes, 0);
+            if (n == 0) break;
+            if (n < 0) {
+                // Cut off (a reset): what came so far is not the reply.
+                eng::log("socket: the reply from %s:%u was cut off", host.c_str(), port);
+                reply.clear();
+                break;
+            }
             eng::log("receiveStringLength==%d", n);
             reply.append(chunk.data(), static_cast<size_t>(n));
             if (reply.size() > cfg.maxReplyBytes) {
@@ -184,11 +229,13 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
     // 6. Idle again before the callback, so the delegate may send the next request.
     m_busy = false;
 
-    // 7. Hand the lines over; an engine-object delegate stays alive through its call.
-    if (m_pDelegate && lines->count() > 0) {
+    // 7. Hand the lines over, or say there are none; an engine-object delegate stays alive
+    // through its call.
+    if (m_pDelegate) {
         MySocketDelegate* d = m_pDelegate;
         eng::RefGuard keep(dynamic_cast<eng::Ref*>(d));
-        d->callSocketFinished(lines);
+        if (lines->count() > 0) d->callSocketFinished(lines);
+        else d->callSocketNoReply();
     }
     lines->release();
 

@@ -17,6 +17,9 @@ public:
     // The reply: one engine string per non-empty line, in arrival order. Only called when
     // there is at least one line. Sending the next request from here is safe.
     virtual void callSocketFinished(eng::Array* lines) { (void)lines; }
+    // The exchange ended without a single line: nothing listening, a time-out, a reset, an
+    // over-size or an empty reply. Called instead of callSocketFinished.
+    virtual void callSocketNoReply() {}
 };
 
 struct MySocketSettings {
@@ -36,12 +39,13 @@ public:
 
     bool init() override;
 
-    // Reads "Content", "ip" and "port" (decimal text, taken as 16 bits) and runs one
+    // Reads "Content", "ip" and "port" (decimal text; anything but 0-65535 is port 0, which
+    // no connect reaches) and runs one
     // exchange before returning. Other keys are ignored. Always 0.
     int setArray(eng::Dictionary* request);
     // One exchange: connect, send the line and "\n", read until the server closes, split,
     // call the delegate. Dropped silently while an exchange runs. A failure of any step, a
-    // time-out or an over-size reply is an empty reply: no callback.
+    // time-out, a reset or an over-size reply is no reply: the delegate is told so.
     void beginCommunicate(const std::string& host, unsigned short port, const std::string& line);
 
     bool isBusy() const { return m_busy.load(); }
@@ -67,7 +71,10 @@ private:
 // The reply split at every CR and every LF, empty pieces dropped.
 std::vector<std::string> splitReplyLines(const std::string& text);
 
-// The request as it may be logged: its JSON with the values of "uk", "sin", "ln", "p" and
-// "ai" (the channel account of the login) blanked wherever they stand; a request to the account server (no "k") keeps only "c" and
-// its key names. A line that is not JSON is given by its length only.
+// The request as it may be logged. A game request: its JSON with the values of "uk", "sin",
+// "ln", "p" and "ai" blanked, and every leaf blanked that holds one of the session's own
+// secrets under whatever key (the user key, "sin", "ln", the login name, the stored password
+// digest, the SDK's login result and its parts; values under 4 bytes are not looked for). A
+// secret in a member name leaves the line's length only. A request to the account server (no
+// "k") keeps only "c" and its key names. A line that is not JSON gives its length only.
 std::string redactRequestForLog(const std::string& line);

@@ -26,13 +26,13 @@ int failureNumber(eng::Dictionary* element, bool objectLine) {
         m = dynamic_cast<eng::String*>(p->objectForKey("m"));
     if (!m && objectLine) m = dynamic_cast<eng::String*>(element->objectForKey("m"));
     if (!m) return -1;
-    return m->intValue();
+    return eng::intLeaf(m).value_or(-1);
 }
 
 }  // namespace
 
 ReplyHandler::ReplyHandler(eng::Node* screen, ReplyUi* ui, Form form)
-    : m_screen(screen), m_ui(ui), m_form(form), m_notices(standardNotices()) {
+    : m_screen(screen), m_ui(ui), m_form(form), m_notices(standardNotices()), m_noReplyText(kNoticeBusyText) {
     switch (form) {
     case Form::SharedFlag:
         m_flag = &m_socketFlag;
@@ -113,6 +113,16 @@ ReplyHandler& ReplyHandler::useFlag(bool* flag) {
     return *this;
 }
 
+ReplyHandler& ReplyHandler::noReplyText(std::string text) {
+    m_noReplyText = std::move(text);
+    return *this;
+}
+
+ReplyHandler& ReplyHandler::onNoReply(std::function<void()> fn) {
+    m_onNoReply = std::move(fn);
+    return *this;
+}
+
 ReplyHandler& ReplyHandler::interval(float seconds) {
     m_interval = seconds > 0 ? seconds : kDefaultInterval;
     if (isResolverScheduled()) m_screen->schedule(m_resolverName, [this](float) { resolve(); }, m_interval);
@@ -153,6 +163,7 @@ void ReplyHandler::callSocketFinished(eng::Array* lines) {
     if (lines)
         for (eng::Ref* r : *lines)
             if (auto* s = dynamic_cast<eng::String*>(r)) got.push_back(s->getString());
+    m_noReply = false;
     switch (m_form) {
     case Form::SharedFlag:
         m_lines = std::move(got);
@@ -168,7 +179,35 @@ void ReplyHandler::callSocketFinished(eng::Array* lines) {
     }
 }
 
+void ReplyHandler::callSocketNoReply() {
+    if (m_form == Form::Immediate) {
+        handleNoReply();
+        return;
+    }
+    // The send has not yet started the busy indicator and the resolver: the resolver's
+    // next tick ends the exchange.
+    m_noReply = true;
+}
+
+void ReplyHandler::handleNoReply() {
+    eng::RefGuard keep(m_screen);
+    m_noReply = false;
+    finishExchange();
+    eng::log("reply: the exchange ended with no reply");
+    if (m_ui && !m_noReplyText.empty()) m_ui->showMessage(m_noReplyText);
+    if (m_onNoReply) m_onNoReply();
+}
+
 void ReplyHandler::resolve() {
+    if (m_noReply) {
+        // Lines an earlier send appended (OwnFlag) are still handled, after the message.
+        std::vector<std::string> earlier;
+        earlier.swap(m_lines);
+        eng::RefGuard keep(m_screen);
+        handleNoReply();
+        if (!earlier.empty()) handleLines(earlier);
+        return;
+    }
     if (!m_flag || !*m_flag || m_lines.empty()) return;
     std::vector<std::string> lines;
     lines.swap(m_lines);

@@ -29,6 +29,12 @@
 //         ...
 //     });
 //
+// An exchange that ends with no reply at all (nothing listening, a time-out, a reset, an
+// over-size or empty reply) ends the same way: at the resolver's next tick (Immediate: at
+// once) the flag is cleared, the busy indicator stopped, the resolver unscheduled, one
+// message box shows the screen's busy text (noReplyText) and the screen's onNoReply step
+// runs, so the player can try again.
+//
 // When a reply is handled the exchange is over, whatever the lines held: the flag is
 // cleared, the busy indicator stopped and the resolver unscheduled, before any handler runs
 // (so a handler may send the next request and have it waited for). Lines that are not
@@ -112,6 +118,11 @@ public:
     ReplyHandler& objectLinesAnswer(bool on);
     // The flag to raise (SharedFlag: m_socketFlag by default; OwnFlag: one kept here).
     ReplyHandler& useFlag(bool* flag);
+    // The message of an exchange with no reply (default: the standard busy notice); empty
+    // shows none.
+    ReplyHandler& noReplyText(std::string text);
+    // What the screen does besides when an exchange ended with no reply.
+    ReplyHandler& onNoReply(std::function<void()> fn);
     ReplyHandler& interval(float seconds);
     ReplyHandler& resolverName(std::string name);
 
@@ -126,9 +137,15 @@ public:
     // Stores the lines (SharedFlag, OwnFlag) or handles them at once (Immediate). A screen
     // that is the delegate itself forwards its callSocketFinished here.
     void callSocketFinished(eng::Array* lines) override;
-    // The resolver: nothing while the flag is down or while this handler holds no lines
-    // (the shared flag may have been raised for another screen); else handles them.
+    // The exchange ended with no reply: kept for the resolver (Immediate: handled at once).
+    // A screen that is the delegate itself forwards its callSocketNoReply here.
+    void callSocketNoReply() override;
+    // The resolver: an exchange that ended with no reply is ended; otherwise nothing while
+    // the flag is down or while this handler holds no lines (the shared flag may have been
+    // raised for another screen); else handles them.
     void resolve();
+    // A reply, or the news that none will come, waits for the resolver.
+    bool replyPending() const { return m_noReply || (flagRaised() && !m_lines.empty()); }
     // Ends the exchange and handles the lines now, whatever the form.
     void handleLines(const std::vector<std::string>& lines);
     // Called from a handler (success or failure) while its element is handled: the rest of
@@ -156,6 +173,7 @@ private:
     };
 
     void finishExchange();
+    void handleNoReply();
     void handleLine(const std::string& line);
     // True when the element was an expected command or a failure.
     bool handleElement(eng::Dictionary* element, bool objectLine);
@@ -176,6 +194,9 @@ private:
     ReplyNotices m_notices;
     bool m_objectLines = false;
     std::vector<std::string> m_lines;
+    bool m_noReply = false;
+    std::string m_noReplyText;
+    std::function<void()> m_onNoReply;
     // The stop of the line being handled; null between lines. A handler that sends (the
     // Immediate form) handles the next reply's lines inside it, each with its own stop.
     bool* m_lineStop = nullptr;

@@ -67,7 +67,7 @@ void myLogoCut(const std::string& code, std::vector<eng::String*>& out) {
     if (s.size() < 6) s.insert(0, 6 - s.size(), '0');
     for (size_t i = 0; i < 6; i += 2) {
         std::string pair = s.substr(i, 2);
-        int n = std::atoi(pair.c_str());
+        int n = eng::readInt(pair).value_or(0);
         out.push_back(eng::String::create(std::to_string(n - 1)));
     }
 }

@@ -18,8 +18,8 @@ void myCutString(const eng::String* text, char sep, std::vector<std::string>& ou
 std::vector<std::string> split(const std::string& text, const std::string& delim);
 
 // A badge code of up to six digits, zero-padded on the left to six: appends the numbers of
-// its three digit pairs, each minus 1 ("010203" gives 0, 1, 2). Only the first six
-// characters are read.
+// its three digit pairs, each minus 1 ("010203" gives 0, 1, 2); a pair that is no number
+// counts as "00". Only the first six characters are read.
 void myLogoCut(const std::string& code, std::vector<eng::String*>& out);
 void myLogoCut(const eng::String* code, std::vector<eng::String*>& out);
 

@@ -1,6 +1,7 @@
 #include "Containers.h"
 #include "Log.h"
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,24 @@ String* String::createWithFormat(const char* fmt, ...) {
     return create(out);
 }
 
-int String::intValue() const { return std::atoi(m_string.c_str()); }
+std::optional<int> readInt(const std::string& text) {
+    // from_chars takes no '+', no space and no base prefix: exactly the form wanted.
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value, 10);
+    if (error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
+std::optional<int> intLeaf(const std::string& text) { return text.empty() ? std::optional<int>(0) : readInt(text); }
+
+std::optional<int> intLeaf(const Ref* leaf) {
+    if (!leaf) return 0;
+    if (auto* s = dynamic_cast<const String*>(leaf)) return intLeaf(s->getString());
+    return std::nullopt;
+}
+
+int String::intValue() const { return readInt(m_string).value_or(0); }
 float String::floatValue() const { return static_cast<float>(std::atof(m_string.c_str())); }
 double String::doubleValue() const { return std::atof(m_string.c_str()); }
 bool String::boolValue() const {

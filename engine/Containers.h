@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <map>
+#include <optional>
 
 namespace eng {
 
@@ -22,7 +23,7 @@ public:
     const char* getCString() const { return m_string.c_str(); }
     void setString(const std::string& s) { m_string = s; }
     size_t length() const { return m_string.size(); }
-    // Leading-number parse as the C library does it; empty or non-numeric text gives 0.
+    // readInt of the text; text that is no number gives 0.
     int intValue() const;
     float floatValue() const;
     double doubleValue() const;
@@ -83,5 +84,14 @@ public:
 private:
     std::map<std::string, Ref*> m_items;
 };
+
+// The one reading of an integer the game is handed (reply leaves and the texts made of them):
+// an optional '-' and decimal digits whose value fits an int. Anything else is no number: out
+// of range ("4294967296"), another number ("1e+23", "1.5"), "12abc", " 7", "+7", "".
+std::optional<int> readInt(const std::string& text);
+// A reply leaf as an integer. A missing leaf, no leaf at all or the empty text a JSON null
+// becomes, is 0; an engine string is read by readInt; an array or a dictionary is no number.
+std::optional<int> intLeaf(const std::string& text);
+std::optional<int> intLeaf(const Ref* leaf);
 
 } // namespace eng

@@ -1,4 +1,5 @@
 #include "EditBox.h"
+#include "Utf8.h"
 
 namespace eng {
 
@@ -6,38 +7,13 @@ namespace {
 
 EditBox* g_active = nullptr;
 
-// Length of the well-formed UTF-8 sequence at i, or 0 for a stray byte.
-size_t sequenceLength(const std::string& s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-             : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
-// Step to the next character; a stray byte is a character of its own.
-size_t stepLength(const std::string& s, size_t i) {
-    size_t n = sequenceLength(s, i);
-    return n ? n : 1;
-}
-
 bool isDigit(const std::string& ch) { return ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9'; }
 
 }  // namespace
 
-size_t EditBox::utf8Length(const std::string& s) {
-    size_t count = 0;
-    for (size_t i = 0; i < s.size(); i += stepLength(s, i)) ++count;
-    return count;
-}
+size_t EditBox::utf8Length(const std::string& s) { return eng::utf8Length(s); }
 
-std::string EditBox::utf8Prefix(const std::string& s, size_t n) {
-    size_t i = 0;
-    for (size_t k = 0; k < n && i < s.size(); ++k) i += stepLength(s, i);
-    return s.substr(0, i);
-}
+std::string EditBox::utf8Prefix(const std::string& s, size_t n) { return s.substr(0, utf8PrefixBytes(s, n)); }
 
 EditBox* EditBox::create(const Size& size, Node* background) {
     auto* b = new EditBox();
@@ -123,13 +99,10 @@ std::string EditBox::filterTyped(const std::string& utf8) const {
     std::string out;
     bool hasPoint = m_text.find('.') != std::string::npos;
     for (size_t i = 0; i < utf8.size();) {
-        size_t n = sequenceLength(utf8, i);
-        if (n == 0) {  // the keyboard never sends broken UTF-8; drop it rather than store it
-            ++i;
-            continue;
-        }
-        std::string ch = utf8.substr(i, n);
-        i += n;
+        // An ill-formed part is stored as U+FFFD, as every other reader shows it.
+        Utf8Step st = utf8StepAt(utf8, i);
+        std::string ch = st.wellFormed ? utf8.substr(i, st.bytes) : utf8Encode(kReplacementCharacter);
+        i += st.bytes;
         bool keep = true;
         if ((ch == "\n" || ch == "\r") && m_inputMode != EditBoxInputMode::Any) keep = false;
         switch (m_inputMode) {
@@ -178,7 +151,7 @@ bool EditBox::deleteBackward() {
     RefGuard keep(b);
     const std::string& s = b->m_text;
     size_t last = 0;
-    for (size_t i = 0; i < s.size(); i += stepLength(s, i)) last = i;
+    for (size_t i = 0; i < s.size(); i += utf8StepAt(s, i).bytes) last = i;
     b->m_text.erase(last);
     std::string text = b->m_text;
     if (b->m_delegate) b->m_delegate->editBoxTextChanged(b, text);

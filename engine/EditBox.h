@@ -101,7 +101,8 @@ public:
     // The host keyboard. Each works on the active box and does nothing without one.
     static EditBox* activeBox();
     // Appends what fits under the maximum length and the input mode; reports a change when
-    // anything was added. Returns the number of characters added.
+    // anything was added. Returns the number of characters added. An ill-formed part of the
+    // text is typed as U+FFFD.
     static size_t typeText(const std::string& utf8);
     // Removes the last whole character; false when there was nothing to remove.
     static bool deleteBackward();
@@ -110,7 +111,7 @@ public:
     // The player closes the keyboard: editing ends.
     static bool hideKeyboard();
 
-    // Number of UTF-8 characters; a stray byte counts as one.
+    // Number of UTF-8 characters; an ill-formed part counts as one (see Utf8.h).
     static size_t utf8Length(const std::string& s);
     // The first n characters.
     static std::string utf8Prefix(const std::string& s, size_t n);

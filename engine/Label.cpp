@@ -18,36 +18,14 @@ struct CodeUnit {
     size_t start, len;  // bytes in the source text
 };
 
+// Each character of the text with where it stands (see Utf8.h for ill-formed parts).
 std::vector<CodeUnit> decodeUtf8(const std::string& s) {
     std::vector<CodeUnit> out;
     out.reserve(s.size());
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        bool ok = len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are as broken as a bad byte.
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
-            ok = false;
-        if (!ok) {
-            out.push_back({0xFFFD, i, 1});
-            ++i;
-            continue;
-        }
-        out.push_back({cp, i, len});
-        i += len;
+    for (size_t i = 0; i < s.size();) {
+        Utf8Step st = utf8StepAt(s, i);
+        out.push_back({st.cp, i, st.bytes});
+        i += st.bytes;
     }
     return out;
 }
@@ -71,32 +49,6 @@ std::vector<std::string> splitLines(const std::string& s) {
 bool isAsciiWordChar(char32_t cp) { return cp < 0x80 && cp != ' ' && cp != '\t'; }
 
 }  // namespace
-
-std::vector<char32_t> utf8CodePoints(const std::string& s) {
-    std::vector<char32_t> out;
-    for (const CodeUnit& u : decodeUtf8(s)) out.push_back(u.cp);
-    return out;
-}
-
-std::string utf8Encode(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
 
 // ---- LabelTTF
 

@@ -3,6 +3,7 @@
 // (lines, line boxes, glyph cells) that screens place by and tests read.
 #include "Node.h"
 #include "TestHost.h"
+#include "Utf8.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -13,10 +14,6 @@ class Texture2D;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
-
-// The code points of UTF-8 text; each byte of a broken sequence counts as one U+FFFD.
-std::vector<char32_t> utf8CodePoints(const std::string& s);
-std::string utf8Encode(char32_t cp);
 
 // A system-font label. Sizes are an estimate that does not depend on installed fonts:
 // half the font size per ASCII character, the full font size per other character, and

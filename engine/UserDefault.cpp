@@ -334,6 +334,7 @@ static bool writeAll(int fd, const std::string& data) {
 }
 
 bool UserDefault::flush() {
+    ++m_flushes;
     json j = json::object();
     for (auto& kv : m_values) {
         const Value& v = kv.second;

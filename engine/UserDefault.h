@@ -46,6 +46,8 @@ public:
     // Writes every value to a temporary file and renames it over the settings file, so the
     // file is always either the old or the new whole. False (and logged) on failure.
     bool flush();
+    // How many times flush() ran on this store (each one writes and syncs the file).
+    int flushCount() const { return m_flushes; }
 
 private:
     UserDefault();
@@ -64,6 +66,7 @@ private:
 
     std::map<std::string, Value> m_values;
     bool m_dirty = false;
+    int m_flushes = 0;
 
     static std::unique_ptr<UserDefault> s_instance;
 };

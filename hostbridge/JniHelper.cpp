@@ -1,4 +1,5 @@
 #include "JniHelper.h"
+#include "Utf8.h"
 #include <atomic>
 
 namespace hostbridge {
@@ -16,7 +17,6 @@ struct ThreadAttachment {
 };
 thread_local ThreadAttachment t_attachment;
 
-constexpr char16_t kReplacement = 0xFFFD;
 
 } // namespace
 
@@ -97,33 +97,8 @@ bool JniHelper::clearException(JNIEnv* env) {
 std::u16string JniHelper::utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size(), i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        int len;
-        char32_t cp, min;
-        if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-        else { out.push_back(kReplacement); ++i; continue; }
-        int k = 1;
-        for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
-        if (k < len) {
-            // Truncated sequence: one replacement for the bytes read, go on at the next lead byte.
-            out.push_back(kReplacement);
-            i += k;
-            continue;
-        }
-        i += len;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
-        } else if (cp >= 0x10000) {
+    for (char32_t cp : eng::utf8CodePoints(text)) {
+        if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
@@ -144,23 +119,9 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;  // an unpaired surrogate
+            cp = eng::kReplacementCharacter;  // an unpaired surrogate
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        out += eng::utf8Encode(cp);
     }
     return out;
 }

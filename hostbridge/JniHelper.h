@@ -28,8 +28,9 @@ public:
     static bool getStaticMethodInfo(JniMethodInfo& info, const char* className,
                                     const char* methodName, const char* signature);
 
-    // UTF-8 text to a new local Java string; null text gives a null reference. Bytes that are
-    // not valid UTF-8 become U+FFFD (the JVM's own UTF conversion expects its modified form).
+    // UTF-8 text to a new local Java string; null text gives a null reference. Ill-formed
+    // parts become U+FFFD as eng::utf8StepAt reads them (the JVM's own UTF conversion expects
+    // its modified form).
     static jstring newString(JNIEnv* env, const char* text);
     // Java string to UTF-8 text; a null reference gives the empty text.
     static std::string toText(JNIEnv* env, jstring s);

@@ -41,7 +41,7 @@ void StageWatcher::check() {
         m_hasScene = true;
         m_scene = Seen{scene, scene->className()};
         m_children.clear();
-        m_sink("scene: " + (named ? named->className() : m_scene.cls));
+        m_sink("scene: " + (named ? nameOf(named) : nameOf(scene)));
     }
 
     std::vector<eng::Node*> screens;
@@ -61,7 +61,7 @@ void StageWatcher::check() {
                 break;
             }
         now.push_back(Seen{c, c->className()});
-        if (!known) m_sink("open: " + now.back().cls);
+        if (!known) m_sink("open: " + nameOf(c));
     }
     m_children.swap(now);
 }

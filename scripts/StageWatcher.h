@@ -28,6 +28,9 @@ public:
     // Screens may also be opened as children of the scene's own screen (pages over the main
     // city): children of that screen for which this says true are reported as opened too.
     void setInnerScreens(std::function<bool(const eng::Node*)> isScreen) { m_isScreen = std::move(isScreen); }
+    // The name a screen is reported by (default: its class name); a stand-in kind that takes
+    // the place of several pages names the page it stands for.
+    void setScreenName(std::function<std::string(const eng::Node*)> nameOf) { m_nameOf = std::move(nameOf); }
 
 private:
     struct Seen {
@@ -35,9 +38,11 @@ private:
         std::string cls;
     };
     static bool sameAs(const Seen& s, const eng::Node* n) { return s.node == n && s.cls == n->className(); }
+    std::string nameOf(const eng::Node* n) const { return m_nameOf ? m_nameOf(n) : n->className(); }
 
     Sink m_sink;
     std::function<bool(const eng::Node*)> m_isScreen;
+    std::function<std::string(const eng::Node*)> m_nameOf;
     bool m_installed = false;
     bool m_hasScene = false;
     Seen m_scene{nullptr, std::string()};

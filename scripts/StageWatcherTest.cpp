@@ -125,3 +125,20 @@ TEST_F(StageWatcherTest, APlainSceneIsNamedAfterItsScreenAndPagesOverItCountWhen
     TestHost::advanceFrames(1);
     EXPECT_EQ(take(), Lines{});
 }
+
+TEST_F(StageWatcherTest, AScreenNameRuleNamesScenesAndOpenedScreens) {
+    watcher.setScreenName([](const Node* n) { return n->getName().empty() ? n->className() : n->getName(); });
+    watcher.setInnerScreens([](const Node* n) { return dynamic_cast<const PopupScreen*>(n) != nullptr; });
+    auto* scene = Scene::create();
+    auto* city = createNode<CityScreen>();
+    city->setName("TheCity");
+    scene->addChild(city);
+    Director::shared()->runWithScene(scene);
+    TestHost::advanceFrames(1);
+    auto* page = createNode<PopupScreen>();
+    page->setName("CareerRoad");
+    city->addChild(page);
+    city->addChild(createNode<PopupScreen>());
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), (Lines{"scene: TheCity", "open: CareerRoad", "open: PopupScreen"}));
+}

@@ -6,8 +6,8 @@ BM_JOBS="$(nproc)"
 
 # Everything the project builds or tests with, as Debian package names.
 BM_PACKAGES=(
-    cmake ninja-build g++ pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    cmake ninja-build g++
+    libgtest-dev libbenchmark-dev nlohmann-json3-dev
     libsqlite3-dev sqlite3 libssl-dev
     openjdk-17-jdk-headless
     clang libclang-rt-14-dev
@@ -70,12 +70,14 @@ bm_build() {
     cmake --build "$BM_ROOT/build/$tree" -j "$BM_JOBS" "${targets[@]}"
 }
 
+# Warnings are errors in both trees scripts/test builds (and CI runs); scripts/play shares
+# the release tree, so it configures it the same way.
 bm_configure_release() {
-    bm_configure release RelWithDebInfo -DBM_SANITIZE=OFF -DBM_BENCHMARKS=ON
+    bm_configure release RelWithDebInfo -DBM_SANITIZE=OFF -DBM_BENCHMARKS=ON -DBM_WERROR=ON
 }
 
 bm_configure_asan() {
-    bm_configure asan Debug -DBM_SANITIZE=ON -DBM_BENCHMARKS=OFF
+    bm_configure asan Debug -DBM_SANITIZE=ON -DBM_BENCHMARKS=OFF -DBM_WERROR=ON
 }
 
 # The sanitizer settings every sanitized program runs with. A JVM runs in-process in some tests:

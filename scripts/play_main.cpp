@@ -14,8 +14,11 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/login360/LoginSystem360.h"
+#include "ChatSystem/ChatSystem.h"
+#include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -29,10 +32,14 @@
 #include "Transition.h"
 #include "UserDefault.h"
 #include "World.h"
+#include "play_usage.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <vector>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -49,42 +56,22 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: scripts/play [--account-server HOST:PORT] [--new-account] [--seconds S]\n"
-    "\n"
-    "Starts the stand-in account and game servers, boots the game headless and plays the login\n"
-    "road on the virtual clock: the splash, the version check, the channel login (the 360\n"
-    "plug-in answers with a login), the server list (the first listed server is picked) and\n"
-    "entering the game, up to the main city, where it opens one page (the career road, still a\n"
-    "placeholder), closes it and waits for the profile refresh that follows. One line per event:\n"
-    "  scene: <class>     the running scene changed\n"
-    "  open: <class>      a screen was put on top of the running scene\n"
-    "  request: <command> a request went out\n"
-    "  message: <text>    a message box was shown\n"
-    "The exit status is 0 when the road's end was reached.\n"
-    "\n"
-    "  --account-server HOST:PORT   log in to this account server instead of the stand-in (HOST\n"
-    "                               may be [v6 address]); the game server is its server list's\n"
-    "  --new-account                a channel account without a club: the road goes through\n"
-    "                               team creation (random name, first badge)\n"
-    "  --seconds S                  at most this many virtual seconds (default 30)\n"
-    "  -h, --help                   this text\n";
+// The same text as scripts/play's own --help (scripts/play_usage.txt).
+const char* const kUsage = kPlayUsageText;
 
 struct Options {
     std::string accountServer;
     bool newAccount = false;
     double seconds = 30.0;
+    std::string secretsFile;
 };
 
 bool isHostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-bool isV6Char(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
-}
-
-// HOST:PORT with HOST a name, a dotted address or a bracketed IPv6 address, PORT 1..65535.
+// HOST:PORT with HOST a name or a dotted address (the client connects over IPv4 only), PORT
+// 1..65535.
 bool validHostPort(const std::string& s) {
     size_t colon = s.rfind(':');
     if (colon == std::string::npos) return false;
@@ -94,13 +81,6 @@ bool validHostPort(const std::string& s) {
         if (c < '0' || c > '9') return false;
     long p = std::strtol(port.c_str(), nullptr, 10);
     if (p < 1 || p > 65535) return false;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-        std::string v6 = host.substr(1, host.size() - 2);
-        if (v6.find(':') == std::string::npos) return false;
-        for (char c : v6)
-            if (!isV6Char(c)) return false;
-        return true;
-    }
     if (host.empty() || host.size() > 253) return false;
     if (host.front() == '-' || host.front() == '.' || host.back() == '-') return false;
     for (char c : host)
@@ -151,6 +131,9 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 return 2;
             }
             opt.seconds = s;
+        } else if (a == "--secrets-to") {
+            if (!take("a file")) return 2;
+            opt.secretsFile = value;
         } else {
             std::cerr << "bm_play: unknown argument '" << argv[i] << "'\n" << kUsage;
             return 2;
@@ -193,6 +176,9 @@ public:
         int id = 0;
         world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
         world_->createClub(id, "灌篮高手", "team_1.png");
+        // A club that has played a while: its tutorial is over, so every page of the city opens,
+        // and its bag holds two pages of cards.
+        world_->editClub(id, [](standin::World::Club& club) { standin::World::establish(club); });
         return true;
     }
     void stop() {
@@ -200,6 +186,15 @@ public:
         if (game_) game_->stop();
     }
     std::uint16_t accountPort() const { return account_->port(); }
+    // What the servers issued to the client's session: its club's key, its login ("sin", "ln").
+    // Empty when the client holds no login of this world.
+    std::vector<std::string> issuedTo(const std::string& sin, const std::string& ln) const {
+        if (!world_) return {};
+        std::optional<standin::World::Account> account = world_->accountOfLogin(sin, ln);
+        if (!account) return {};
+        std::optional<standin::World::Club> club = world_->clubOf(account->id);
+        return {club ? club->userKey : std::string(), sin, ln};
+    }
 
 private:
     std::unique_ptr<standin::World> world_;
@@ -281,25 +276,37 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
 
 private:
-    // Opens one page once the city's timer runs, closes it, and is done when the profile
-    // refresh that follows has gone out.
+    static constexpr const char* kChatLine = "大家好";
+    enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
+
+    // Opens one page once the city's timer runs, closes it, and once the profile refresh
+    // that follows has gone out opens the chat (where its button is enabled), posts a line,
+    // waits for it to come back from the server and closes the chat. The page is the card
+    // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return true;
+        if (refreshed_) return chatRoad(city);
+        // Once the city's one-second timer has started (it counts the seconds online).
+        if (!pageOpened_ && zaixianTime < 1) return false;
+        if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
+        else inGuidedPage(city);
+        return false;
+    }
+
+    // A new club's guide first shows a message panel: touch it away like a player, then take
+    // the one button the guide enables; close the page it opens.
+    void inGuidedPage(MainCityLayer* city) {
         PlaceholderPage* page = nullptr;
         for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
         if (!pageOpened_) {
-            // Once the city's one-second timer has started (it counts the seconds online).
-            if (zaixianTime < 1) return false;
-            // A new club's guide first shows a message panel: touch it away like a player,
-            // then take the one button the guide enables (any button once it is over).
             if (city->guidePanelShown()) {
                 if (!panelTouched_) tapAt(eng::Point(480, 250));
                 panelTouched_ = true;
-                return false;
+                return;
             }
             for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
                 auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
@@ -314,6 +321,85 @@ private:
                 pageClosed_ = true;
             }
         }
+    }
+
+    // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
+    void inCardInventory(MainCityLayer* city) {
+        if (!pageOpened_) {
+            if (eng::Node* bag = eng::TestHost::findByName("DownMenu6", city)) {
+                tapOn(bag);
+                pageOpened_ = true;
+            }
+            return;
+        }
+        CCardProp* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<CCardProp*>(c))) break;
+        if (!page || pageClosed_) return;
+        if (!swiped_) {
+            if (page->tiles()->count() == 0 || page->pageCount() < 2) return;
+            const eng::Point from(700, 200);
+            eng::Director::shared()->queueInput([from] {
+                eng::TouchDispatcher& touches = eng::TouchDispatcher::shared();
+                touches.touchBegan(0, from);
+                for (int i = 1; i <= 4; ++i) touches.touchMoved(0, eng::Point(from.x - 40.0f * static_cast<float>(i), from.y));
+                touches.touchEnded(0, eng::Point(from.x - 160, from.y));
+            });
+            swiped_ = true;
+        } else if (page->page() == 1) {
+            if (eng::Node* back = eng::TestHost::findByName("back", page)) {
+                tapOn(back);
+                pageClosed_ = true;
+            }
+        }
+    }
+
+    bool chatRoad(MainCityLayer* city) {
+        ChatSystem* chat = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((chat = dynamic_cast<ChatSystem*>(c))) break;
+        switch (chat_) {
+        case Chat::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu19", city));
+            // A new club's guide keeps the chat closed: the road ends with the refresh.
+            if (!button || !button->isEnabled() || !button->isVisible()) return true;
+            tapOn(button);
+            chat_ = Chat::Opening;
+            return false;
+        }
+        case Chat::Opening:
+            if (!chat) return false;
+            tapOn(chat->inputBox());
+            chat_ = Chat::Typing;
+            return false;
+        case Chat::Typing:
+            if (!chat || eng::EditBox::activeBox() != chat->inputBox()) return false;
+            eng::EditBox::typeText(kChatLine);
+            if (eng::Node* send = eng::TestHost::findByName("sendButton", chat)) tapOn(send);
+            chat_ = Chat::Sent;
+            return false;
+        case Chat::Sent:
+            // The line is back once a poll after the send has brought the player's own line.
+            if (!chat || !polledAfterSend_ || !hasOwnLine(chat)) return false;
+            if (eng::Node* close = eng::TestHost::findByName("closeButton", chat)) tapOn(close);
+            chat_ = Chat::Closing;
+            return false;
+        case Chat::Closing:
+            if (chat) return false;
+            chat_ = Chat::Done;
+            return true;
+        case Chat::Done: return true;
+        }
+        return true;
+    }
+
+    static bool hasOwnLine(ChatSystem* chat) {
+        for (eng::Ref* r : *chat->messages()) {
+            auto* line = dynamic_cast<eng::Dictionary*>(r);
+            if (line && line->valueForKey("i")->getString() == kChatLine &&
+                line->valueForKey("k")->getString() == global_UserKey.getString())
+                return true;
+        }
         return false;
     }
 
@@ -322,7 +408,10 @@ private:
         tapOn(target);
     }
     const eng::Node* lastTapped_ = nullptr;
-    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, refreshed_ = false;
+    static constexpr int kGuideOver = 8;
+    bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
+    Chat chat_ = Chat::Closed;
+    bool polledAfterSend_ = false;
 };
 
 } // namespace
@@ -331,7 +420,8 @@ int main(int argc, char** argv) {
     Options opt;
     if (int rc = parseArgs(argc, argv, opt)) return rc < 0 ? 0 : rc;
 
-    if (!opt.accountServer.empty()) std::cout << "account-server: " << opt.accountServer << std::endl;
+    // On stderr with the logs: stdout carries the event lines only.
+    if (!opt.accountServer.empty()) std::cerr << "account-server: " << opt.accountServer << std::endl;
 
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setPackageRoot(BM_RESOURCES_DIR);
@@ -352,7 +442,6 @@ int main(int argc, char** argv) {
     } else {
         size_t colon = opt.accountServer.rfind(':');
         accountHost = opt.accountServer.substr(0, colon);
-        if (accountHost.size() > 2 && accountHost.front() == '[') accountHost = accountHost.substr(1, accountHost.size() - 2);
         accountPort = opt.accountServer.substr(colon + 1);
     }
     eng::UserDefault& settings = eng::UserDefault::shared();
@@ -366,6 +455,11 @@ int main(int argc, char** argv) {
     MessageWatcher messages(print);
     messages.install();
     watcher.setInnerScreens([](const eng::Node* n) { return dynamic_cast<const ScreenLayer*>(n) != nullptr; });
+    // A placeholder is reported as the page it stands for.
+    watcher.setScreenName([](const eng::Node* n) {
+        auto* page = dynamic_cast<const PlaceholderPage*>(n);
+        return page ? page->pageName() : n->className();
+    });
     Player player;
     MySocket::setRequestObserver([&print, &player](const std::string& command) {
         print("request: " + command);
@@ -393,6 +487,16 @@ int main(int argc, char** argv) {
         }
         watcher.check();
         messages.check();
+        if (!opt.secretsFile.empty()) {
+            std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
+            for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);
+            std::ofstream out(opt.secretsFile, std::ios::trunc);
+            for (const std::string& v : secrets) out << v << "\n";
+            if (!out) {
+                std::cerr << "bm_play: cannot write " << opt.secretsFile << "\n";
+                rc = 1;
+            }
+        }
         if (arrivedAt < 0) {
             eng::Node* screen = settledScreen();
             std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "

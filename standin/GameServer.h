@@ -47,6 +47,16 @@ public:
     // sep sells at most this many cards at once (the client's limit).
     static constexpr std::size_t kMaxSale = 10;
     static constexpr int kLastTutorialStep = 20;
+    // Chat and friends ("scf", "gflf", "qubnf", "afsf", "dfsf").
+    static constexpr int kChatEmpty = 2;
+    static constexpr int kChatTooLong = 3;
+    static constexpr std::size_t kMaxChatChars = 30;
+    static constexpr int kFriendBadPage = 3;
+    static constexpr int kFriendNoSuchClub = 3;
+    static constexpr int kFriendsFull = 4;
+    static constexpr int kFriendAlready = 5;
+    static constexpr int kFriendSelf = 6;
+    static constexpr int kFriendNotFriend = 3;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -106,6 +116,7 @@ private:
     Reply onRandomName(const Request& request, const World::Account& account);
     Reply onProfileRefresh(const Request& request, const World::Account& account);
     Reply onAnnouncements(const Request& request, const World::Account& account);
+    // The card bag (GameServerCards.cpp).
     Reply onCardList(const Request& request, const World::Account& account);
     Reply onUseCard(const Request& request, const World::Account& account);
     Reply onSellCards(const Request& request, const World::Account& account);
@@ -114,6 +125,16 @@ private:
     Reply onPreMatch(const Request& request, const World::Account& account);
     Reply onMatch(const Request& request, const World::Account& account);
     Reply onQuarterReport(const Request& request, const World::Account& account);
+    // Chat and friends (GameServerSocial.cpp).
+    Reply onChatPoll(const Request& request, const World::Account& account);
+    Reply onChatSend(const Request& request, const World::Account& account);
+    Reply onFriendList(const Request& request, const World::Account& account);
+    Reply onFriendSearch(const Request& request, const World::Account& account);
+    Reply onFriendAdd(const Request& request, const World::Account& account);
+    Reply onFriendDelete(const Request& request, const World::Account& account);
+    static Json chatMessages(const std::vector<World::ChatLine>& lines);
+    static Json friendRecord(const World::Club& club);
+    static Reply friendFailure(const std::string& command, World::FriendResult result);
     bool servesKey(const Request& request) const;
     // Puts the world chat lines the account has not had yet in front of the reply's first
     // array line, as one "rc" element ({"c":"rc","p":{"cv":...},"n":[...]}).

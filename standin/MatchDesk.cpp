@@ -112,7 +112,7 @@ std::optional<MatchSide> MatchDesk::sideOf(const std::string& key) const {
         if (!npc) return std::nullopt;
         return npcSide(*npc);
     }
-    auto club = world_.clubByKey(key);
+    auto club = world_.clubWithKey(key);
     if (!club) return std::nullopt;
     return clubSide(*club);
 }
@@ -137,7 +137,7 @@ Reply MatchDesk::preMatch(const Request& request, const World::Account& account)
         awayName = npc->name;
         awayLogo = npc->badge;
     } else {
-        auto other = world_.clubByKey(opponentKey);
+        auto other = world_.clubWithKey(opponentKey);
         awayName = other->name;
         awayLogo = other->logo;
     }
@@ -183,7 +183,7 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
         cost = npc->staminaCost;
         opponentLevel = npc->level;
     } else {
-        opponentLevel = world_.clubByKey(opponentKey)->level;
+        opponentLevel = world_.clubWithKey(opponentKey)->level;
     }
     if (club->stamina < cost) return Reply::failure(command, kNoStamina);
 

@@ -217,7 +217,6 @@ public:
     // The club's side in a match, court order C, PF, PG, SF, SG, the same in every quarter.
     // The one place that says which players play: the roster's starters for now.
     std::vector<RosterPlayer> matchStarters(const Club& club) const;
-    std::optional<Club> clubByKey(const std::string& userKey) const;
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
@@ -229,7 +228,7 @@ public:
     // oldest first; from now on they count as handed.
     std::vector<ChatLine> takeUndeliveredChat(int accountId);
 
-    // The bag. A player card goes onto the bench when a seat is free and the roster does not
+    // The bag (WorldCards.cpp). A player card goes onto the bench when a seat is free and the roster does not
     // have that player yet; coach cards cannot be used.
     enum class UseResult { Ok, NoClub, NoCard, NotUsable, BenchFull, SamePlayer };
     UseResult useCard(int accountId, const std::string& cardId, std::string* playerKey = nullptr);
@@ -242,6 +241,24 @@ public:
     std::string giveCard(int accountId, const std::string& cardKey, int level = 1);
     // More players than the starters and the bench seats hold.
     static bool rosterOverLimit(const Club& club);
+    // The chat screen's poll: the lines after the client's cursor, the newest kChatPerReply at
+    // most, oldest first; they count as handed to the account too.
+    std::vector<ChatLine> chatAfter(int accountId, int cursor);
+    int lastChatId() const;
+
+    // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
+    static constexpr std::size_t kMaxFriends = 20;
+    static constexpr std::size_t kFriendsPerPage = 6;
+    enum class FriendResult { Ok, NoSuchClub, Full, Already, Self, NotFriend };
+    // The club named `name`, found among the clubs that have one.
+    std::optional<Club> clubNamed(const std::string& name) const;
+    std::optional<Club> clubWithKey(const std::string& userKey) const;
+    // What adding the club named `name` to the account's friends would give, without adding.
+    FriendResult checkFriend(int accountId, const std::string& name) const;
+    FriendResult addFriend(int accountId, const std::string& name);
+    FriendResult removeFriend(int accountId, const std::string& friendKey);
+    // The account's friends' clubs in the order they were made friends.
+    std::vector<Club> friendsOf(int accountId) const;
 
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
@@ -278,6 +295,9 @@ private:
     std::vector<ChatLine> chat_;             // oldest first
     int lastChatId_ = 0;
     std::map<int, int> chatHanded_;          // by account: the newest id handed to it
+    std::map<int, std::vector<int>> friends_;  // by account: the friends' accounts, in order
+
+    FriendResult checkFriendLocked(int accountId, const std::string& name, int* friendId) const;
 };
 
 // Number of UTF-8 code points (what the client counts as characters).

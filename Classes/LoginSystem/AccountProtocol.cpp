@@ -142,6 +142,16 @@ bool applyUdpList(eng::Array* udp) {
     return true;
 }
 
+void forgetLoginSession() {
+    for (eng::String* s : {&global_UserKey, &global_sin, &global_ln}) s->setString(std::string());
+    for (std::string* s : {&global_LoginName, &global_strLoginID, &global_serverName, &global_serverKey,
+                           &global_serverIP, &global_serverPort})
+        s->clear();
+    setRetainedArray(m_servArray, nullptr);
+    setRetainedArray(m_servUdpArray, nullptr);
+    m_bIfHaveLogin = true;
+}
+
 bool startHostUpdateForVerdict(int verdict) {
     if (verdict != 1 && verdict != 2) return false;
     eng::log("version check: update %s", verdict == 1 ? "required" : "offered");

@@ -70,6 +70,11 @@ void applyLoginValues(eng::Dictionary* line);
 bool applyServerList(eng::Array* servers, const std::string& loginDigest);
 // "servudp": the list becomes m_servUdpArray. A missing list changes nothing (false).
 bool applyUdpList(eng::Array* udp);
+// Changing account: the session of the last login is forgotten (user key, "sin", "ln", the
+// login name, the server lists and the current server) and the next channel login waits for
+// a new SDK login result, as at start-up. The stored settings stay for the next login to
+// overwrite.
+void forgetLoginSession();
 
 // The version verdict of "v": 0 this client is current; 1 an update is required; 2 an update
 // is offered. 1 and 2 start the host's update flow (forced for 1); anything else does nothing.

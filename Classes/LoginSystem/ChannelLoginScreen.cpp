@@ -12,6 +12,8 @@ ChannelLoginScreen::~ChannelLoginScreen() { releaseSocketDelegate(this); }
 
 void ChannelLoginScreen::callSocketFinished(eng::Array* lines) { m_reply.callSocketFinished(lines); }
 
+void ChannelLoginScreen::callSocketNoReply() { m_reply.callSocketNoReply(); }
+
 void ChannelLoginScreen::OnSocketMainSystem(int verdict) { startUpdateOrLog(verdict); }
 
 void ChannelLoginScreen::sendChannelLogin(const AccountLogin& login) {

@@ -19,6 +19,7 @@ public:
 
     // The reply lines, kept for the screen's resolver (the shared flag is raised).
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     // The version verdicts other than 0: 1 and 2 start the host's update.
     void OnSocketMainSystem(int verdict);
 

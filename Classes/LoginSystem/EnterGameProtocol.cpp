@@ -6,8 +6,7 @@
 #include "PlayerState.h"
 #include "ReplyHandler.h"
 #include "Transition.h"
-#include <cctype>
-#include <climits>
+#include <optional>
 #include <variant>
 
 const char* const kEnterGameBusyTextChannel = "  网络繁忙，请您重试...    ";
@@ -73,11 +72,18 @@ const std::vector<ProfileEntry>& profileTable() {
 }
 
 struct Writer {
+    const eng::Ref* leaf;
     const std::string& text;
+    int& unreadable;
     void operator()(std::string* f) const { *f = text; }
     void operator()(eng::String* f) const { f->setString(text); }
-    void operator()(int* f) const { *f = profileInteger(text); }
-    void operator()(bool* f) const { *f = profileInteger(text) == 1; }
+    // A value that is no number leaves its field as it was.
+    void operator()(int* f) const {
+        if (std::optional<int> v = eng::intLeaf(leaf)) *f = *v;
+        else ++unreadable;
+    }
+    // Only 1 is a raised flag; anything else, a value that is no number too, is not.
+    void operator()(bool* f) const { *f = eng::intLeaf(leaf) == std::optional<int>(1); }
 };
 
 }  // namespace
@@ -102,31 +108,17 @@ const std::vector<std::string>& enterGameProfileKeys() {
     return keys;
 }
 
-int profileInteger(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;  // clamped below
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void applyEnterGameProfile(eng::Dictionary* profile) {
-    int missing = 0;
+    int missing = 0, unreadable = 0;
     for (const ProfileEntry& e : profileTable()) {
-        if (!profile || !profile->objectForKey(e.key)) ++missing;
+        const eng::Ref* leaf = profile ? profile->objectForKey(e.key) : nullptr;
+        if (!leaf) ++missing;
         const std::string text = profile ? profile->valueForKey(e.key)->getString() : std::string();
-        std::visit(Writer{text}, e.field);
+        std::visit(Writer{leaf, text, unreadable}, e.field);
     }
     // Names only: the profile carries the user key.
     if (missing) eng::log("enter game: the profile lacks %d of its %zu keys", missing, profileTable().size());
+    if (unreadable) eng::log("enter game: %d of the profile's numbers are no number, left as they were", unreadable);
 }
 
 void replaceSceneWithTileFade(eng::Scene* next) {

@@ -23,11 +23,9 @@ GameRequest enterGameRequest();
 // The profile's keys in the order they are read.
 const std::vector<std::string>& enterGameProfileKeys();
 // Writes each of the profile's 39 fields of the player state once, and nothing else. A key
-// the profile lacks is taken as an empty leaf (empty text, 0, false).
+// the profile lacks is taken as an empty leaf (empty text, 0, false). Numbers are read by
+// eng::intLeaf: one that is no number leaves its field as it was; a flag is raised by 1 only.
 void applyEnterGameProfile(eng::Dictionary* profile);
-// The profile's integers: a decimal with an optional sign, read up to the first other
-// character; 0 for an empty or non-numeric text; clamped to the int range.
-int profileInteger(const std::string& text);
 
 // How the login screens replace one another: the 0.5 s tile fade towards the top right.
 constexpr float kLoginTransitionSeconds = 0.5f;

@@ -20,7 +20,7 @@ EnterGameSystem::EnterGameSystem()
     addMenuSelector("LoginMenuAction", ENG_MENU(EnterGameSystem::LoginMenuAction));
     addMenuSelector("ServerSelectAction", ENG_MENU(EnterGameSystem::ServerSelectAction));
 
-    m_reply.resolverName("ResolveTheSocketAction");
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
     m_reply.notices(
         {{"perr", kEnterGamePerrText}, {"restart", kEnterGameRestartText}, {"tonly", kEnterGameElsewhereText}});
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
@@ -61,5 +61,7 @@ void EnterGameSystem::LoginAction() {
 }
 
 void EnterGameSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void EnterGameSystem::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void EnterGameSystem::ResolveTheSocketAction(float) { m_reply.resolve(); }

@@ -20,6 +20,8 @@ public:
 
     void callSocketFinished(eng::Array* lines) override;
 
+    void callSocketNoReply() override;
+
     void LoginMenuAction(eng::Ref* sender);
     void ServerSelectAction(eng::Ref* sender);
     void AnnouncementMenuAction(eng::Ref* sender);

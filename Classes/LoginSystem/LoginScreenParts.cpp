@@ -43,7 +43,10 @@ ReplyHandler& expectVersionReplies(ReplyHandler& reply, const AccountReplyTexts&
                                    std::function<void(int verdict)> onVerdict) {
     return reply
         .expect("v", [onVerdict = std::move(onVerdict)](Ref*, Dictionary* line) {
-            onVerdict(line->valueForKey("n")->intValue());
+            // A verdict that is no number is one more verdict the client does not know.
+            std::optional<int> verdict = eng::intLeaf(line->objectForKey("n"));
+            if (verdict) onVerdict(*verdict);
+            else eng::log("version check: the verdict is no number, nothing to do");
         })
         .failureTexts("vnf", {{1, texts.versionBusy}});
 }

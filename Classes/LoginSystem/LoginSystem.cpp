@@ -33,7 +33,7 @@ LoginSystem::LoginSystem()
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem::LoginMenuAction));
 
     const AccountReplyTexts& texts = kAccountLoginTexts;
-    m_reply.resolverName("ResolveTheSocketAction");
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts.versionBusy);
     expectAccountReplies(m_reply, texts);
     expectVersionReplies(m_reply, texts, [this](int verdict) {
         // 0: this client is current; the player logs in when ready.
@@ -171,6 +171,8 @@ void LoginSystem::callSocketFinished(Array* lines) {
     ++m_replies;
     m_reply.callSocketFinished(lines);
 }
+
+void LoginSystem::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void LoginSystem::afterFinishMessageBox() { eng::log("LoginSystem: message box closed"); }
 

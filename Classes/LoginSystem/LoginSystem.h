@@ -47,6 +47,8 @@ public:
     ~LoginSystem() override;
 
     void callSocketFinished(eng::Array* lines) override;
+
+    void callSocketNoReply() override;
     void afterFinishMessageBox() override;
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 

@@ -34,7 +34,7 @@ RegisterSystem::RegisterSystem()
     setHandlesBackKey(true);
 
     const AccountReplyTexts& texts = kRegistrationTexts;
-    m_reply.resolverName("ResolveTheSocketAction");
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
     expectAccountReplies(m_reply, texts)
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })
@@ -94,10 +94,9 @@ void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
     default: return;
     }
     // Every edit remembers the account and the digest of the current password, never the
-    // password itself.
+    // password itself; one write of the file for the three (each write syncs it).
     UserDefault& store = UserDefault::shared();
     store.setBoolForKey(kLoginStoredSetting, true);
-    store.flush();
     store.setStringForKey(kLoginDigestSetting, storedPasswordDigest(m_password));
     store.setStringForKey(kLoginNameSetting, m_account);
     store.flush();
@@ -149,6 +148,8 @@ void RegisterSystem::callSocketFinished(Array* lines) {
     ++m_replies;
     m_reply.callSocketFinished(lines);
 }
+
+void RegisterSystem::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void RegisterSystem::ResolveTheSocketAction(float) { m_reply.resolve(); }
 

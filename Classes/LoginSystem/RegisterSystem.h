@@ -34,6 +34,7 @@ public:
     void keyBackClicked() override;
     void keyMenuClicked() override;
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 
     void LoginMenuAction(eng::Ref* sender);

@@ -34,7 +34,7 @@ SelectPlayerStarSystem::SelectPlayerStarSystem()
     addMenuSelector("MakeANameAction", ENG_MENU(SelectPlayerStarSystem::MakeANameAction));
     addMenuSelector("EnterTheGameAction", ENG_MENU(SelectPlayerStarSystem::EnterTheGameAction));
 
-    m_reply.resolverName("ResolveTheSocketAction");
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
     m_reply.expectDictionary("zh", [this](Dictionary* p, Dictionary*) { enterGame(p); })
         .expectDictionary("gun", [this](Dictionary* p, Dictionary*) { takeRandomName(p); })
         .failureTexts("cqf",
@@ -257,6 +257,8 @@ void SelectPlayerStarSystem::LoginAction() {
 }
 
 void SelectPlayerStarSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void SelectPlayerStarSystem::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void SelectPlayerStarSystem::ResolveTheSocketAction(float) { m_reply.resolve(); }
 

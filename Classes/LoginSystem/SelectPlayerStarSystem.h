@@ -45,6 +45,7 @@ public:
 
     void CScrollView_MoveEnd() override;
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 
     void MakeANameAction(eng::Ref* sender);

@@ -28,7 +28,8 @@ ServerSelectSystem::ServerSelectSystem()
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
 
-    m_reply.notices(noticesWith(kEnterGamePerrText, kEnterGameRestartText, kEnterGameElsewhereText));
+    m_reply.notices(noticesWith(kEnterGamePerrText, kEnterGameRestartText, kEnterGameElsewhereText))
+        .noReplyText(kEnterGameBusyText);
     expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
 }
 
@@ -131,6 +132,8 @@ void ServerSelectSystem::pickRow(size_t r) {
 }
 
 void ServerSelectSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void ServerSelectSystem::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void ServerSelectSystem::AnnouncementMenuAction(Ref*) { playClickSound(); }
 

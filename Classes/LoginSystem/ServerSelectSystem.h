@@ -42,6 +42,8 @@ public:
 
     void callSocketFinished(eng::Array* lines) override;
 
+    void callSocketNoReply() override;
+
     void AnnouncementMenuAction(eng::Ref* sender);
     // The enter button: the game on the current server.
     void ServerSelectMenuAction(eng::Ref* sender);

@@ -1,8 +1,11 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardRecords.h"
+#include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Director.h"
+#include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
@@ -12,7 +15,7 @@
 #include "SoundEngine.h"
 #include "TextUtils.h"
 #include <cstdlib>
-#include <ctime>
+#include "Clock.h"
 
 using namespace eng;
 
@@ -23,30 +26,15 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
                                "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
                                "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
 
-// The leading integer of a text, 0 when it has none.
-int leadingInt(const std::string& s) { return std::atoi(s.c_str()); }
+// A number the city shows or compares (eng::intLeaf); one that is no number counts as 0,
+// which no level, quality or grade has.
+int numberOrZero(const std::string& s) { return eng::intLeaf(s).value_or(0); }
 
 void showFrame(Sprite* sprite, const std::string& frameName) {
     // No logo or picture yet (a club being made): the layout's picture stays.
     if (!sprite || frameName.empty()) return;
     SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(frameName);
     if (frame) sprite->setDisplayFrame(frame);  // the cache logs a missing one
-}
-
-const char* qualityFrame(int q) {
-    if (q >= 1 && q <= 3) return "public_sportsman_white_80.png";
-    if (q >= 4 && q <= 6) return "public_sportsman_green_80.png";
-    if (q >= 7 && q <= 9) return "public_sportsman_blue_80.png";
-    if (q >= 10 && q <= 12) return "public_sportsman_purple_80.png";
-    if (q >= 13 && q <= 15) return "public_sportsman_yellow_80.png";
-    return nullptr;
-}
-
-const char* gradeFrame(int g) {
-    static const char* const frames[] = {"public_position_gray.png", "public_position_green.png",
-                                         "public_position_blue.png", "public_position_purple.png",
-                                         "public_position_yellow.png"};
-    return g >= 1 && g <= 5 ? frames[g - 1] : nullptr;
 }
 
 // A frame list from first to last, with the last frame shown once more at the end.
@@ -63,21 +51,21 @@ Animation* frameAnimation(const char* pattern, int first, int last, float delay)
 
 }  // namespace
 
+namespace {
+// Seeded with the engine's wall clock at each draw.
+long drawSeededWithTheTime() {
+    srand48(static_cast<long>(WallClock::now()));
+    return lrand48();
+}
+}  // namespace
+
 std::function<long()>& MainCityLayer::announcementDraw() {
-    static std::function<long()> draw = [] {
-        srand48(static_cast<long>(std::time(nullptr)));
-        return lrand48();
-    };
+    static std::function<long()> draw = drawSeededWithTheTime;
     return draw;
 }
 
 void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
-    if (!draw)
-        draw = [] {
-            srand48(static_cast<long>(std::time(nullptr)));
-            return lrand48();
-        };
-    announcementDraw() = std::move(draw);
+    announcementDraw() = draw ? std::move(draw) : drawSeededWithTheTime;
 }
 
 const char* const MainCityLayer::kGuideWelcomeText =
@@ -271,7 +259,8 @@ void MainCityLayer::onLayoutLoaded() {
         }
     }
 
-    global_isMusicFlag = global_isMusicFlag;  // the setting as the game left it
+    // Music and clicks are on in the game from here (the login screens leave it off).
+    global_isMusicFlag = true;
     if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
     if (m_pGuideSprite2) m_pGuideSprite2->setVisible(false);
     m_pGuideBlink = Blink::create(0.5f, 1);
@@ -569,9 +558,11 @@ void MainCityLayer::startAmbientAnimations() {
     for (Sprite* light : m_pLights) forever(light, frameAnimation("deng%d.png", 1, 30, 0.1f));
     forever(m_pLeftWave, frameAnimation("leftwave%d.png", 0, 31, 0.05f));
     forever(m_pRightWave, frameAnimation("rightwave%d.png", 0, 31, 0.05f));
+    // Repeated like the rest: once at the left end it stays there until the timer puts it
+    // back on the right, and the next round scrolls it in again.
     if (m_pAnnouncementLabel)
-        m_pAnnouncementLabel->runAction(
-            MoveTo::create(20.0f, Point(-1200, m_pAnnouncementLabel->getContentSize().height / 2)));
+        m_pAnnouncementLabel->runAction(RepeatForever::create(
+            MoveTo::create(20.0f, Point(-1200, m_pAnnouncementLabel->getContentSize().height / 2))));
     struct Path {
         std::vector<Point> points;
         float pause;
@@ -593,7 +584,7 @@ void MainCityLayer::startAmbientAnimations() {
     m_pAvatarShineAnimation->retain();
 }
 
-int MainCityLayer::clubLevel() const { return leadingInt(global_UserLevel); }
+int MainCityLayer::clubLevel() const { return numberOrZero(global_UserLevel); }
 
 void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
@@ -602,8 +593,8 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pPhysicalLabel)
         m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
     if (m_pGreenPhysicalSprite) {
-        double total = std::atof(global_UserTotaolPhysicalStrength.c_str());
-        double r = total > 0 ? std::atof(global_UserCurentPhysicalStrength.c_str()) / total : 1;
+        double total = numberOrZero(global_UserTotaolPhysicalStrength);
+        double r = total > 0 ? numberOrZero(global_UserCurentPhysicalStrength) / total : 1;
         m_pGreenPhysicalSprite->setScale(1);
         m_pGreenPhysicalSprite->setScaleX(r > 1 ? 1 : static_cast<float>(r));
     }
@@ -617,10 +608,10 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
             const std::string& need = db.lookupValue(
                 DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
                 "need_experience");
-            double n = std::atof(need.c_str());
+            double n = numberOrZero(need);
             // No row for the level: the bar stays as it is.
             if (n > 0) {
-                double r = leadingInt(global_UserExperience) / n;
+                double r = numberOrZero(global_UserExperience) / n;
                 m_pGreenLevelSprite->setScaleX(r >= 1 ? 1 : static_cast<float>(r));
             }
         }
@@ -646,18 +637,19 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
             showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
             if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
             if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
-            if (const char* f = qualityFrame(leadingInt(text(row, "p_quality_No.")))) showFrame(m_pPlayerBKSprite[i], f);
+            // The small card frame of the player's quality band (none outside 1 to 15).
+            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(numberOrZero(text(row, "p_quality_No.")))));
             break;
         }
     }
     std::vector<std::string> levels = split(global_FirstLineLevel, "-");
     std::vector<std::string> grades = split(global_FirstLineBackGroundString, "-");
     for (int i = 0; i < 5; ++i) {
-        int level = i < static_cast<int>(levels.size()) ? leadingInt(levels[i]) : 0;
-        int grade = i < static_cast<int>(grades.size()) ? leadingInt(grades[i]) : 0;
+        int level = i < static_cast<int>(levels.size()) ? numberOrZero(levels[i]) : 0;
+        int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
-        if (const char* f = gradeFrame(grade)) showFrame(m_pPlayerPositionBK[i], f);
+        showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
         if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString("LV." + std::to_string(level));
     }
 }
@@ -677,12 +669,13 @@ void MainCityLayer::hideAndStop(Node* node) {
     node->stopAllActions();
 }
 
-template <class Page>
-Page* MainCityLayer::openPage(Page* page, bool click) {
+ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
+    // No page (its layout could not be read, which is logged): the city stays as it is.
+    if (!page) return nullptr;
     if (click) playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
-    if (page) addChild(page, kPageZ);
+    addChild(page, kPageZ);
     return page;
 }
 
@@ -695,7 +688,7 @@ void MainCityLayer::chatControlMenuAction(Ref*) {
 }
 
 void MainCityLayer::chatSystemMenuAction(Ref*) {
-    PlaceholderPage* page = ChatSystem::ShowChatSystem();
+    ChatSystem* page = ChatSystem::ShowChatSystem();
     if (page) page->myTableViewReload(m_chatSystemArray);
     openPage(page, false);
 }
@@ -722,14 +715,20 @@ void MainCityLayer::CareerRoadSystemAction(Ref*) {
 }
 
 void MainCityLayer::TrainingCenterSystemAction(Ref*) {
-    playClickSound();
+    // Locked: the message and nothing else, not even the click.
     if (clubLevel() < 20) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
+    Scene* ladder = CHighLadder::ShowCHighLadder();
+    if (!ladder) {
+        log("main city: the ladder could not be opened");
+        return;
+    }
+    playClickSound();
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
-    Director::shared()->replaceScene(CHighLadder::ShowCHighLadder());
+    Director::shared()->replaceScene(ladder);
 }
 
 void MainCityLayer::SportHallSystemAction(Ref*) { openPage(DarkMarket::ShowDarkMarket(), true); }
@@ -849,7 +848,8 @@ void MainCityLayer::keyMenuClicked() {}
 
 void MainCityLayer::ChangeAccount() {
     MyPurchase::sharedPurchase()->switchAccount();
-    global_strLoginID.clear();
+    // The next player must log in: nothing of this session may carry over.
+    forgetLoginSession();
     Director::shared()->replaceScene(LoginSystem360::ShowLoginSystem360());
 }
 
@@ -950,7 +950,9 @@ void MainCityLayer::setUpReplies() {
     m_reply.expectDictionary("abo", [this](Dictionary* p, Dictionary*) { applyProfile(p); })
         .expect("rc", [this](Ref* p, Dictionary* element) { applyChat(p, element); })
         .expect("ggn", [this](Ref*, Dictionary* element) { applyAnnouncements(element); })
-        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere));
+        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere))
+        // Nothing waits on the timer's sends: a refresh that got no reply is just missed.
+        .noReplyText(std::string());
 }
 
 void MainCityLayer::sendProfileRefresh() { m_reply.send(GameRequest("ml", "abo").add("ouk", global_UserKey.getString())); }
@@ -958,6 +960,8 @@ void MainCityLayer::sendProfileRefresh() { m_reply.send(GameRequest("ml", "abo")
 void MainCityLayer::sendAnnouncementFetch() { m_reply.send(GameRequest("ml", "ggn").add("p", "4").add("b", "0")); }
 
 void MainCityLayer::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
+
+void MainCityLayer::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void MainCityLayer::applyProfile(Dictionary* p) {
     auto has = [&](const char* key) { return p->objectForKey(key) != nullptr; };
@@ -974,16 +978,18 @@ void MainCityLayer::applyProfile(Dictionary* p) {
     // A key the reply lacks leaves its value as it was.
     for (const auto& k : texts)
         if (has(k.key)) *k.target = text(k.key);
-    if (has("isbs")) mm_isMatch = leadingInt(text("isbs"));
-    if (has("renwu")) global_missionNewFlag = leadingInt(text("renwu"));
-    if (has("ubv")) tibuweiNum = leadingInt(text("ubv"));
-    if (has("ubvc")) lockPlayerNum = leadingInt(text("ubvc"));
+    auto number = [&](const char* key) { return eng::intLeaf(p->objectForKey(key)); };
+    // A number that is no number leaves its value as it was, as a missing key does.
+    const std::pair<const char*, int*> numbers[] = {
+        {"isbs", &mm_isMatch}, {"renwu", &global_missionNewFlag}, {"ubv", &tibuweiNum}, {"ubvc", &lockPlayerNum}};
+    for (const auto& [key, target] : numbers)
+        if (std::optional<int> v = has(key) ? number(key) : std::nullopt) *target = *v;
     if (global_missionNewFlag == 1 && clubLevel() > 3) {
         if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
         if (m_pMissionSign) m_pMissionSign->setVisible(true);
     }
     if (has("uvg")) {
-        int v = leadingInt(text("uvg"));
+        std::optional<int> v = number("uvg");
         if (v == 0) getShouchongFlag = false;
         else if (v > 0) getShouchongFlag = true;
     }
@@ -994,9 +1000,11 @@ void MainCityLayer::applyProfile(Dictionary* p) {
     std::vector<std::string> others = split(text("cbqno"), "-");
     if (starters.size() > 5) starters.resize(5);
     for (const auto& c : others) {
-        int v = leadingInt(c);
-        for (const auto& s : starters)
-            if (v > leadingInt(s)) m_bLineupBadgePending = true;
+        std::optional<int> v = eng::intLeaf(c);
+        for (const auto& s : starters) {
+            std::optional<int> w = eng::intLeaf(s);
+            if (v && w && *v > *w) m_bLineupBadgePending = true;
+        }
     }
     SomeMainInformationInitOrUpdate();
     PlayerLineInitOrUpdate();
@@ -1004,7 +1012,7 @@ void MainCityLayer::applyProfile(Dictionary* p) {
 
 void MainCityLayer::applyChat(Ref* p, Dictionary* element) {
     auto* cursor = dynamic_cast<Dictionary*>(p);
-    m_chatFlag = cursor ? leadingInt(cursor->valueForKey("cv")->getString()) : 0;
+    m_chatFlag = cursor ? eng::intLeaf(cursor->objectForKey("cv")).value_or(0) : 0;
     log("m_chatFlag==%d", m_chatFlag);
     // No messages ends the line: what follows "rc" in it is not handled.
     auto* messages = dynamic_cast<Array*>(element->objectForKey("n"));

@@ -105,6 +105,7 @@ public:
     // MySocketDelegate: the timer's replies, handed to the reply handler (which the timer's
     // sends make the client's delegate).
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
 
     // Timer.
     void initData(float dt);
@@ -155,8 +156,7 @@ protected:
 private:
     // The usual opener: click (when asked and music is on), the first-layer flag, the
     // timer's sending stopped, the page added at z-order 9.
-    template <class Page>
-    Page* openPage(Page* page, bool click);
+    ScreenLayer* openPage(ScreenLayer* page, bool click);
     void hideAndStop(eng::Node* node);
     void showGuidePanel(const char* text);
     void touchGuidePanel();

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for a page of the game that is not built yet. Every such page is this one
 // kind: a titled frame with a close button that behaves as a page (closes on the back key,
-// tells the main city's timer when it leaves). It keeps the calls its opener made on it so
-// the opener's part can be checked; it acts on none of them.
+// tells the main city's timer when it leaves, as the page it stands for does). It keeps the
+// calls its opener made on it so the opener's part can be checked; it acts on none of them.
 #include "ScreenLayer.h"
 #include "Label.h"
 #include <string>
@@ -29,19 +29,28 @@ public:
     const std::vector<std::string>& calls() const { return m_calls; }
 
     // What openers call on their pages; recorded only.
-    void myTableViewReload(eng::Array* chats);
     void UserMyPlayerKey(const std::string& key);
     void UseMyPlayerKey(const std::string& key);
+    // Another club's roster (read-only) and team strength.
+    void UserOtherPlayerKey(const std::string& key, const std::string& name);
+    void UseOtherPlayerKey(const std::string& key);
     void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
     void setLayerBack(int back);
 
     void closeAction(eng::Ref* sender);
+    // Leaving the stage: whether the page it stands for tells the timer (the scout only after
+    // the guide; the lineup and tactics pages not when opened from a sub-page).
+    void onExit() override;
 
     // The gift-code page's listener; not owned.
     PresentExchangeDelegate* m_pDelegate = nullptr;
 
+    // How the page it stands for leaves.
+    enum class Leave { Posts, PostsAfterGuide, PostsUnlessFromSubPage };
+
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
+    Leave m_leave = Leave::Posts;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;
@@ -54,7 +63,6 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     struct Class {                                                                  \
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
-BM_PLACEHOLDER_PAGE(ChatSystem, ShowChatSystem);
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
@@ -72,7 +80,8 @@ BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 
-// The ladder replaces the whole scene: a scene holding its placeholder page.
+// The ladder replaces the whole scene: a scene holding its placeholder page (null when its
+// layout could not be read). Its close makes a new main city the running scene.
 struct CHighLadder {
     static eng::Scene* ShowCHighLadder();
 };

@@ -6,7 +6,9 @@
 #include "Sprite.h"
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace eng;
@@ -388,14 +390,16 @@ TEST_F(ActionsTest, CopiesAreFreshAndIndependent) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(ActionsTest, EveryKindNamesItselfAndCopiesWithItsDuration) {
+// A copy runs like its original: the same class, the same duration, and the same state of
+// its target midway and at the end.
+TEST_F(ActionsTest, EveryKindsCopyRunsLikeTheOriginal) {
     auto* anim = Animation::create();
     anim->setDelayPerUnit(0.1f);
     const std::vector<std::pair<const char*, Action*>> kinds = {
-        {"Sequence", Sequence::create(DelayTime::create(0.1f), Show::create())},
-        {"Spawn", Spawn::create(DelayTime::create(0.1f), DelayTime::create(0.3f))},
-        {"Repeat", Repeat::create(DelayTime::create(0.1f), 3)},
-        {"RepeatForever", RepeatForever::create(DelayTime::create(0.1f))},
+        {"Sequence", Sequence::create(DelayTime::create(0.1f), Hide::create())},
+        {"Spawn", Spawn::create(FadeTo::create(0.1f, 9), ScaleTo::create(0.3f, 2))},
+        {"Repeat", Repeat::create(RotateBy::create(0.1f, 30), 3)},
+        {"RepeatForever", RepeatForever::create(RotateBy::create(0.1f, 30))},
         {"DelayTime", DelayTime::create(0.3f)},
         {"CallFunc", CallFunc::create([] {})},
         {"CallFuncN", CallFuncN::create([](Node*) {})},
@@ -407,16 +411,16 @@ TEST_F(ActionsTest, EveryKindNamesItselfAndCopiesWithItsDuration) {
         {"FlipX", FlipX::create(true)},
         {"FlipY", FlipY::create(true)},
         {"RemoveSelf", RemoveSelf::create()},
-        {"MoveTo", MoveTo::create(0.3f, Point())},
-        {"MoveBy", MoveBy::create(0.3f, Point())},
-        {"JumpTo", JumpTo::create(0.3f, Point(), 1, 1)},
-        {"JumpBy", JumpBy::create(0.3f, Point(), 1, 1)},
+        {"MoveTo", MoveTo::create(0.3f, Point(30, 40))},
+        {"MoveBy", MoveBy::create(0.3f, Point(30, 40))},
+        {"JumpTo", JumpTo::create(0.3f, Point(30, 40), 15, 2)},
+        {"JumpBy", JumpBy::create(0.3f, Point(30, 40), 15, 2)},
         {"BezierTo", BezierTo::create(0.3f, BezierConfig())},
         {"BezierBy", BezierBy::create(0.3f, BezierConfig())},
-        {"CardinalSplineTo", CardinalSplineTo::create(0.3f, {Point()}, 0)},
-        {"CardinalSplineBy", CardinalSplineBy::create(0.3f, {Point()}, 0)},
-        {"CatmullRomTo", CatmullRomTo::create(0.3f, {Point()})},
-        {"CatmullRomBy", CatmullRomBy::create(0.3f, {Point()})},
+        {"CardinalSplineTo", CardinalSplineTo::create(0.3f, {Point(), Point(30, 40), Point(60, 0)}, 0.5f)},
+        {"CardinalSplineBy", CardinalSplineBy::create(0.3f, {Point(), Point(30, 40), Point(60, 0)}, 0.5f)},
+        {"CatmullRomTo", CatmullRomTo::create(0.3f, {Point(), Point(30, 40), Point(60, 0)})},
+        {"CatmullRomBy", CatmullRomBy::create(0.3f, {Point(), Point(30, 40), Point(60, 0)})},
         {"ScaleTo", ScaleTo::create(0.3f, 2)},
         {"ScaleBy", ScaleBy::create(0.3f, 2)},
         {"RotateTo", RotateTo::create(0.3f, 2)},
@@ -429,30 +433,62 @@ TEST_F(ActionsTest, EveryKindNamesItselfAndCopiesWithItsDuration) {
         {"TintBy", TintBy::create(0.3f, 1, 2, 3)},
         {"Blink", Blink::create(0.3f, 2)},
         {"OrbitCamera", OrbitCamera::create(0.3f, 1, 0, 0, 90, 0, 0)},
-        {"EaseIn", EaseIn::create(DelayTime::create(0.3f), 2)},
-        {"EaseOut", EaseOut::create(DelayTime::create(0.3f), 2)},
-        {"EaseInOut", EaseInOut::create(DelayTime::create(0.3f), 2)},
-        {"EaseBounceIn", EaseBounceIn::create(DelayTime::create(0.3f))},
-        {"EaseBounceOut", EaseBounceOut::create(DelayTime::create(0.3f))},
-        {"EaseBounceInOut", EaseBounceInOut::create(DelayTime::create(0.3f))},
-        {"EaseSineIn", EaseSineIn::create(DelayTime::create(0.3f))},
-        {"EaseSineOut", EaseSineOut::create(DelayTime::create(0.3f))},
-        {"EaseSineInOut", EaseSineInOut::create(DelayTime::create(0.3f))},
+        {"EaseIn", EaseIn::create(MoveBy::create(0.3f, Point(30, 0)), 2)},
+        {"EaseOut", EaseOut::create(MoveBy::create(0.3f, Point(30, 0)), 2)},
+        {"EaseInOut", EaseInOut::create(MoveBy::create(0.3f, Point(30, 0)), 2)},
+        {"EaseBounceIn", EaseBounceIn::create(MoveBy::create(0.3f, Point(30, 0)))},
+        {"EaseBounceOut", EaseBounceOut::create(MoveBy::create(0.3f, Point(30, 0)))},
+        {"EaseBounceInOut", EaseBounceInOut::create(MoveBy::create(0.3f, Point(30, 0)))},
+        {"EaseSineIn", EaseSineIn::create(MoveBy::create(0.3f, Point(30, 0)))},
+        {"EaseSineOut", EaseSineOut::create(MoveBy::create(0.3f, Point(30, 0)))},
+        {"EaseSineInOut", EaseSineInOut::create(MoveBy::create(0.3f, Point(30, 0)))},
         {"Animate", Animate::create(anim)},
     };
+    struct State {
+        Point position;
+        float scaleX, scaleY, rotation;
+        unsigned char opacity;
+        Color3B color;
+        bool visible, flipX, onStage;
+        bool operator==(const State& o) const {
+            return position == o.position && scaleX == o.scaleX && scaleY == o.scaleY && rotation == o.rotation &&
+                   opacity == o.opacity && color == o.color && visible == o.visible && flipX == o.flipX &&
+                   onStage == o.onStage;
+        }
+    };
+    auto state = [](Sprite* s) {
+        return State{s->getPosition(), s->getScaleX(), s->getScaleY(), s->getRotation(), s->getOpacity(),
+                     s->getColor(), s->isVisible(), s->isFlipX(), s->getParent() != nullptr};
+    };
+    // Kept through the frames the earlier ones run for.
+    for (const auto& k : kinds) ASSERT_NE(k.second, nullptr) << k.first;
+    std::vector<std::unique_ptr<RefGuard>> keep;
+    for (const auto& k : kinds) keep.push_back(std::make_unique<RefGuard>(k.second));
     for (const auto& [name, a] : kinds) {
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_STREQ(a->kind(), name);
+        SCOPED_TRACE(name);
         Action* c = a->clone();
-        ASSERT_NE(c, nullptr) << name;
-        EXPECT_NE(c, a) << name;
-        EXPECT_STREQ(c->kind(), name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(c, a);
+        EXPECT_EQ(typeid(*c), typeid(*a));
         auto* fa = dynamic_cast<FiniteTimeAction*>(a);
         auto* fc = dynamic_cast<FiniteTimeAction*>(c);
-        EXPECT_EQ(fa != nullptr, fc != nullptr) << name;
+        EXPECT_EQ(fa != nullptr, fc != nullptr);
         if (fa && fc) {
-            EXPECT_EQ(fc->durationTicks(), fa->durationTicks()) << name;
+            EXPECT_EQ(fc->durationTicks(), fa->durationTicks());
         }
+        Sprite* original = sprite(Point(10, 20));
+        Sprite* copy = sprite(Point(10, 20));
+        RefGuard keepOriginal(original), keepCopy(copy);
+        original->runAction(a);
+        copy->runAction(c);
+        TestHost::advanceFrames(7);
+        EXPECT_TRUE(state(copy) == state(original)) << "midway";
+        TestHost::advanceFrames(20);
+        EXPECT_TRUE(state(copy) == state(original)) << "at the end";
+        original->stopAllActions();
+        copy->stopAllActions();
+        original->removeFromParent();
+        copy->removeFromParent();
     }
 }
 

@@ -125,11 +125,10 @@ TEST_F(DecisionsTest, FitGeometryCentresTheCanvasAt1280x720) {
     auto* layer = Layer::create();
     s->addChild(layer);
     EXPECT_EQ(layer->getContentSize(), Size(1280, 720));
-    float sc = std::min(1280.0f / 960, 720.0f / 640);
-    EXPECT_FLOAT_EQ(sc, 1.125f);
-    layer->setScale(sc);
-    layer->setPosition(Point((1280 - 960) * sc / 2, (720 - 640) * sc / 2));
-    EXPECT_EQ(layer->getPosition(), Point(180, 45));
+    // The fit the game computes at this size: the scale pivots on the layer's centre and the
+    // position places its unscaled lower-left corner, so the canvas spans x 100 to 1180.
+    layer->setScale(1.125f);
+    layer->setPosition(Point(180, 45));
     Point lo = layer->convertToWorldSpace(Point(0, 0));
     Point hi = layer->convertToWorldSpace(Point(960, 640));
     EXPECT_FLOAT_EQ(lo.x, 100);

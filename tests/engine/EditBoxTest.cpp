@@ -198,7 +198,9 @@ TEST_F(EditBoxTest, InputModesKeepTheirOwnCharacters) {
         {EditBoxInputMode::Numeric, "1a2.3-", "123"},
         {EditBoxInputMode::Decimal, "1.2.5x", "1.25"},
         {EditBoxInputMode::PhoneNumber, "+86 (10) 5-x", "+86 (10) 5-"},
-        {EditBoxInputMode::SingleLine, std::string("ok\xff\xc3", 4), "ok"},  // broken bytes dropped
+        // Ill-formed parts are typed as U+FFFD, as a label shows them.
+        {EditBoxInputMode::SingleLine, std::string("ok\xff\xc3", 4), "ok\uFFFD\uFFFD"},
+        {EditBoxInputMode::Numeric, std::string("1\xE4\xB8" "2", 4), "12"},
     };
     box->beginEditing();
     for (const Case& c : cases) {

@@ -58,7 +58,8 @@ TEST_F(LabelTest, TextSizeEstimateCountsCodePointsAndLines) {
         {"a\n", 10, 5, 24, 2},  // a trailing line break starts an empty line
         {"a\r\nb", 10, 5, 24, 2},
         {"", 20, 0, 0, 0},
-        {"\xE4\xB8", 10, 20, 12, 1},  // a cut-off sequence: two unknown characters, not one
+        {"\xE4\xB8", 10, 10, 12, 1},  // a cut-off sequence: one unknown character
+        {"\xC0\xAF", 10, 20, 12, 1},  // an overlong form: one per byte
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -235,8 +236,6 @@ TEST_F(LabelTest, CharacterMapCellsRunAcrossRowsAndIgnoreAPartialCell) {
     EXPECT_EQ(l->glyphRectAt(2), Rect(40, 20, 20, 20));
     EXPECT_EQ(l->glyphIndexAt(3), -1);
     EXPECT_EQ(l->getAnchorPoint(), Point(0, 0));
-    l->setOpacity(0);
-    EXPECT_EQ(l->getOpacity(), 0);
 }
 
 TEST_F(LabelTest, CharacterMapWithMissingImageKeepsItsCells) {

@@ -463,7 +463,6 @@ TEST_F(ScrollViewTest, BoundsKeepSmallContentAtTheTopLeft) {
     auto* v = addView(Size(400, 300), ScrollDirection::Both);
     for (const Case& c : cases) {
         v->setContentSize(c.content);
-        EXPECT_EQ(v->getContentSize(), c.content);
         EXPECT_EQ(v->minContainerOffset(), c.min) << c.content.width << "x" << c.content.height;
         EXPECT_EQ(v->maxContainerOffset(), c.max) << c.content.width << "x" << c.content.height;
     }

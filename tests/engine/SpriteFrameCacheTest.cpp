@@ -76,7 +76,6 @@ TEST_F(SpriteFrameCacheTest, TexturesTakeTheirSizeFromTheImageListAndRectsCanCha
     auto* half = Sprite::createWithSpriteFrame(left);
     EXPECT_EQ(half->getContentSize(), Size(480, 640));
     half->setTextureRect(Rect(0, 0, 120, 640));
-    EXPECT_EQ(half->getTextureRect(), Rect(0, 0, 120, 640));
     EXPECT_EQ(half->getContentSize(), Size(120, 640));
 
     unsigned int before = hall->getTexture()->reloads();

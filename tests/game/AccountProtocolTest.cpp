@@ -42,10 +42,9 @@ TEST_F(AccountProtocolTest, Md5MatchesTheRfc1321TestSuite) {
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const Case& c : cases) EXPECT_EQ(md5Hex(c.text), c.digest) << '"' << c.text << '"';
-    // The bytes as they are: a NUL and UTF-8 text.
-    EXPECT_EQ(md5Hex(std::string("a\0b", 3)), md5Hex(std::string("a\0b", 3)));
-    EXPECT_NE(md5Hex(std::string("a\0b", 3)), md5Hex("a"));
-    EXPECT_EQ(md5Hex("篮球").size(), 32u);
+    // The bytes as they are: past a NUL, and UTF-8 text byte for byte.
+    EXPECT_EQ(md5Hex(std::string("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
+    EXPECT_EQ(md5Hex("篮球"), "ea2eed1fb5e122c77dfe68eec3616839");
 }
 
 TEST_F(AccountProtocolTest, EachRequestHasItsKeysInOrderWithTheFixedValues) {

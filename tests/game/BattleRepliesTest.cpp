@@ -83,7 +83,9 @@ TEST_F(BattleRepliesTest, FailuresAndNoticesShowTheirBoxesAndOnlyTheClosingOnesL
         ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
         eng::TestHost::advanceFrames(1);
         EXPECT_EQ(pageOpen(page), !c.closes);
-        if (c.closes) EXPECT_FLOAT_EQ(eng::Scheduler::shared().getTimeScale(), 1.0f) << "the game runs on at normal speed";
+        if (c.closes) {
+            EXPECT_FLOAT_EQ(eng::Scheduler::shared().getTimeScale(), 1.0f) << "the game runs on at normal speed";
+        }
         EXPECT_EQ(competition.calls, 0);
         if (pageOpen(page)) page->close();
         eng::Scheduler::shared().setTimeScale(1.0f);
@@ -197,7 +199,9 @@ TEST_F(BattleRepliesTest, RepliesThatBreakTheFormatLeaveThePageStandingAndNoRepl
         MyMessageBox* b = box();
         EXPECT_EQ(b != nullptr && b->getMessageText() == "  网络连接超时，退出战斗界面？ ", c.wayOut);
         EXPECT_FALSE(page->requestOut());
-        if (c.placed) EXPECT_LE(page->eventCount(), pbp::kMaxEvents);
+        if (c.placed) {
+            EXPECT_LE(page->eventCount(), pbp::kMaxEvents);
+        }
         if (b) {
             ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
             eng::TestHost::advanceFrames(1);

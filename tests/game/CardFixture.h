@@ -13,8 +13,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        storeGameServerAddress();
         ASSERT_EQ(m_world->registerChannelAccount("card-player", "x", standin::AccountServer::kChannel, &m_account),
                   standin::World::RegisterResult::Ok);
         ASSERT_EQ(m_world->createClub(m_account, "卡牌俱乐部", "team_2.png"), standin::World::ClubResult::Ok);
@@ -55,6 +54,16 @@ protected:
         std::vector<std::string> out;
         for (auto it = r.body.begin(); it != r.body.end(); ++it) out.push_back(it.key());
         return out;
+    }
+
+    // A failure without its number is logged as such ("... error number"), which the fixture
+    // would count as a fault; any other fault line still fails. The log is emptied.
+    static void allowNumberlessFailureLines() {
+        for (const auto& l : eng::TestHost::logLines())
+            if (l.find("carries no error number") == std::string::npos) {
+                EXPECT_FALSE(gametest::isFaultLine(l)) << l;
+            }
+        eng::LogCapture::shared().clear();
     }
 
     int m_account = 0;

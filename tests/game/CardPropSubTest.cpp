@@ -301,25 +301,27 @@ TEST_F(CardPropSubTest, ScriptedFailuresNoticesAndBrokenReplies) {
         EXPECT_EQ(owner.calls, want);
         EXPECT_FALSE(t->isUseBusy());
         t->removeFromParentAndCleanup(true);
+        allowNumberlessFailureLines();
     }
 }
 
-TEST_F(CardPropSubTest, NoReplyLeavesTheTileBusyAndPolling) {
-    for (standin::Reply r : {standin::Reply::none(), standin::Reply::exact("\r\n\r\n")}) {
+TEST_F(CardPropSubTest, NoReplyEndsTheWaitAsABusyServerWould) {
+    for (standin::Reply r : {standin::Reply::none(), standin::Reply::exact("\r\n\r\n"), standin::Reply::reset()}) {
+        SCOPED_TRACE(r.bytes());
         Owner owner;
         CCardPropSub* t = tile(CCardPropSub::kInventoryPath);
         t->initPlayerCardInfo(card("9"));
         t->m_pDelegate = &owner;
         scriptGame("upr", r);
         use(t);
-        TestHost::advanceSeconds(3);
-        EXPECT_EQ(owner.calls, (std::vector<std::string>{"disable"}));
-        EXPECT_TRUE(t->isUseBusy());
-        EXPECT_TRUE(t->isScheduled(ENG_SCHEDULE(CCardPropSub::resolveUse)));
-        // Still busy: a press sends nothing more.
+        EXPECT_EQ(owner.calls, (std::vector<std::string>{"disable", "box(, 网络繁忙,请您重试... )"}));
+        EXPECT_FALSE(t->isUseBusy());
+        EXPECT_FALSE(t->isScheduled(ENG_SCHEDULE(CCardPropSub::resolveUse)));
+        // The player may try again.
         const size_t before = sent("upr").size();
         ASSERT_TRUE(TestHost::tapNode(t->useMenuItem()));
-        EXPECT_EQ(sent("upr").size(), before);
+        EXPECT_EQ(sent("upr").size(), before + 1);
+        TestHost::advanceSeconds(1.05);
         t->removeFromParentAndCleanup(true);
     }
 }

@@ -44,10 +44,27 @@ protected:
         m_city = logintest::running<MainCityLayer>();
         EXPECT_NE(m_city, nullptr);
         gametestClearRequests();
-        EXPECT_TRUE(TestHost::tapNamed("DownMenu8"));
+        EXPECT_TRUE(TestHost::tapNamed("DownMenu6"));
         CCardProp* page = this->page();
         if (waitForList) TestHost::advanceFrames(frames(0.25));
         return page;
+    }
+    // As the lineup page opens it over itself (tutorial step 3 comes this way).
+    CCardProp* openAsLineup(CCardPropDelegate* opener) {
+        eng::Director::shared()->reset();
+        eng::Director::shared()->runWithScene(m_scene = eng::Scene::create());
+        TestHost::advanceFrames(1);
+        gametestClearRequests();
+        CCardProp* p = CCardProp::ShowCardPropPage();
+        EXPECT_NE(p, nullptr);
+        if (!p) return nullptr;
+        m_scene->addChild(p, 9);
+        p->initInfo(6, 0, nullptr, nullptr);
+        p->m_pDelegate = opener;
+        p->changeDelegateData();
+        p->setIsNotEnterFromMainCity();
+        TestHost::advanceFrames(frames(0.25));
+        return p;
     }
     void gametestClearRequests() { m_game->kit().clearRecords(); }
     static CCardProp* page() {
@@ -335,6 +352,21 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
         EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
         EXPECT_FALSE(page()->isScheduled(ENG_SCHEDULE(CCardProp::resolveReplies)));
     }
+    // No reply at all: the busy text, the indicator down, and the page can still be closed.
+    editClub([](standin::World::Club& k) { k.benchSeats = static_cast<int>(k.roster.size()) - 5; });
+    lockPlayerNum = 2;
+    open();
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    scriptGame("abv", standin::Reply::none());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", TestHost::findAllOfKind<MessageBuy>().at(0))));
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"网络繁忙,请您重试... "}));
+    for (LoadingBarSystem* busy : TestHost::findAllOfKind<LoadingBarSystem>()) EXPECT_FALSE(busy->isShown());
+    tapOk();
+    ASSERT_TRUE(TestHost::tapNamed("back"));
+    EXPECT_EQ(page(), nullptr);
+
     // The client knows no seat is left: a notice, and the use buttons come back.
     lockPlayerNum = 0;
     open();
@@ -353,9 +385,15 @@ TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
     giveCards(4);  // twelve player cards, two pages
     CCardProp* p = open();
     ASSERT_EQ(p->playerCards().size(), 12u);
+    swipe(-121);
+    ASSERT_EQ(p->page(), 1);
     ASSERT_TRUE(TestHost::tapNamed("selectSellPlayerButton"));
-    swipe(-121);  // sale mode goes back to page 1 of the tab; turn to page 2 first
+    // Sale mode opens the tab again at its first page, every tile with its select box.
     EXPECT_TRUE(p->saleMode());
+    EXPECT_EQ(p->page(), 0);
+    EXPECT_EQ(p->tiles()->count(), 6u);
+    EXPECT_FALSE(TestHost::isShown(tile(0)->useMenuItem()));
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("gongzi", tile(0))), "价格: " + p->playerCards()[0].price);
     auto tapTile = [](size_t i) { TestHost::tap(TestHost::screenCentre(tile(i)->getBackGroundSprite())); };
 
     ASSERT_TRUE(TestHost::tapNamed("coachButton"));
@@ -457,4 +495,207 @@ TEST_F(CardPropTest, ATapAllowsLittleSidewaysTravel) {
     EXPECT_EQ(p->page(), 0);
     TestHost::drag(at, eng::Point(at.x - 100, at.y), 4);  // still a tap
     EXPECT_EQ(p->selectionCount(), 1);
+}
+
+TEST_F(CardPropTest, TutorialStepsThreeAndFourLeadBackToTheLineup) {
+    beginnerGuideFlag = 3;
+    editClub([](standin::World::Club& c) { c.tutorialStep = 3; });
+    Opener lineup;
+    CCardProp* p = openAsLineup(&lineup);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->tutorialNode(), nullptr);
+    eng::Node* arrow1 = TestHost::findByName("arrow1");
+    EXPECT_EQ(p->tutorialNode()->getPosition(), eng::Point(arrow1->getPosition().x + 10, arrow1->getPosition().y + 100));
+    EXPECT_EQ(p->tutorialNode()->getZOrder(), 9);
+    EXPECT_EQ(arrow1->getZOrder(), 9);
+    EXPECT_FALSE(arrow1->isVisible());
+    for (const char* b : {"back", "selectSellPlayerButton", "coachButton"}) EXPECT_FALSE(item(b)->isEnabled()) << b;
+    EXPECT_TRUE(tile(0)->useMenuItem()->isEnabled());
+    for (size_t i = 1; i < p->tiles()->count(); ++i) EXPECT_FALSE(tile(i)->useMenuItem()->isEnabled()) << i;
+    swipe(-200);
+    EXPECT_EQ(p->page(), 0);
+    TestHost::pressBack();  // before step 7 the back key does nothing
+    ASSERT_EQ(page(), p);
+
+    const std::string name = p->playerCards()[0].name;
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    EXPECT_EQ(p->tutorialNode(), nullptr);
+    auto nwm = sent("nwm");
+    ASSERT_EQ(nwm.size(), 1u);
+    EXPECT_EQ(keysOf(nwm[0]), (std::vector<std::string>{"k", "c", "nh", "uk", "sin", "ln"}));
+    EXPECT_EQ(nwm[0].text("nh"), "4");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"球员 " + name + " 已进入替补席! "}));
+    // The tiles are not rebuilt at this step; the step's reply is read.
+    EXPECT_EQ(p->tiles()->count(), 6u);
+    TestHost::advanceFrames(frames(0.15));
+    EXPECT_EQ(beginnerGuideFlag, 4);
+    EXPECT_EQ(club().tutorialStep, 4);
+
+    tapOk();
+    ASSERT_TRUE(p->panelUp());
+    eng::Node* panel = p->tutorialNode();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getPosition(), eng::Point(480, 320));
+    EXPECT_EQ(panel->getZOrder(), 18);
+    EXPECT_EQ(TestHost::textOf(panel->getChildByTag(1)), "球员" + name + "已进入替补席 \n 让我们将他安排上场吧! ");
+    EXPECT_TRUE(item("back")->isEnabled());
+
+    TestHost::tap(eng::Point(300, 300));  // anywhere
+    EXPECT_FALSE(p->panelUp());
+    TestHost::advanceFrames(frames(0.5));
+    EXPECT_FALSE(panel->isVisible());  // its "exit" ran
+    eng::Node* arrow2 = TestHost::findByName("arrow2");
+    ASSERT_NE(p->tutorialNode(), nullptr);
+    EXPECT_NE(p->tutorialNode(), panel);
+    EXPECT_EQ(p->tutorialNode()->getPosition(), eng::Point(arrow2->getPosition().x - 5, arrow2->getPosition().y + 70));
+    for (eng::Ref* r : *p->tiles()) EXPECT_FALSE(static_cast<CCardPropSub*>(r)->useMenuItem()->isEnabled());
+    ASSERT_TRUE(TestHost::tapNamed("back"));
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(lineup.finished, 1);
+}
+
+TEST_F(CardPropTest, ACardUseFailingAtStepThreeEndsTheGame) {
+    beginnerGuideFlag = 3;
+    Opener lineup;
+    CCardProp* p = openAsLineup(&lineup);
+    scriptGame("upr", standin::Reply::failure("upr", 3));
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    EXPECT_EQ(p->tutorialNode(), nullptr);
+    EXPECT_EQ(messages(), (std::vector<std::string>{" 您的网络已中断，请重新登陆!  "}));
+    EXPECT_TRUE(sent("nwm").empty());
+    tapOk();
+    EXPECT_TRUE(eng::Director::shared()->isEnded());
+}
+
+TEST_F(CardPropTest, FailureAndNoticeTexts) {
+    struct Case {
+        const char* command;
+        standin::Reply reply;
+        std::string text;
+    } cases[] = {
+        {"upp", standin::Reply::failure("upp", 1), "网络繁忙,请您重试... "},
+        {"upp", standin::Reply::failure("upp", 2), "网络繁忙,请您重试... "},
+        {"upp", standin::Reply::failure("upp", 3), ""},
+        {"upp", standin::Reply::notice("perr"), "网络繁忙,请重试! "},
+        {"upp", standin::Reply::notice("restart"), "服务器已重新启动,即将退到登录界面,本次通信失败 ! "},
+        {"upp", standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        {"upp", standin::Reply::notice("elsewhere"), ""},
+        {"sep", standin::Reply::failure("sep", 2), "网络繁忙,请您重试..."},
+        {"sep", standin::Reply::failure("sep", 1), ""},
+        {"nwm", standin::Reply::failure("nwm", 2), "  网络繁忙,请您重试...  "},
+        {"nwm", standin::Reply::failure("nwm", 3), ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.reply.bytes());
+        const std::string command = c.command;
+        beginnerGuideFlag = command == "nwm" ? 3 : 20;
+        editClub([](standin::World::Club& k) { k.benchSeats = 20; });
+        scriptGame(c.command, c.reply);
+        Opener lineup;
+        CCardProp* p = command == "nwm" ? openAsLineup(&lineup) : open();
+        if (command == "sep") {
+            ASSERT_TRUE(TestHost::tapNamed("selectSellPlayerButton"));
+            TestHost::tap(TestHost::screenCentre(tile(0)->getBackGroundSprite()));
+            ASSERT_TRUE(TestHost::tapNamed("sellButton"));
+            TestHost::advanceFrames(frames(0.15));
+            EXPECT_EQ(p->playerCards().size(), 8u);  // nothing sold
+        } else if (command == "nwm") {
+            ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+            TestHost::advanceSeconds(1.2);
+            EXPECT_EQ(beginnerGuideFlag, 3);
+            // The entered-bench box first, then the failure's.
+            auto m = messages();
+            auto bench = std::find_if(m.begin(), m.end(), [](const std::string& t) { return t.rfind("球员 ", 0) == 0; });
+            ASSERT_NE(bench, m.end()) << gametest::joined(m) << " / " << gametest::joined(eng::TestHost::logLines());
+            m.erase(bench);
+            EXPECT_EQ(m, c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+            continue;
+        } else {
+            EXPECT_TRUE(p->playerCards().empty());
+        }
+        EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        // No scene change on the notices.
+        EXPECT_NE(logintest::running<MainCityLayer>(), nullptr);
+    }
+}
+
+TEST_F(CardPropTest, BrokenReplies) {
+    const std::string many = std::string("[{\"c\":\"upp\",\"n\":[{\"pk\":\"kp0001\",\"id\":\"1\",\"c\":\"100000000\"},") +
+                             "{\"pk\":\"kp0002\",\"id\":\"2\",\"c\":\"-5\"}]}]";
+    struct Case {
+        standin::Reply reply;
+        size_t entries;
+    } cases[] = {
+        {standin::Reply::text("not json"), 0},
+        {standin::Reply::text("[{\"c\":\"upp\"}]"), 0},
+        {standin::Reply::text("[{\"c\":\"upp\",\"n\":{}}]"), 0},
+        {standin::Reply::text("[{\"c\":\"upp\",\"n\":[1,\"x\",[],null]}]"), 0},
+        {standin::Reply::text("[{\"c\":\"upp\",\"n\":[{\"pk\":7,\"id\":[],\"c\":{}}]}]"), 0},
+        {standin::Reply::text("[{\"c\":\"upp\",\"n\":[{\"pk\":\"kp0001\",\"id\":\"1\",\"c\":1}]}]"), 1},
+        {standin::Reply::text(many), static_cast<size_t>(cardpages::kMaxRepeat)},
+        {standin::Reply::text("[{\"c\":\"upp\",\"n\":[{\"pk\":\"kp0001\"}]}]"), 0},
+        {standin::Reply::text("[{\"c\":\"uppf\"}]"), 0},
+        {standin::Reply::text("[{\"c\":\"uppf\",\"p\":\"m\"}]"), 0},
+        {standin::Reply::text("{}"), 0},
+        {standin::Reply::text("[]"), 0},
+        {standin::Reply::exact("\r\n"), 0},
+        {standin::Reply::none(), 0},
+        {standin::Reply::text("[{\"c\":\"sep\",\"p\":{}},{\"c\":\"abv\",\"p\":{\"ubv\":\"x\"}},{\"c\":\"nwm\",\"p\":[]}]"), 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.reply.bytes());
+        scriptGame("upp", c.reply);
+        CCardProp* p = open();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->entryList()->count(), c.entries);
+        EXPECT_LE(p->tiles()->count(), 6u);
+        EXPECT_FALSE(p->tiles()->count() == 0 && !shown("haveno") && c.entries > 0);
+        // The page still closes (once any box it showed is answered).
+        while (!TestHost::findAllOfKind<MyMessageBox>().empty()) tapOk();
+        ASSERT_TRUE(TestHost::tapNamed("back"));
+        EXPECT_EQ(page(), nullptr);
+        allowNumberlessFailureLines();
+    }
+    // A bag far larger than a reply should hold is cut at the entry cap.
+    for (int i = 0; i < 30; ++i) m_world->giveCard(m_account, "dj0001");
+    std::string big = "[{\"c\":\"upp\",\"n\":[";
+    for (int i = 0; i < 30; ++i) big += std::string(i ? "," : "") + "{\"pk\":\"dj0001\",\"id\":\"" + std::to_string(i) + "\",\"c\":\"100\"}";
+    scriptGame("upp", standin::Reply::text(big + "]}]"));
+    EXPECT_EQ(open()->entryList()->count(), cardpages::kMaxEntries);
+}
+
+TEST_F(CardPropTest, ClosingFromTheMainCityRestartsItsTimer) {
+    CCardProp* p = open();
+    Opener opener;
+    p->m_pDelegate = &opener;  // assigned, but without changeDelegateData it is not told
+    const size_t posted = TestHost::notificationsPosted().size();
+    ASSERT_TRUE(TestHost::tapNamed("back"));
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(opener.finished, 0);
+    EXPECT_FALSE(global_bIsFirstLayerOpen);
+    EXPECT_EQ(TestHost::effectsPlayed().back(), ScreenLayer::kClickSound);
+    auto notes = TestHost::notificationsPosted();
+    ASSERT_GT(notes.size(), posted);
+    EXPECT_EQ(notes[posted], ScreenLayer::kTimerRestartNotification);
+    EXPECT_TRUE(m_city->refreshEnabled());
+    // From step 7 on the back key closes it too.
+    open();
+    TestHost::pressBack();
+    EXPECT_EQ(page(), nullptr);
+}
+
+TEST_F(CardPropTest, OpenedAsTheLineupOpensItTellsTheLineupAndNotTheTimer) {
+    global_bIsZhanRongLayerOpen = true;
+    Opener opener;
+    CCardProp* p = openAsLineup(&opener);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(shown("selectSellPlayerButton"));
+    EXPECT_EQ(p->playerCards().size(), 8u);
+    const size_t posted = TestHost::notificationsPosted().size();
+    ASSERT_TRUE(TestHost::tapNamed("back"));
+    EXPECT_EQ(opener.finished, 1);
+    EXPECT_EQ(TestHost::notificationsPosted().size(), posted);
+    global_bIsZhanRongLayerOpen = false;
 }

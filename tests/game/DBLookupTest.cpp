@@ -330,6 +330,9 @@ TEST(DBValueCut, LongValuesAreCutAtACharacterBoundary) {
         {"a" + chinese, 1021},  // the 342nd character would be split
         {"ab" + chinese, 1022},
         {std::string("a\0b", 3), 3},
+        // Lone continuation bytes are characters of their own, as every reader counts them.
+        {std::string(1021, 'a') + "\x80\x80\x80\x80", 1023},
+        {std::string(1022, 'a') + "\xE4\xB8" "b", 1022},
     };
     for (const Case& c : cases) {
         std::string out = DBLookup::cutValue(c.in.data(), c.in.size());

@@ -58,7 +58,7 @@ std::vector<Key> fullProfile() {
         {"sjjc", "300", number(global_sjjc, 300)},
         {"xhyb", "45", number(global_xhyb, 45)},
         {"zby", "-2", number(global_zby, -2)},
-        {"zbj", "9x", number(global_zbj, 9)},
+        {"zbj", "9", number(global_zbj, 9)},
         {"mrsc", "1", [] { return choukaflag; }},
         {"sorange", "o1|o2", text(global_sorange, "o1|o2")},
         {"swhite", "w1|w2", text(global_swhite, "w1|w2")},
@@ -137,8 +137,15 @@ TEST_F(EnterGameTest, NumbersAndFlagsReadTheSameAsNumbersOrAsText) {
         {"mrsc", "0", [] { return choukaflag ? 1 : 0; }, 0},
         {"mrsc", "2", [] { return choukaflag ? 1 : 0; }, 0},
         {"mrsc", "", [] { return choukaflag ? 1 : 0; }, 0},
-        {"btl", "abc", [] { return costForTili; }, 0},
         {"btl", nullptr, [] { return costForTili; }, 0},
+        // No number at all: the field stays as it was, a flag is not raised.
+        {"btl", "abc", [] { return costForTili; }, 99},
+        {"ubv", 4294967296LL, [] { return tibuweiNum; }, 99},
+        {"ubv", "7abc", [] { return tibuweiNum; }, 99},
+        {"unt", 1e23, [] { return beginnerGuideFlag; }, 99},
+        {"unt", OrderedJson::array({3}), [] { return beginnerGuideFlag; }, 99},
+        {"mrsc", OrderedJson::object({{"a", 1}}), [] { return choukaflag ? 1 : 0; }, 0},
+        {"mrsc", 4294967297LL, [] { return choukaflag ? 1 : 0; }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
@@ -150,18 +157,6 @@ TEST_F(EnterGameTest, NumbersAndFlagsReadTheSameAsNumbersOrAsText) {
         applyEnterGameProfile(dictionaryOf(p));
         EXPECT_EQ(c.field(), c.want);
     }
-}
-
-TEST_F(EnterGameTest, ProfileIntegersStopAtTheFirstOtherCharacter) {
-    struct Case {
-        const char* text;
-        int want;
-    } cases[] = {
-        {"12", 12}, {"-3", -3}, {"+5", 5}, {"7abc", 7}, {"", 0}, {"abc", 0}, {"-", 0},
-        {" 42", 42}, {"1.9", 1}, {"2147483647", 2147483647}, {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(profileInteger(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST_F(EnterGameTest, AProfileWithoutSomeKeysEmptiesTheirFields) {

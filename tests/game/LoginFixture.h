@@ -18,6 +18,7 @@
 #include "Transition.h"
 #include "UserDefault.h"
 #include "World.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ inline std::vector<std::string> messages() {
     std::vector<std::string> out;
     for (MyMessageBox* b : eng::TestHost::findAllOfKind<MyMessageBox>()) out.push_back(b->getMessageText());
     return out;
+}
+
+// Advances the clock frame by frame until `done` holds, for at most `maxSeconds`: false when
+// it never did (a broken timer fails the test instead of hanging it).
+inline bool advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+    for (int i = 0, n = frames(maxSeconds); i < n; ++i) {
+        if (done()) return true;
+        eng::TestHost::advanceFrames(1);
+    }
+    return done();
 }
 
 inline std::vector<std::string> commands(const std::vector<standin::Request>& requests) {
@@ -136,6 +147,12 @@ protected:
 
     std::vector<standin::Request> accountRequests() const { return m_account->kit().requests(); }
     std::vector<standin::Request> gameRequests() const { return m_game->kit().requests(); }
+
+    // The stored game-server address points at the stand-in (as a server choice leaves it).
+    void storeGameServerAddress() {
+        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
+        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+    }
 
     // Scripted answers skip the game server's session check.
     void scriptGame(const std::string& command, standin::Reply reply) {

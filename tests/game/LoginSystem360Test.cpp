@@ -119,16 +119,24 @@ TEST_F(LoginSystem360Test, EachVersionVerdictHasItsOwnOutcome) {
         int verdict;
         bool sdkLogin;
         const char* hostCall;  // the log line of the host's update, or null
+        const char* line = nullptr;  // the verdict's line as sent, when it is no int
     } cases[] = {
         {standin::AccountServer::kVerdictCurrent, true, nullptr},
         {standin::AccountServer::kVerdictUpdateRequired, false, "version check: update required"},
         {standin::AccountServer::kVerdictUpdateOptional, false, "version check: update offered"},
         {3, false, nullptr},
+        // Numbers that once read as 0 (current) or 1: nothing further, like any other verdict.
+        {-1, false, nullptr, R"({"c":"v","n":4294967296})"},
+        {-1, false, nullptr, R"({"c":"v","n":4294967297})"},
+        {-1, false, nullptr, R"({"c":"v","n":[]})"},
+        {-1, false, nullptr, R"({"c":"v","n":{"v":1}})"},
+        {-1, false, nullptr, R"({"c":"v","n":"0abc"})"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.verdict);
+        SCOPED_TRACE(c.line ? c.line : std::to_string(c.verdict));
         restart();
-        m_account->setVersionVerdict(c.verdict);
+        if (c.line) m_account->kit().scriptOnce("vn", Reply::text(c.line));
+        else m_account->setVersionVerdict(c.verdict);
         sdkAnswers(plugin::kLoginSuccess, "360_1001&x&tok");
         const int loginsBefore = sdkLoginsStarted();
         LoginSystem360* login = boot();
@@ -282,7 +290,7 @@ TEST_F(LoginSystem360Test, EveryFailureShowsTheChannelScreensOwnTextAndLeavesThe
         {"server error on vn", "vn", Reply::notice("perr"), "  服务器处理错误    "},
         {"server restarted on vn", "vn", Reply::notice("restart"), "  服务器已重新启动,本次通信失败,请重新登陆    "},
         {"elsewhere is not this screen's notice", "vn", Reply::notice("tonly"), nullptr},
-        {"no reply at all", "vn", Reply::none(), nullptr},
+        {"no reply at all", "vn", Reply::none(), "  网络繁忙，请您重试...    "},
         {"login refused", "l", standin::AccountServer::loginFailure(1), nullptr},
         {"server error on l", "l", Reply::notice("perr"), "  服务器处理错误    "},
         {"server restarted on l", "l", Reply::notice("restart"), "  服务器已重新启动,本次通信失败,请重新登陆    "},

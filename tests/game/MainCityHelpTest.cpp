@@ -1,11 +1,14 @@
 // The main city's help box: a 2 s press on a numbered button explains it until the finger
 // lifts; a touch on a header figure explains it while the finger stays down.
+#include "ChatSystem/ChatSystem.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
+#include <map>
 
 using namespace logintest;
 using eng::Point;
@@ -94,6 +97,53 @@ TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts
         EXPECT_TRUE(parked());
         EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "a long press opens nothing";
     }
+}
+
+TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
+    // The page each help title names, from the titles' own words; the ladder (locked at this
+    // level) has a test of its own.
+    const std::map<std::string, std::string> pageOfTitle = {
+        {" 开始比赛 ", "CreerRoadSystem"},      {"黑市", "DarkMarket"},
+        {" 福利俱乐部 ", "WealClubSystem"},      {" 球探与商城 ", "SuperMarketSystem"},
+        {"阵容安排", "SetLineupSystem"},         {"战术提升", "TacticalUpgradeSystem"},
+        {"球员升级", "CPlayerUpgrade"},          {"星级提升", "CPlayerPromoteStep"},
+        {"出场队员", "PlayerSystem"},            {"储备球员", "CCardProp"},
+        {"装备升级", "CEquipmentSystemLayer"},   {"球探", "LuckyMallSystem"},
+        {"球队战力", "FightingSystem"},          {"首发阵容", "SetLineupSystem"},
+    };
+    std::vector<std::string> buttons = {"middleMenu1", "middleMenu3", "middleMenu4", "middleMenu5"};
+    for (int n = 1; n <= 9; ++n) buttons.push_back("DownMenu" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) buttons.push_back("PlayerMenu" + std::to_string(n));
+    for (const std::string& button : buttons) {
+        SCOPED_TRACE(button);
+        std::string title;
+        press(button, 2.0, [&] { title = text(box, "title"); });
+        TestHost::advanceFrames(1);
+        auto named = pageOfTitle.find(title);
+        ASSERT_NE(named, pageOfTitle.end()) << title;
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button)));
+        if (named->second == "CCardProp") {
+            auto bags = TestHost::findAllOfKind<CCardProp>();
+            ASSERT_EQ(bags.size(), 1u);
+            // Past its busy indicator's first tenth, and any box its list request showed.
+            TestHost::advanceSeconds(0.2);
+            for (MyMessageBox* m : TestHost::findAllOfKind<MyMessageBox>())
+                ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleSureMenu", m)));
+            ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", bags[0])));
+            TestHost::advanceFrames(1);
+            ASSERT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+            continue;
+        }
+        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0]->pageName(), named->second) << title;
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        TestHost::advanceFrames(1);
+    }
+    // The chat has a button of its own, away from the team power figure.
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
+    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_EQ(TestHost::findAllOfKind<ChatSystem>().size(), 1u);
 }
 
 TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {

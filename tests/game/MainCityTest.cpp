@@ -1,6 +1,9 @@
 // The main city over the real layout, touch path and clock, its timer talking to the
 // stand-in game server on loopback.
 #include "LoginFixture.h"
+#include "Clock.h"
+#include "FileUtils.h"
+#include <functional>
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
@@ -44,8 +47,7 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         openGameDatabase();
-        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        storeGameServerAddress();
         m_game->setCheckSessions(false);
         // A club as the enter-game reply leaves it.
         global_UserKey.setString("uk-7");
@@ -65,6 +67,11 @@ protected:
 
     // A page closes: its notice restarts the timer.
     static void pageClosed() { eng::NotificationCenter::shared().postNotification(ScreenLayer::kTimerRestartNotification); }
+
+    // Until the seconds online reach t; bounded, so a timer that stopped fails the test.
+    static bool untilOnline(int t) {
+        return advanceUntil([t] { return zaixianTime >= t; }, (t - zaixianTime) + 10.0);
+    }
 
     std::vector<std::string> sentCommands() const { return commands(gameRequests()); }
     int sentCount(const std::string& c) const {
@@ -190,24 +197,24 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu4", "WealClubSystem", true, {}},
         {"middleMenu5", "SuperMarketSystem", true, {}},
         {"DownMenu1", "SetLineupSystem", false, {}},
-        {"DownMenu2", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
-        {"PlayerMenu3", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
+        {"DownMenu2", "TacticalUpgradeSystem", true, {}},
+        {"PlayerMenu3", "SetLineupSystem", false, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
-        {"DownMenu5", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
-        {"DownMenu6", "TacticalUpgradeSystem", true, {}},
-        {"DownMenu7", "LuckyMallSystem", true, {"setLayerBack(1)"}},
-        {"DownMenu9", "ChatSystem", false, {"myTableViewReload(0)"}},
+        {"DownMenu5", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
+        {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
+        {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
+        {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
         {"DownMenu16", "LuckyTurnTable", false, {}},
         {"DownMenu17", "RechargePresent", false, {}},
         {"DownMenu18", "PresentExchange", false, {}},
-        {"DownMenu19", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
         {"DownMenu11", "", true, {}},
         {"DownMenu12", "", true, {}},
     };
     isSevenDaysGift = qtcjFlag = qtczFlag = 1;
+    beginnerGuideFlag = 8;  // past the guide: the scout tells the timer too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         MainCityLayer* city = open();
@@ -252,23 +259,114 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
     }
 }
 
-TEST_F(MainCityTest, TheLadderOpensFromClubLevelTwenty) {
+TEST_F(MainCityTest, TheLadderOpensFromClubLevelTwentyAndItsCloseBuildsANewCity) {
     global_UserLevel = "19";
     MainCityLayer* city = open();
+    markSounds();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleMenu2")));
+    // Locked: the message and nothing else, not even the click.
     EXPECT_EQ(messages(), (std::vector<std::string>{MainCityLayer::kLadderLocked}));
     EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().front()->getZOrder(), 9);
+    EXPECT_TRUE(effectsSinceMark().empty());
     TestHost::advanceFrames(2);
     EXPECT_EQ(running<MainCityLayer>(), city);
 
     eng::Director::shared()->reset();
     global_UserLevel = "20";
-    open();
+    city = open();
+    markSounds();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleMenu2")));
+    EXPECT_EQ(effectsSinceMark(), std::vector<std::string>{ScreenLayer::kClickSound});
     TestHost::advanceFrames(2);
     auto* ladder = running<PlaceholderPage>();
     ASSERT_NE(ladder, nullptr);
     EXPECT_EQ(ladder->pageName(), "CHighLadder");
+    // Its way back: a new main city, running.
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", ladder)));
+    TestHost::advanceFrames(2);
+    MainCityLayer* back = running<MainCityLayer>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    // Its timer starts as at any load: five seconds, then one tick a second.
+    ASSERT_TRUE(untilOnline(1));
+}
+
+TEST_F(MainCityTest, AMissingPageLayoutIsLoggedAndTheCityStays) {
+    global_UserLevel = "20";
+    MainCityLayer* city = open();
+    pageClosed();
+    ASSERT_TRUE(city->refreshEnabled());
+    eng::FileUtils::shared().setPackageRoot(m_tmp + "/no_package");
+    gametest::clearPackageCaches();
+    for (const char* button : {"middleMenu2", "middleMenu1", "DownMenu19"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button)));
+        TestHost::advanceFrames(2);
+        EXPECT_EQ(running<MainCityLayer>(), city);
+        EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+        EXPECT_TRUE(city->refreshEnabled());
+    }
+    EXPECT_GT(TestHost::missingResources(), 0);
+    bool logged = false;
+    for (const auto& l : TestHost::logLines()) logged |= l.find("could not be read") != std::string::npos;
+    EXPECT_TRUE(logged);
+    eng::FileUtils::shared().setPackageRoot(gametest::packageDir());
+    eng::LogCapture::shared().clear();
+}
+
+TEST_F(MainCityTest, PlaceholdersLeaveAsThePagesTheyStandFor) {
+    auto restarts = [] {
+        int n = 0;
+        for (const auto& name : TestHost::notificationsPosted()) n += name == ScreenLayer::kTimerRestartNotification;
+        return n;
+    };
+    // Opens the page behind a button, lets `before` act while it is open, closes it; the
+    // notices posted by the close.
+    auto openAndClose = [&](const char* button, const std::function<void()>& before) {
+        eng::Node* b = TestHost::findByName(button);
+        EXPECT_TRUE(TestHost::tapNode(b));
+        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        EXPECT_EQ(pages.size(), 1u);
+        if (pages.size() != 1) return -1;
+        if (before) before();
+        const int n = restarts();
+        EXPECT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        TestHost::advanceFrames(1);
+        return restarts() - n;
+    };
+    MainCityLayer* city = open();
+    ASSERT_NE(city, nullptr);
+
+    // The development pages clear the first-layer flag on closing (the card inventory too:
+    // its own tests); the others leave it set.
+    struct FlagCase {
+        const char* button;
+        bool cleared;
+    } flags[] = {{"DownMenu3", true}, {"DownMenu4", true}, {"DownMenu7", true},
+                 {"middleMenu3", false}, {"DownMenu1", false}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.button);
+        EXPECT_EQ(openAndClose(f.button, [] { EXPECT_TRUE(global_bIsFirstLayerOpen); }), 1);
+        EXPECT_EQ(global_bIsFirstLayerOpen, !f.cleared);
+        global_bIsFirstLayerOpen = false;
+    }
+
+    // The scout tells the timer only after the guide's last step.
+    for (int step : {7, 8}) {
+        SCOPED_TRACE(step);
+        beginnerGuideFlag = step;
+        EXPECT_EQ(openAndClose("DownMenu8", nullptr), step > 7 ? 1 : 0);
+    }
+
+    // The lineup and tactics pages opened from a sub-page (iswinMatch 2) tell nobody and put
+    // the value back to 1.
+    for (const char* button : {"DownMenu1", "DownMenu2", "PlayerMenu2"}) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(openAndClose(button, [] { iswinMatch = 2; }), 0);
+        EXPECT_EQ(iswinMatch, 1);
+        EXPECT_EQ(openAndClose(button, nullptr), 1);
+        EXPECT_EQ(iswinMatch, 1);
+    }
 }
 
 TEST_F(MainCityTest, TheBackKeyOpensTheQuitBoxFromGuideStepSeven) {
@@ -303,26 +401,87 @@ TEST_F(MainCityTest, ChangeAccountGoesBackToTheChannelLogin) {
 }
 
 TEST_F(MainCityTest, MusicAndChatToggles) {
+    // As the login road leaves it: off. The city turns it on.
+    global_isMusicFlag = false;
     MainCityLayer* city = open();
-    (void)city;
+    ASSERT_NE(city, nullptr);
+    EXPECT_TRUE(global_isMusicFlag);
+    // The clicks are heard.
+    markSounds();
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu15")));
+    EXPECT_EQ(effectsSinceMark(), std::vector<std::string>{ScreenLayer::kClickSound});
+    EXPECT_FALSE(sprite("chatMenuSprite")->isVisible());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu15")));
+    EXPECT_TRUE(sprite("chatMenuSprite")->isVisible());
+
+    // The first press of the music button stops the music, after the click.
     markSounds();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu14")));
     EXPECT_FALSE(global_isMusicFlag);
     EXPECT_TRUE(sprite("MusicMenuOff")->isVisible());
     auto calls = soundsSinceMark();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].call, "playEffect");  // the click before the music stops
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call, "playEffect");
     EXPECT_EQ(calls[1].call, "stopBackgroundMusic");
     markSounds();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu14")));
     EXPECT_TRUE(global_isMusicFlag);
     EXPECT_FALSE(sprite("MusicMenuOff")->isVisible());
     EXPECT_TRUE(effectsSinceMark().empty());
+    ASSERT_FALSE(soundsSinceMark().empty());
+    EXPECT_EQ(soundsSinceMark().back().call, "playBackgroundMusic");
+}
 
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu15")));
-    EXPECT_FALSE(sprite("chatMenuSprite")->isVisible());
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu15")));
-    EXPECT_TRUE(sprite("chatMenuSprite")->isVisible());
+TEST_F(MainCityTest, TheAnnouncementLineKeepsComingBack) {
+    m_game->kit().scriptAlways("abo", standin::Reply::element("abo", {{"ul", "4"}}));
+    m_game->kit().scriptAlways("ggn", standin::Reply::line(OrderedJson::array(
+                                          {{{"c", "ggn"}, {"n", {{{"hl", "A"}, {"id", "B"}}, {{"hl", "C"}, {"id", "D"}}}}}})));
+    MainCityLayer::setAnnouncementDraw([] { return 0L; });
+    MainCityLayer* city = open();
+    ASSERT_NE(city, nullptr);
+    pageClosed();
+    eng::Node* label = TestHost::findByName("publicAnnouncementLabel");
+    auto x = [label] { return label->getPosition().x; };
+    // Past the first minute the fetched texts arrive...
+    ASSERT_TRUE(untilOnline(100));
+    TestHost::advanceFrames(1);
+    ASSERT_EQ(sentCount("ggn"), 1);
+    EXPECT_EQ(text("publicAnnouncementLabel"), "C:D");
+    // ...and the line, back on the right, scrolls a drawn one across the canvas again.
+    ASSERT_TRUE(untilOnline(140));
+    EXPECT_EQ(text("publicAnnouncementLabel"), "A:B");
+    EXPECT_GT(x(), 0);
+    EXPECT_LT(x(), 960);
+    const float was = x();
+    TestHost::advanceSeconds(1.0);
+    EXPECT_LT(x(), was) << "still moving to the left";
+    // The other ambient animations are still running.
+    for (const char* name : {"chatMenuSprite", "aroundMatchSprite", "dengSprite1", "leftLangSprite", "greenCarSprite"})
+        EXPECT_EQ(sprite(name)->numberOfRunningActions(), 1u) << name;
+    MainCityLayer::setAnnouncementDraw(nullptr);
+}
+
+TEST_F(MainCityTest, TheAnnouncementDrawIsSeededWithTheEngineClock) {
+    MainCityLayer* city = open();
+    std::string entries;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 10; ++i) {
+        entries += std::string(i ? "," : "") + R"({"hl":"h)" + std::to_string(i) + R"(","id":"x"})";
+        texts.push_back("h" + std::to_string(i) + ":x");
+    }
+    auto lines = eng::Array::create();
+    lines->addObject(eng::String::create(R"([{"c":"ggn","n":[)" + entries + "]}]"));
+    city->callSocketFinished(lines);
+    // Each draw takes the engine's wall-clock second as its seed, whatever the system clock
+    // says. The clock is set half a second off the whole, a tick before each draw.
+    for (int tick : {30, 60}) {
+        SCOPED_TRACE(tick);
+        ASSERT_TRUE(untilOnline(tick - 1));
+        eng::WallClock::set(2000000000.5 + tick * 1000);
+        ASSERT_TRUE(untilOnline(tick));
+        srand48(static_cast<long>(eng::WallClock::now()));
+        EXPECT_EQ(text("publicAnnouncementLabel"), texts[lrand48() % 10]);
+    }
 }
 
 TEST_F(MainCityTest, TheTimerRefreshesTheProfileOnlyAfterAPageClosed) {
@@ -348,6 +507,8 @@ TEST_F(MainCityTest, TheTimerRefreshesTheProfileOnlyAfterAPageClosed) {
     EXPECT_EQ(sentCount("abo"), 1);
     auto abo = gameRequests().front();
     EXPECT_EQ(abo.line, R"([{"k":"ml","c":"abo","ouk":"uk-7","uk":"uk-7","sin":"S1","ln":"L1"}])");
+    // The own key under "ouk" is no more logged than under "uk".
+    EXPECT_TRUE(eng::LogCapture::shared().contains(R"(sendstr==[{"k":"ml","c":"abo","ouk":"","uk":"","sin":"","ln":""}])"));
     EXPECT_EQ(text("userGoldCoinLabel"), "999");
     EXPECT_EQ(text("userLevelLabel"), "LV. 5");
     EXPECT_EQ(text("physicalLabel"), "77/100");
@@ -361,7 +522,7 @@ TEST_F(MainCityTest, TheTimerRefreshesTheProfileOnlyAfterAPageClosed) {
     pageClosed();
     TestHost::advanceSeconds(2.0);
     EXPECT_EQ(sentCount("abo"), 2);
-    while (zaixianTime < 200) TestHost::advanceFrames(1);
+    ASSERT_TRUE(untilOnline(200));
     EXPECT_EQ(sentCount("ggn"), 1);
     EXPECT_EQ(gameRequests().back().line,
               R"([{"k":"ml","c":"ggn","p":"4","b":"0","uk":"uk-7","sin":"S1","ln":"L1"}])");
@@ -374,12 +535,12 @@ TEST_F(MainCityTest, NoAnnouncementIsFetchedWhileAPageIsOpen) {
     m_game->kit().scriptAlways("ggn", standin::Reply::line(OrderedJson::array({{{"c", "ggn"}, {"n", OrderedJson::array()}}})));
     MainCityLayer* city = open();
     pageClosed();
-    while (zaixianTime < 99) TestHost::advanceFrames(1);
+    ASSERT_TRUE(untilOnline(99));
     city->StopTheTimeUpdate();
-    while (zaixianTime < 101) TestHost::advanceFrames(1);
+    ASSERT_TRUE(untilOnline(101));
     EXPECT_EQ(sentCount("ggn"), 0);
     pageClosed();
-    while (zaixianTime < 200) TestHost::advanceFrames(1);
+    ASSERT_TRUE(untilOnline(200));
     EXPECT_EQ(sentCount("ggn"), 1);
 }
 
@@ -492,7 +653,7 @@ TEST_F(MainCityTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
                                     m_world->clubOf(id)->roster[3].playerKey + "|" +
                                     m_world->clubOf(id)->roster[4].playerKey);
     m_world->postChat("k-other", "别家球队", "再见");
-    while (zaixianTime < 100) TestHost::advanceFrames(1);
+    ASSERT_TRUE(untilOnline(100));
     ASSERT_EQ(sentCount("ggn"), 1);
     EXPECT_EQ(text("publicAnnouncementLabel"), "C:D");
     EXPECT_EQ(city->announcements()->count(), 2u);
@@ -557,9 +718,7 @@ TEST_F(MainCityTest, TheTickFiresOneEffectAndScrollsAnAnnouncement) {
         R"([{"c":"ggn","n":[{"hl":"a","id":"1"},{"hl":"b","id":"2"},{"hl":"c","id":"3"}]}])"));
     city->callSocketFinished(lines);
     EXPECT_EQ(text("publicAnnouncementLabel"), "c:3");
-    auto until = [](int t) {
-        while (zaixianTime < t) TestHost::advanceFrames(1);
-    };
+    auto until = [](int t) { ASSERT_TRUE(untilOnline(t)); };
     until(16);
     EXPECT_EQ(sprite("AvartTXSprite1")->numberOfRunningActions(), 1u);
     until(30);

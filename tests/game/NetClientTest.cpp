@@ -1,6 +1,7 @@
 // The blocking client against a scripted loopback server: the bytes on the wire, the reply
 // lines, nested sends, failures, time-outs, the size cap, the log and the busy guard.
 #include "GameFixture.h"
+#include "LoginSystem/AccountProtocol.h"
 #include "MySocket.h"
 #include "NetTestServer.h"
 #include "ODSocket.h"
@@ -136,13 +137,13 @@ TEST_F(NetClientTest, AddressComesFromTheStoredSettingsWhenSending) {
     GameRequest("ml", "abo").send(&named);
     EXPECT_EQ(named.calls, 1);
 
-    // The port text is taken as a 16-bit number.
+    // A port text past 16 bits is no port: never wrapped onto the server's.
     settings.setStringForKey(kGameServerHostSetting, "127.0.0.1");
     settings.setStringForKey(kGameServerPortSetting, std::to_string(65536 + server.port()));
     Recorder wrapped;
     GameRequest("ml", "abo").send(&wrapped);
-    EXPECT_EQ(wrapped.calls, 1);
-    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(wrapped.calls, 0);
+    EXPECT_EQ(server.connections(), 1);
 
     // The account server: host and port settings, port "2209" and a loopback host by default.
     eng::Dictionary* d = AccountRequest("vn").dictionary();
@@ -162,10 +163,25 @@ TEST_F(NetClientTest, SetArrayReadsTheRequestDictionary) {
     d->setObject(eng::String::create("SomePage"), "class");
     Recorder r;
     MySocket::sharedDirector()->m_pDelegate = &r;
-    EXPECT_EQ(MySocket::sharedDirector()->setArray(d), 0);
+    MySocket::sharedDirector()->setArray(d);
     EXPECT_EQ(r.calls, 1);
     server.quiesce();
     EXPECT_EQ(server.received(), std::vector<std::string>{"[{\"c\":\"x\"}]\n"});
+}
+
+TEST_F(NetClientTest, APortThatIsNoSixteenBitNumberReachesNoServer) {
+    NetTestServer server(nettest::always("[{\"c\":\"ok\"}]\n"));
+    // The server's port plus 65536 once wrapped onto it.
+    for (const std::string& port : {std::to_string(server.port() + 65536), server.portText() + "x", std::string("-1")}) {
+        SCOPED_TRACE(port);
+        Recorder r;
+        MySocket::sharedDirector()->m_pDelegate = &r;
+        MySocket::sharedDirector()->setArray(makeRequestDictionary("[{\"c\":\"x\"}]", "127.0.0.1", port));
+        EXPECT_EQ(r.calls, 0);
+        EXPECT_TRUE(eng::LogCapture::shared().contains("socket: cannot connect to 127.0.0.1:0"));
+    }
+    server.quiesce();
+    EXPECT_TRUE(server.received().empty());
 }
 
 TEST_F(NetClientTest, ReplyIsSplitAtEveryLineEndAndEmptyLinesDropped) {
@@ -428,6 +444,39 @@ TEST_F(NetClientTest, LogNeverHoldsTheLoginValuesOrPasswords) {
     EXPECT_TRUE(has(R"(sendstr==[{"c":"l","u":"","p":"","ty":""}])"));
     EXPECT_TRUE(has("sendstr==(" + std::to_string(("uk=" + uk + " not json " + sin).size()) + " bytes, not JSON)"));
     EXPECT_TRUE(has("receiveStringLength=="));
+}
+
+TEST_F(NetClientTest, TheLogBlanksTheSessionsOwnSecretValuesUnderAnyKey) {
+    setLogin("UK-OWN-1", "SIN-5512", "90901");
+    global_LoginName = "360_1001";
+    global_strLoginID = "360_1001&x&TOKEN-77";
+    eng::UserDefault::shared().setStringForKey(kLoginDigestSetting, "0123456789abcdef");
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {"the profile refresh sends the own key as ouk", R"([{"k":"ml","c":"abo","ouk":"UK-OWN-1","uk":"UK-OWN-1"}])",
+         R"([{"k":"ml","c":"abo","ouk":"","uk":""}])"},
+        {"another club's key stays", R"([{"k":"ml","c":"gbbi","ouk":"UK-OTHER-2","uk":"UK-OWN-1"}])",
+         R"([{"k":"ml","c":"gbbi","ouk":"UK-OTHER-2","uk":""}])"},
+        {"inside a longer text", R"([{"k":"ml","c":"x","t":"key=UK-OWN-1;s=SIN-5512"}])", R"([{"k":"ml","c":"x","t":""}])"},
+        {"deep in lists and objects", R"([{"k":"ml","c":"x","a":[{"b":["SIN-5512",3]}],"ok":"kept"}])",
+         R"([{"k":"ml","c":"x","a":[{"b":["",3]}],"ok":"kept"}])"},
+        {"a number leaf", R"([{"k":"ml","c":"x","n":90901,"m":90902}])", R"([{"k":"ml","c":"x","n":"","m":90902}])"},
+        {"the channel account id", R"([{"k":"ml","c":"x","who":"360_1001"}])", R"([{"k":"ml","c":"x","who":""}])"},
+        {"the stored password digest", R"([{"k":"ml","c":"x","d":"0123456789abcdef"}])", R"([{"k":"ml","c":"x","d":""}])"},
+        {"the SDK's result and its token", R"([{"k":"ml","c":"x","r":"360_1001&x&TOKEN-77","t":"TOKEN-77"}])",
+         R"([{"k":"ml","c":"x","r":"","t":""}])"},
+        // A short part ("x") could be any value: not looked for.
+        {"a short part", R"([{"k":"ml","c":"x","a":"x"}])", R"([{"k":"ml","c":"x","a":"x"}])"},
+        {"a member name", R"([{"k":"ml","c":"x","UK-OWN-1":1}])", "(33 bytes, not shown)"},
+        {"an object line", R"({"k":"ml","c":"x","q":"SIN-5512"})", R"({"k":"ml","c":"x","q":""})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(redactRequestForLog(c.line), c.logged);
+    }
 }
 
 TEST_F(NetClientTest, RequestWhileBusyIsDroppedSilently) {

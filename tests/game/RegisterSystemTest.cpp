@@ -143,6 +143,27 @@ TEST_F(RegisterSystemTest, EveryEditRemembersTheAccountAndTheDigestAtOnce) {
     }
 }
 
+TEST_F(RegisterSystemTest, EachEditWritesTheStoredSettingsOnce) {
+    ASSERT_NE(open(), nullptr);
+    EditBox* account = box(RegisterSystem::kAccountTag);
+    ASSERT_TRUE(TestHost::tapNode(account));
+    ASSERT_TRUE(account->isEditing());
+    UserDefault& store = UserDefault::shared();
+    // A key typed, then one taken back: one write of the file each.
+    int before = store.flushCount();
+    EditBox::typeText("a");
+    EXPECT_EQ(store.flushCount() - before, 1);
+    before = store.flushCount();
+    EditBox::typeText("b");
+    EXPECT_EQ(store.flushCount() - before, 1);
+    before = store.flushCount();
+    ASSERT_TRUE(EditBox::deleteBackward());
+    EXPECT_EQ(store.flushCount() - before, 1);
+    EditBox::pressReturn();
+    EXPECT_EQ(stored(kLoginNameSetting), "a");
+    EXPECT_FALSE(store.hasUnflushedChanges());
+}
+
 TEST_F(RegisterSystemTest, AGoodFormRegistersAndOpensTheServerListWithTeamCreationAhead) {
     ifLogined = true;
     RegisterSystem* s = open();

@@ -139,29 +139,62 @@ TEST_F(ReplyHandlerTest, SharedFlagFormHandlesEachReplyOnTheResolversTick) {
     }
 }
 
-TEST_F(ReplyHandlerTest, WithoutAReplyTheResolverKeepsWaitingAndTheBusyIndicatorStays) {
-    TestScreen* s = addScreen();
-    serve("");  // the server closes without a word
-    s->reply.send(GameRequest("ml", "abo"));
-    eng::TestHost::advanceSeconds(3);
-    EXPECT_TRUE(s->reply.isResolverScheduled());
-    EXPECT_TRUE(s->busy);
-    EXPECT_FALSE(m_socketFlag);
-    EXPECT_TRUE(s->messages.empty());
+TEST_F(ReplyHandlerTest, AnExchangeWithNoReplyEndsTheWaitWithOneBusyMessage) {
+    for (auto form : {ReplyHandler::Form::SharedFlag, ReplyHandler::Form::OwnFlag, ReplyHandler::Form::Immediate}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        TestScreen* s = addScreen(form);
+        int told = 0;
+        s->reply.onNoReply([&told] { ++told; });
+        serve("");  // the server closes without a word
+        s->reply.send(GameRequest("ml", "abo"));
+        eng::TestHost::advanceFrames(6);
+        EXPECT_FALSE(s->reply.isResolverScheduled());
+        EXPECT_FALSE(s->busy);
+        EXPECT_FALSE(s->reply.replyPending());
+        EXPECT_FALSE(m_socketFlag);
+        EXPECT_EQ(s->messages, std::vector<std::string>{kNoticeBusyText});
+        EXPECT_EQ(told, 1);
+        eng::TestHost::advanceSeconds(1);
+        EXPECT_EQ(s->messages.size(), 1u) << "one message per exchange";
 
-    // The next request gets its answer.
-    serve("[{\"c\":\"abo\",\"p\":{\"x\":\"5\"}}]\r\n");
+        // The player tries again and gets the answer.
+        serve("[{\"c\":\"abo\",\"p\":{\"x\":\"5\"}}]\r\n");
+        s->reply.send(GameRequest("ml", "abo"));
+        eng::TestHost::advanceFrames(6);
+        EXPECT_EQ(s->handled, std::vector<std::string>{"abo x=5 n=-"});
+        EXPECT_FALSE(s->busy);
+        EXPECT_FALSE(s->reply.isResolverScheduled());
+        EXPECT_EQ(told, 1);
+    }
+}
+
+TEST_F(ReplyHandlerTest, OwnFlagLinesOfAnEarlierSendAreStillHandledAfterANoReply) {
+    TestScreen* s = addScreen(ReplyHandler::Form::OwnFlag);
+    serve("[{\"c\":\"abo\",\"p\":{\"x\":\"8\"}}]\r\n");
     s->reply.send(GameRequest("ml", "abo"));
+    serve("");
+    s->reply.send(GameRequest("ml", "ggn"));
     eng::TestHost::advanceFrames(6);
-    EXPECT_EQ(s->handled, std::vector<std::string>{"abo x=5 n=-"});
+    EXPECT_EQ(s->messages, std::vector<std::string>{kNoticeBusyText});
+    EXPECT_EQ(s->handled, std::vector<std::string>{"abo x=8 n=-"});
     EXPECT_FALSE(s->busy);
     EXPECT_FALSE(s->reply.isResolverScheduled());
 }
 
+TEST_F(ReplyHandlerTest, AScreenMayShowNoMessageForNoReply) {
+    TestScreen* s = addScreen();
+    s->reply.noReplyText(std::string());
+    serve("");
+    s->reply.send(GameRequest("ml", "abo"));
+    eng::TestHost::advanceFrames(6);
+    EXPECT_FALSE(s->busy);
+    EXPECT_FALSE(s->reply.isResolverScheduled());
+    EXPECT_TRUE(s->messages.empty());
+}
+
 TEST_F(ReplyHandlerTest, SharedFlagRaisedForAnotherScreenIsLeftToIt) {
     TestScreen* waiting = addScreen();
-    serve("");
-    waiting->reply.send(GameRequest("ml", "abo"));  // no answer: it polls on
+    waiting->reply.sent();  // its request never went out: it polls on, holding nothing
     TestScreen* asking = addScreen();
     serve("[{\"c\":\"abo\",\"p\":{\"x\":\"6\"}}]\r\n");
     asking->reply.send(GameRequest("ml", "abo"));
@@ -169,6 +202,7 @@ TEST_F(ReplyHandlerTest, SharedFlagRaisedForAnotherScreenIsLeftToIt) {
     EXPECT_EQ(asking->handled, std::vector<std::string>{"abo x=6 n=-"});
     EXPECT_TRUE(waiting->handled.empty());
     EXPECT_TRUE(waiting->reply.isResolverScheduled());
+    EXPECT_TRUE(waiting->messages.empty());
     EXPECT_FALSE(m_socketFlag);
 }
 

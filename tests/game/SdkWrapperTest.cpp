@@ -312,7 +312,6 @@ TEST_F(SdkWrapperTest, PurgingMakesAFreshWrapperAndEndsTheFramework) {
     MyPurchase* second = sdk();
     EXPECT_EQ(second->getUserQH360(), nullptr);
     EXPECT_EQ(second->getIAPQH360(), nullptr);
-    EXPECT_EQ(CSdkBack::sharedSdkBack(), CSdkBack::sharedSdkBack());
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(TextTest, LogoCutGivesTheThreePairsLessOne) {
         {"1", {"-1", "-1", "0"}},
         {"", {"-1", "-1", "-1"}},
         {"123456789", {"11", "33", "55"}},
+        {"011x05", {"0", "-1", "4"}},  // a pair that is no number counts as 00
     };
     for (const Case& c : cases) {
         std::vector<eng::String*> out;
@@ -186,7 +187,3 @@ TEST_F(TextTest, Base64RoundTripsAndStopsAtPaddingOrForeignCharacters) {
     for (const Stop& s : stops) EXPECT_EQ(koParseData(s.text), s.plain) << s.text;
 }
 
-TEST_F(TextTest, ServerTextsPassThrough) {
-    EXPECT_EQ(setSevers("127.0.0.1:9001"), "127.0.0.1:9001");
-    EXPECT_EQ(setSeverUdp(""), "");
-}

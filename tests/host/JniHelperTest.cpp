@@ -89,9 +89,10 @@ TEST(JniTextConversion, BrokenUtf8BecomesReplacementCharacters) {
         {"invalid lead byte", "\xFF", R},
         {"truncated at the end", "\xE4\xB8", R},
         {"truncated before ascii", "\xE4" "a", R + u"a"},
-        {"overlong slash", "\xC0\xAF", R},
-        {"encoded surrogate", "\xED\xA0\x80", R},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R},
+        // One per maximal subpart: these never start a well-formed sequence past their first byte.
+        {"overlong slash", "\xC0\xAF", R + R},
+        {"encoded surrogate", "\xED\xA0\x80", R + R + R},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

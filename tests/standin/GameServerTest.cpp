@@ -525,3 +525,136 @@ TEST_F(GameServerTest, TheAnnouncementsStandBesideTheCommand) {
     // Both are session commands: another club's key is refused.
     EXPECT_EQ(send(request("ggn", {{"p", "4"}, {"b", "0"}}, "not-bobs", b.sin, b.ln)), kRestart);
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The card bag
+
+class CardBagTest : public GameServerTest {
+protected:
+    Json call(const std::string& command, std::vector<std::pair<std::string, Json>> own = {}) {
+        return sendJson(request(command, std::move(own), ukB, b.sin, b.ln));
+    }
+    std::vector<std::string> bagIds(int type) {
+        std::vector<std::string> out;
+        const World::Club club = *world.clubOf(bob);
+        for (const auto& c : club.bag)
+            if (world.card(c.cardKey)->type == type) out.push_back(c.id);
+        return out;
+    }
+    // "<c><m>" of a failure line, e.g. "uprf3".
+    static std::string failed(const Json& line) {
+        if (!line.is_array() || line.empty() || !line[0].is_object()) return "";
+        const Json m = line[0].value("p", Json::object()).value("m", Json());
+        return line[0].value("c", "") + (m.is_string() ? m.get<std::string>() : m.dump());
+    }
+};
+
+}  // namespace
+
+TEST_F(CardBagTest, TheListShowsTheBagAndFollowsEveryChange) {
+    Json line = call("upp", {{"dy", ""}, {"zy", ""}, {"sc", ""}, {"lx", "0"}});
+    ASSERT_TRUE(line.is_array() && line.size() == 1) << line;
+    EXPECT_EQ(line[0].value("c", ""), "upp");
+    const Json& n = line[0]["n"];
+    const auto club = *world.clubOf(bob);
+    ASSERT_EQ(n.size(), club.bag.size());
+    ASSERT_GE(club.bag.size(), 7u);
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::string> keys;
+        for (auto it = n[i].begin(); it != n[i].end(); ++it) {
+            keys.push_back(it.key());
+            EXPECT_TRUE(it.value().is_string());
+        }
+        EXPECT_EQ(keys, (std::vector<std::string>{"pk", "id", "dj", "jg", "zdl", "ys", "c"}));
+        EXPECT_EQ(n[i].value("id", ""), club.bag[i].id);
+        EXPECT_EQ(n[i].value("c", ""), "1");
+        auto card = *world.card(club.bag[i].cardKey);
+        EXPECT_EQ(toInt(n[i]["jg"]), card.price);
+        if (card.type == 1) {
+            EXPECT_EQ(toInt(n[i]["ys"]), card.stars);
+        }
+        // No card of a player who is already on the roster.
+        for (const auto& r : club.roster) EXPECT_NE(card.playerKey, r.playerKey);
+    }
+
+    // Used: off the list and onto the bench.
+    const std::string used = bagIds(1).front();
+    Json upr = call("upr", {{"w", "0"}, {"d", ""}, {"id", used}});
+    ASSERT_EQ(upr[0].value("c", ""), "upr") << upr;
+    EXPECT_EQ(upr[0]["p"].value("bk", ""), world.clubOf(bob)->roster.back().playerKey);
+    // Sold: off the list, its price in silver.
+    const std::string sold = bagIds(2).front();
+    const int silver = world.clubOf(bob)->silver;
+    Json sep = call("sep", {{"rk", sold}});
+    ASSERT_EQ(sep[0].value("c", ""), "sep") << sep;
+    EXPECT_EQ(sep[0]["p"].value("isbs", ""), "0");
+    EXPECT_EQ(world.clubOf(bob)->silver, silver + world.card("dj0001")->price);
+    Json again = call("upp");
+    std::set<std::string> ids;
+    for (const auto& e : again[0]["n"]) ids.insert(e.value("id", ""));
+    EXPECT_EQ(ids.size(), club.bag.size() - 2);
+    EXPECT_FALSE(ids.count(used));
+    EXPECT_FALSE(ids.count(sold));
+    // The refresh shows the bench and the silver.
+    Json abo = call("abo", {{"ouk", ukB}});
+    EXPECT_EQ(toInt(abo[0]["p"]["ug"]), silver + world.card("dj0001")->price);
+}
+
+TEST_F(CardBagTest, UseRefusals) {
+    EXPECT_EQ(failed(call("upr", {{"id", "999"}})), "uprf3");
+    EXPECT_EQ(failed(call("upr", {{"id", bagIds(2).front()}})), "uprf4");
+    const std::string twin = world.giveCard(bob, world.clubOf(bob)->roster[0].cardKey);
+    EXPECT_EQ(failed(call("upr", {{"id", twin}})), "uprf7");
+    world.editClub(bob, [](World::Club& c) { c.benchSeats = static_cast<int>(c.roster.size()) - 5; });
+    EXPECT_EQ(failed(call("upr", {{"id", bagIds(1).front()}})), "uprf6");
+    EXPECT_EQ(world.clubOf(bob)->roster.size(), World::Club::kStarters + static_cast<std::size_t>(world.clubOf(bob)->benchSeats));
+}
+
+TEST_F(CardBagTest, ASaleIsAllOrNothing) {
+    const auto ids = bagIds(1);
+    const auto before = *world.clubOf(bob);
+    for (const std::string& rk : {ids[0] + "|999", ids[0] + "|" + ids[0], std::string(), std::string("|"),
+                                  ids[0] + "|" + ids[1] + "|" + ids[2] + "|" + ids[3] + "|" + ids[4] + "|" + ids[5] +
+                                      "|" + ids[6] + "|" + bagIds(2)[0] + "|" + bagIds(2)[1] + "|" + ids[7] + "|" + ids[0]}) {
+        SCOPED_TRACE(rk);
+        EXPECT_EQ(failed(call("sep", {{"rk", rk}})), "sepf2");
+        EXPECT_EQ(world.clubOf(bob)->bag.size(), before.bag.size());
+        EXPECT_EQ(world.clubOf(bob)->silver, before.silver);
+    }
+    Json ok = call("sep", {{"rk", ids[0] + "|" + ids[1]}});
+    EXPECT_EQ(ok[0].value("c", ""), "sep") << ok;
+    EXPECT_EQ(world.clubOf(bob)->bag.size(), before.bag.size() - 2);
+}
+
+TEST_F(CardBagTest, BenchSeatsCostGoldUntilNoneIsLeft) {
+    world.editClub(bob, [](World::Club& c) {
+        c.gold = 200;
+        c.benchSeats = 3;
+        c.lockedSeats = 2;
+    });
+    const auto prices = world.tuning().seatPrices;
+    Json bought = call("abv");
+    ASSERT_EQ(bought[0].value("c", ""), "abv") << bought;
+    EXPECT_EQ(bought[0]["p"], Json::parse(R"({"ubv":"4","ubvc":"1"})"));
+    EXPECT_EQ(world.clubOf(bob)->gold, 200 - prices.at(4));
+    world.editClub(bob, [](World::Club& c) { c.gold = 0; });
+    EXPECT_EQ(failed(call("abv")), "abvf3");
+    world.editClub(bob, [](World::Club& c) {
+        c.gold = 100000;
+        c.lockedSeats = 0;
+    });
+    EXPECT_EQ(failed(call("abv")), "abvf4");
+    EXPECT_EQ(world.clubOf(bob)->benchSeats, 4);
+}
+
+TEST_F(CardBagTest, TheTutorialStepOnlyMovesOn) {
+    world.editClub(bob, [](World::Club& c) { c.tutorialStep = 3; });
+    EXPECT_EQ(call("nwm", {{"nh", "4"}})[0]["p"], Json::parse(R"({"nh":"4"})"));
+    EXPECT_EQ(call("nwm", {{"nh", "2"}})[0]["p"], Json::parse(R"({"nh":"4"})"));
+    for (const char* bad : {"", "x", "-1", "0", "21", "4a", "99999999999"}) EXPECT_EQ(failed(call("nwm", {{"nh", bad}})), "nwmf2") << bad;
+    EXPECT_EQ(world.clubOf(bob)->tutorialStep, 4);
+    EXPECT_EQ(toInt(profileOf(sendJson(zh("bob", b)))["unt"]), 4);
+}

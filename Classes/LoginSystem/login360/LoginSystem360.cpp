@@ -28,6 +28,7 @@ LoginSystem360::LoginSystem360() {
     addMenuSelector("ServerSelectAction", ENG_MENU(LoginSystem360::ServerSelectAction));
 
     const AccountReplyTexts& texts = kChannelLoginTexts;
+    m_reply.noReplyText(texts.versionBusy);
     // "tonly" is not this screen's notice: it is ignored like any unknown line.
     expectAccountReplies(m_reply, texts);
     expectVersionReplies(m_reply, texts, [this](int verdict) {
@@ -41,7 +42,7 @@ LoginSystem360::LoginSystem360() {
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv",
                 [this](Ref*, Dictionary* line) {
-                    applyServerList(replyList(line), m_loginDigest);
+                    if (applyServerList(replyList(line), m_loginDigest)) m_loginSent = false;
                     if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
                 })
         .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
@@ -81,21 +82,36 @@ void LoginSystem360::OnTimerCheck360Login(float) {
     }
     m_bIfHaveLogin = false;
     unschedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login));
+    m_loginSent = true;
     sendChannelLogin(channelLoginRequest(items[0], items[2]));
     afterSend();
+}
+
+void LoginSystem360::waitForSdkLoginAgain() {
+    // No server list came back: there is no session to enter with. The login button asks the
+    // SDK again and this timer takes its next result.
+    eng::log("login: the channel login did not complete; waiting for a new SDK login");
+    m_loginSent = false;
+    m_bIfHaveLogin = true;
+    global_strLoginID.clear();
+    schedule(ENG_SCHEDULE(LoginSystem360::OnTimerCheck360Login), kSdkPollSeconds);
 }
 
 void LoginSystem360::ResolveTheSocketAction(float) {
     // Once per send: the exchange has ended by the first tick.
     unschedule(ENG_SCHEDULE(LoginSystem360::ResolveTheSocketAction));
-    if (!m_socketFlag || m_reply.storedLines().empty()) {
-        // No reply (the server could not be reached or said nothing): nothing else would take
-        // the busy indicator down.
+    // Keeps the screen while a handler replaces the scene.
+    RefGuard self(this);
+    if (m_reply.replyPending()) {
+        // Lines, or an exchange that ended with none (the handler shows the busy text).
+        m_reply.resolve();
+    } else {
+        // The request was never sent (the client was busy): nothing else would take the busy
+        // indicator down.
         eng::log("login: no reply to handle");
         m_ui.stopBusy();
-        return;
     }
-    m_reply.resolve();
+    if (m_loginSent) waitForSdkLoginAgain();
 }
 
 void LoginSystem360::LoginMenuAction(Ref*) {

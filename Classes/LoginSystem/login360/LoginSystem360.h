@@ -44,9 +44,13 @@ protected:
 private:
     // What follows every send: the busy indicator (unless shown) and one resolver tick.
     void afterSend();
+    // The channel login got no reply, was refused or named no servers.
+    void waitForSdkLoginAgain();
 
     // A verdict 0 came in this screen's life: the SDK login was started.
     bool m_versionPassed = false;
+    // "l" is out and its reply has not yet named the servers.
+    bool m_loginSent = false;
     eng::LabelTTF* m_pServerLabel = nullptr;
     eng::MenuItem* m_pZhuxiaoMenu = nullptr;
     eng::MenuItem* m_pServerMenu = nullptr;

@@ -25,6 +25,7 @@ LoginSystemBR::LoginSystemBR() {
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystemBR::LoginMenuAction));
 
     const AccountReplyTexts& texts = kRizUzevLoginTexts;
+    m_reply.noReplyText(texts.versionBusy);
     expectAccountReplies(m_reply, texts);
     expectVersionReplies(m_reply, texts, [this](int verdict) {
         if (verdict == 0) {

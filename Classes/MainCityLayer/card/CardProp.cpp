@@ -105,7 +105,10 @@ void CCardProp::setUpReplies() {
                        endSeatExchange();
                    })
         .expectDictionary("nwm", [](Dictionary* p, Dictionary*) { beginnerGuideFlag = cardInt(p->valueForKey("nh")->getString()); })
-        .failureTexts("nwmf", {{2, "  网络繁忙,请您重试...  "}});
+        .failureTexts("nwmf", {{2, "  网络繁忙,请您重试...  "}})
+        // No reply: the busy text, and the indicator and the seat exchange end.
+        .noReplyText(busy)
+        .onNoReply([this] { endSeatExchange(); });
 }
 
 void CCardProp::onLayoutLoaded() {
@@ -157,8 +160,10 @@ void CCardProp::sendCardList() {
 
 void CCardProp::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
+void CCardProp::callSocketNoReply() { m_reply.callSocketNoReply(); }
+
 void CCardProp::resolveReplies(float) {
-    if (!m_reply.flagRaised()) return;
+    if (!m_reply.replyPending()) return;
     RefGuard self(this);
     m_reply.resolve();
     m_listBusy = false;

@@ -72,6 +72,7 @@ public:
     void playerbutton(eng::Ref* sender);
 
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     // The reply handler (every 0.1 s while scheduled).
     void resolveReplies(float dt);
     // CCardPropSubDelegate.

@@ -72,7 +72,9 @@ CCardPropSub::CCardPropSub()
                                 "  您的账号已在别的地点登陆! "));
     m_reply.expectDictionary("upr", [this](Dictionary* p, Dictionary*) { onUsed(p); })
         .failureTexts("uprf", {{1, kUprTexts[0]}, {2, kUprTexts[0]}, {3, kUprTexts[1]}, {4, kUprTexts[2]},
-                               {5, kUprTexts[3]}, {6, kBuyBench}, {7, kUprTexts[4]}});
+                               {5, kUprTexts[3]}, {6, kBuyBench}, {7, kUprTexts[4]}})
+        // No reply: the page is told as of a busy server, and its box gives the buttons back.
+        .noReplyText(kUprTexts[0]);
 }
 
 CCardPropSub::~CCardPropSub() { releaseSocketDelegate(this); }
@@ -247,8 +249,10 @@ void CCardPropSub::tcpCardProp() {
 
 void CCardPropSub::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
+void CCardPropSub::callSocketNoReply() { m_reply.callSocketNoReply(); }
+
 void CCardPropSub::resolveUse(float) {
-    if (!m_reply.flagRaised()) return;
+    if (!m_reply.replyPending()) return;
     // The page may release this tile from inside a handler: keep it until the end.
     RefGuard self(this);
     m_reply.resolve();

@@ -81,6 +81,7 @@ public:
     void useButton(eng::Ref* sender);
     void tcpCardProp();
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     // The 1.0 s reply handler.
     void resolveUse(float dt);
 

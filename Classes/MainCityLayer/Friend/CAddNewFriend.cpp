@@ -1,0 +1,116 @@
+#include "MainCityLayer/Friend/CAddNewFriend.h"
+#include "PlayerState.h"
+#include "RequestEnvelope.h"
+
+using namespace eng;
+
+CAddNewFriend* CAddNewFriend::create() { return createNode<CAddNewFriend>(); }
+
+CAddNewFriend* CAddNewFriend::ShowAddNewFriendPage() {
+    return showScreen<CAddNewFriend, CAddNewFriendLayerLoader>("AddNewFriend", kLayoutFile);
+}
+
+CAddNewFriend::CAddNewFriend()
+    : ScreenLayer(ScreenKind::Page), m_ui(this, kMessageZ, false, &m_busy), m_reply(this, &m_ui, ReplyHandler::Form::OwnFlag) {
+    setPostsTimerRestart(false);
+    addMember("inputBox", m_pInputBox);
+    addMember("nickName", m_pNickName);
+    addMember("nickLabel", m_pNickLabel);
+    addMember("testChildSprite", m_pTestChildSprite);
+    addMenuSelector("magnifying", ENG_MENU(CAddNewFriend::magnifying));
+    addMenuSelector("back", ENG_MENU(CAddNewFriend::back));
+    friendsheet::take();
+
+    m_reply.expectDictionary("qubn", [this](Dictionary* p, Dictionary*) { showResult(p); })
+        .failureTexts("qubnf", {{2, " 网络繁忙,请您重试... "},
+                                {3, " 您要添加的好友不存在! "},
+                                {4, " 您的好友数量已经到达上限! "},
+                                {5, " 添加的好友已经在好友列表中!"},
+                                {6, " 不能添加自己为好友! "}})
+        .notices(friendNotices());
+}
+
+// The sheet goes back only with the popup itself: the friend list under it keeps using it.
+CAddNewFriend::~CAddNewFriend() { friendsheet::giveBack(); }
+
+void CAddNewFriend::onLayoutLoaded() {
+    const Size size = m_pInputBox ? m_pInputBox->getContentSize() : Size(300, 50);
+    EditBox* box = EditBox::create(size, Scale9Sprite::createWithSpriteFrameName(kBoxFrame));
+    box->setText("");
+    box->setMaxLength(kMaxNameChars);
+    box->setReturnType(KeyboardReturnType::Done);
+    box->setFontColor(Color3B(0, 0, 0));
+    box->setFont("Helvetica", 22);
+    if (m_pInputBox) box->setPosition(m_pInputBox->getPosition());
+    box->setTouchPriority(kTouchPriority);
+    box->setPlaceHolder("请输入对方昵称 ");
+    box->setTag(kNameBoxTag);
+    box->setDelegate(this);
+    addChild(box);
+
+    if (m_pTestChildSprite) m_pTestChildSprite->setVisible(false);
+    if (m_pNickName && m_pInputBox) {
+        m_pNickName->setString(global_UserName);
+        const Point at = m_pInputBox->getPosition();
+        m_pNickName->setPosition(Point(at.x - m_pInputBox->getContentSize().width / 2 - 10, at.y));
+        if (m_pNickLabel)
+            m_pNickLabel->setPosition(Point(m_pNickName->getPositionX() - m_pNickName->getContentSize().width,
+                                            m_pNickName->getPositionY()));
+    }
+}
+
+EditBox* CAddNewFriend::nameBox() const { return dynamic_cast<EditBox*>(getChildByTag(kNameBoxTag)); }
+CFriendSub* CAddNewFriend::resultTile() const { return dynamic_cast<CFriendSub*>(getChildByTag(kResultTag)); }
+
+void CAddNewFriend::magnifying(Ref*) {
+    if (!m_busy) {
+        EditBox* box = nameBox();
+        const std::string name = box ? box->getText() : std::string();
+        if (name.empty()) {
+            MyMessageBox* msg = MyMessageBox::ShowMyMessageBox();
+            if (msg) {
+                msg->initWithMessageStringAndKindOfFlag(1, kEmptyNameText);
+                addChild(msg);
+            }
+        } else {
+            m_busy = true;
+            m_reply.send(GameRequest("ml", "qubn").userKeyHere().add("un", name));
+            return;
+        }
+    }
+    // Nothing sent: the reply handler still polls until a reply is ready.
+    m_reply.sent();
+}
+
+void CAddNewFriend::showResult(Dictionary* record) {
+    if (Node* old = getChildByTag(kResultTag)) old->removeFromParentAndCleanup(true);
+    CFriendSub* tile = CFriendSub::ShowFriendSubPage();
+    if (!tile) return;
+    tile->initAddFriendInfo(record);
+    tile->m_pDelegate = this;
+    if (m_pTestChildSprite) tile->setPosition(m_pTestChildSprite->getPosition());
+    tile->setTag(kResultTag);
+    addChild(tile);
+}
+
+void CAddNewFriend::callSubAddFriendFinished() {
+    MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
+    if (!box) return;
+    box->initWithMessageStringAndKindOfFlag(1, kAddedText);
+    box->m_pDelegate = this;
+    box->changeDelegateFlag(1);
+    addChild(box, kMessageZ);
+}
+
+void CAddNewFriend::callMessageBox(const std::string& text) { m_ui.showMessage(text); }
+
+void CAddNewFriend::afterFinishMessageBox() {
+    RefGuard self(this);
+    if (m_pDelegate) m_pDelegate->callAddFriendFinished();
+    global_bIsSecondLayerOpen = false;
+    removeScreen();
+}
+
+void CAddNewFriend::back(Ref*) { removeScreen(); }
+
+void CAddNewFriend::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }

@@ -1,0 +1,26 @@
+#include "MainCityLayer/Friend/FriendShared.h"
+#include "Sprite.h"
+
+namespace friendsheet {
+
+namespace {
+int g_users = 0;
+}
+
+void take() {
+    if (g_users++ == 0 || !eng::SpriteFrameCache::shared().isSheetLoaded(kSheet))
+        eng::SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
+}
+
+void giveBack() {
+    if (g_users <= 0) return;
+    if (--g_users == 0) eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(kSheet);
+}
+
+int users() { return g_users; }
+
+}  // namespace friendsheet
+
+ReplyNotices friendNotices() {
+    return noticesWith("网络繁忙,请重试!", " 服务器已重新启动,即将退到登录界面,本次通信失败! ", " 您的账号已在别的地点登陆! ");
+}
