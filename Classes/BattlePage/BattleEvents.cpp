@@ -346,7 +346,7 @@ void CBattlePage::setInfo() {
         loadSide(false, payloadText("q" + word), q == 1);
     } else if (awayZhandouli) {
         // An NPC team keeps its first five; its power fades by its drain each quarter.
-        const float power = static_cast<float>(pbp::leadingInt(pbp::parseLineUp(payloadText("qone")).power));
+        const float power = static_cast<float>(pbp::readNumber(pbp::parseLineUp(payloadText("qone")).power));
         const float d = m_awayRoster.empty() ? 0.0f : m_awayRoster.front().drain;
         const float n = static_cast<float>(q - 1);
         awayZhandouli->setString(std::to_string(static_cast<int>(power * (100.0f - n * d) / 100.0f)));

@@ -150,7 +150,7 @@ void CBattlePage::initInfo(Dictionary* matchInfo, const std::string& opponentKey
     m_opponentKey = opponentKey;
     // A court outside 1-4 shows the first.
     auto* scene = m_matchInfo ? dynamic_cast<String*>(m_matchInfo->objectForKey("scene")) : nullptr;
-    int court = scene ? pbp::leadingInt(scene->getString()) : 1;
+    int court = scene ? pbp::readNumber(scene->getString()) : 1;
     if (court < 1 || court > 4) court = 1;
     if (background) {
         if (SpriteFrame* f = SpriteFrame::create(kCourts[court - 1], Rect(0, 0, 960, 640))) {

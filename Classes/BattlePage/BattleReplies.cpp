@@ -73,7 +73,9 @@ std::string text(Dictionary* d, const char* key) {
 }  // namespace
 
 void CBattlePage::setupReplies() {
-    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").notices(noticesWith(
+    // No reply at all would leave the player on a court with nothing to replay: the box that
+    // closes the page.
+    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(kNoReplyText).notices(noticesWith(
         "  网络连接超时，退出战斗界面？ ", " 服务器已重新启动,即将退到登录界面,本次通信失败，退出战斗界面？ ",
         " 您的账号已在别的地点登陆，退出战斗界面？ "));
     for (const char* c : {"tms", "pms", "sms", "ttms"}) {
@@ -93,8 +95,8 @@ void CBattlePage::setupReplies() {
         const std::string df = text(p, "df");
         const std::size_t dash = df.find('-');
         if (dash != std::string::npos && dash > 0) {
-            m_homeScore = pbp::leadingInt(df.substr(0, dash));
-            m_awayScore = pbp::leadingInt(df.substr(dash + 1));
+            m_homeScore = pbp::readNumber(df.substr(0, dash));
+            m_awayScore = pbp::readNumber(df.substr(dash + 1));
         }
         placeQuarterFromReply(p);
     });
@@ -128,13 +130,6 @@ void CBattlePage::sendMatchRequest(const GameRequest& request, float interval) {
     m_bRequestOut = true;
     m_reply.interval(interval);
     m_reply.send(request);
-    m_bRequestOut = m_bReplyWaiting;
-    if (!m_bReplyWaiting) {
-        // No reply at all: nothing will ever come for this exchange.
-        m_ui.stopBusy();
-        unschedule("setResolve");
-        showBox(kNoReplyText, true);
-    }
 }
 
 void CBattlePage::tcpBattlePage() {

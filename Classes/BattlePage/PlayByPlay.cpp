@@ -1,5 +1,7 @@
 #include "BattlePage/PlayByPlay.h"
 
+#include "Containers.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -42,17 +44,7 @@ int player(const std::string& text) {
 
 }  // namespace
 
-int leadingInt(const std::string& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > 2147483647LL) return negative ? -2147483647 : 2147483647;
-    }
-    return static_cast<int>(negative ? -v : v);
-}
+int readNumber(const std::string& text) { return eng::readInt(text).value_or(0); }
 
 std::vector<Report> parseEvents(const std::string& br) {
     std::vector<Report> out;
@@ -165,9 +157,9 @@ PlayerFields parsePlayer(const std::string& text) {
     PlayerFields p;
     std::vector<std::string> f = split(text, '|', 9);
     if (f.size() > 0) p.key = f[0];
-    if (f.size() > 2) p.drain = leadingInt(f[2]);
-    if (f.size() > 3) p.recovery = leadingInt(f[3]);
-    if (f.size() > 5) p.quality = leadingInt(f[5]);
+    if (f.size() > 2) p.drain = readNumber(f[2]);
+    if (f.size() > 3) p.recovery = readNumber(f[3]);
+    if (f.size() > 5) p.quality = readNumber(f[5]);
     return p;
 }
 

@@ -76,7 +76,7 @@ struct PlayerFields {
 };
 PlayerFields parsePlayer(const std::string& text);
 
-// Leading decimal integer of a text (0 when there is none), bounded to the int range.
-int leadingInt(const std::string& text);
+// A whole number from the server's text, read the client's one strict way; 0 when it is none.
+int readNumber(const std::string& text);
 
 }  // namespace pbp

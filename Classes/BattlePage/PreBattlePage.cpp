@@ -111,11 +111,12 @@ void CPreBattlePage::tcpPreBattle(float) {
     GameRequest r("ml", "grts");
     r.add("ty", m_typeText).add("nk", m_opponentKey);
     r.send(this);
-    // No reply at all would leave the loading screen up for good: offer the way out.
-    if (!m_bReplyWaiting) {
-        m_bSucceeded = false;
-        showFailure(kBusyText);
-    }
+}
+
+// No reply at all would leave the loading screen up for good: the box that closes it.
+void CPreBattlePage::callSocketNoReply() {
+    m_bSucceeded = false;
+    showFailure(kBusyText);
 }
 
 void CPreBattlePage::callSocketFinished(Array* lines) {
@@ -193,7 +194,7 @@ void CPreBattlePage::loadingRes(float) {
     unschedule(ENG_SCHEDULE(CPreBattlePage::loadingRes));
     const std::string quk = text(m_payload, "quk");
     int scene = 0;
-    if (quk.compare(0, 3, "npc") == 0) scene = pbp::leadingInt(lookup("zq_npc", "npc_scene", quk));
+    if (quk.compare(0, 3, "npc") == 0) scene = pbp::readNumber(lookup("zq_npc", "npc_scene", quk));
     else scene = static_cast<int>(3 * drand48() + 1);
     // A scene outside 1-4 (or an NPC team without its row) plays on the first court.
     if (scene < 1 || scene > 4) scene = 1;

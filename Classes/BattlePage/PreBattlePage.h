@@ -31,6 +31,7 @@ public:
     void initInfo(int battleType, const std::string& opponentKey, const std::string& typeText);
     void onExit() override;
     void callSocketFinished(eng::Array* lines) override;
+    void callSocketNoReply() override;
     void afterFinishMessageBox() override;
     // 1 to n, drawn from the generator reseeded with the current second.
     static int RandNum(int n);
