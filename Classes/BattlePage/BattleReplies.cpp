@@ -70,6 +70,11 @@ std::string text(Dictionary* d, const char* key) {
     return s ? s->getString() : std::string();
 }
 
+// The match command's own boxes: a failure leaves no replay to watch and the page has no
+// button that leaves without a result, so every box of the match command closes the page on
+// OK; the quarter report's stays plain (the skip button still ends the match).
+bool closesPage(const FailureBox& b) { return b.closes || std::string(b.failure) != "qmrf"; }
+
 }  // namespace
 
 void CBattlePage::setupReplies() {
@@ -105,7 +110,7 @@ void CBattlePage::setupReplies() {
         m_reply.onFailure(name, [this, name](int number, Dictionary*) {
             for (const FailureBox& b : kFailureBoxes)
                 if (name == b.failure && number == b.number) {
-                    showBox(b.text, b.closes, b.defaultDepth);
+                    showBox(b.text, closesPage(b), b.defaultDepth);
                     return;
                 }
             // A number that has no box: the match command leaves no replay to watch, so the

@@ -36,7 +36,7 @@ protected:
     std::vector<CBattlePage*> m_pages;
 };
 
-TEST_F(BattleRepliesTest, FailuresAndNoticesShowTheirBoxesAndOnlyTheClosingOnesLeave) {
+TEST_F(BattleRepliesTest, FailuresAndNoticesShowTheirBoxesWhoseOkLeavesWithoutAResult) {
     struct Case {
         int type;
         std::string reply;  // the match command's reply line
@@ -46,13 +46,13 @@ TEST_F(BattleRepliesTest, FailuresAndNoticesShowTheirBoxesAndOnlyTheClosingOnesL
     };
     auto f = [](const char* c, int m) { return std::string("[{\"c\":\"") + c + "\",\"p\":{\"m\":\"" + std::to_string(m) + "\"}}]"; };
     const std::vector<Case> cases = {
-        {13, f("tmsf", 1), "  网络繁忙,请您重试... ", false, 18},
-        {13, f("tmsf", 3), "  关卡错误! ", false, 18},
-        {13, f("tmsf", 4), "  您的训练次数不足!  ", false, 18},
-        {13, f("tmsf", 5), "  您的球队体力不足! ", false, 0},
-        {13, f("tmsf", 9), "  道具数量超限! ", false, 18},
-        {15, f("smsf", 2), " 网络繁忙,请您重试... ", false, 18},
-        {15, f("smsf", 8), " 此关卡已经挑战过! ", false, 18},
+        {13, f("tmsf", 1), "  网络繁忙,请您重试... ", true, 18},
+        {13, f("tmsf", 3), "  关卡错误! ", true, 18},
+        {13, f("tmsf", 4), "  您的训练次数不足!  ", true, 18},
+        {13, f("tmsf", 5), "  您的球队体力不足! ", true, 0},
+        {13, f("tmsf", 9), "  道具数量超限! ", true, 18},
+        {15, f("smsf", 2), " 网络繁忙,请您重试... ", true, 18},
+        {15, f("smsf", 8), " 此关卡已经挑战过! ", true, 18},
         {14, f("pmsf", 1), "  网络繁忙,请您重试，退出战斗界面？ ", true, 18},
         {14, f("pmsf", 4), "  您的等级不足，退出战斗界面？ ", true, 18},
         {14, f("pmsf", 6), "  道具数量超限，退出战斗界面？ ", true, 18},
