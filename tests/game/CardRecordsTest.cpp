@@ -189,11 +189,11 @@ TEST(QualityGrades, PictureNamesForEveryColourAndStarCount) {
     EXPECT_EQ(starFrameLarge(5), "public_position_b_yellow.png");
 }
 
-TEST(QualityGrades, DecimalTextsReadClamped) {
+TEST(QualityGrades, NumbersAreReadTheClientsOneWay) {
     struct Row {
         const char* text;
         int value;
-    } rows[] = {{"", 0}, {"12", 12}, {"-3", -3}, {"7x", 7}, {"x7", 0}, {"99999999999999999999", 1000000000},
-                {"-99999999999", -1000000000}, {" 5", 5}};
+    } rows[] = {{"", 0},  {"12", 12}, {"-3", -3}, {"7x", 0}, {"x7", 0}, {"99999999999999999999", 0},
+                {" 5", 0}, {"2147483647", 2147483647}};
     for (const Row& r : rows) EXPECT_EQ(cardInt(r.text), r.value) << r.text;
 }

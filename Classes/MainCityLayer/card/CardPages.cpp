@@ -1,5 +1,6 @@
 #include "MainCityLayer/card/CardPages.h"
 #include "TextUtils.h"
+#include <optional>
 #include <utility>
 
 namespace cardpages {
@@ -63,13 +64,14 @@ int pageAfterSwipe(int page, int pages, float dx, float offsetX) {
     return -1;
 }
 
-int seatPrice(const std::string& costs, int seat) {
+int seatPrice(const std::string& costs, long long seat) {
     std::vector<std::string> pairs;
     myCutString(costs, '|', pairs);
     for (const std::string& pair : pairs) {
         const size_t dash = pair.find('-');
         if (dash == std::string::npos) continue;
-        if (cardInt(pair.substr(0, dash)) == seat && !pair.substr(0, dash).empty()) return cardInt(pair.substr(dash + 1));
+        const std::optional<int> number = eng::readInt(pair.substr(0, dash));
+        if (number && *number == seat) return cardInt(pair.substr(dash + 1));
     }
     return 0;
 }

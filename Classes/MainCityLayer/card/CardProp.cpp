@@ -104,7 +104,10 @@ void CCardProp::setUpReplies() {
                        if (text) m_ui.showMessage(text);
                        endSeatExchange();
                    })
-        .expectDictionary("nwm", [](Dictionary* p, Dictionary*) { beginnerGuideFlag = cardInt(p->valueForKey("nh")->getString()); })
+        .expectDictionary("nwm",
+                          [](Dictionary* p, Dictionary*) {
+                              if (auto step = eng::intLeaf(p->objectForKey("nh"))) beginnerGuideFlag = *step;
+                          })
         .failureTexts("nwmf", {{2, "  网络繁忙,请您重试...  "}})
         // No reply: the busy text, and the indicator and the seat exchange end.
         .noReplyText(busy)
@@ -196,7 +199,8 @@ void CCardProp::onCardList(Dictionary* element) {
 }
 
 void CCardProp::onSold(Dictionary* p) {
-    mm_isMatch = cardInt(p->valueForKey("isbs")->getString());
+    // A leaf that is no number leaves the value as it was.
+    if (auto full = eng::intLeaf(p->objectForKey("isbs"))) mm_isMatch = *full;
     m_ui.showMessage("恭喜您出售成功!");
     for (const sPlayerCard& c : m_selectedPlayers) removeFirstById(m_playerCards, c.id);
     for (const sExpCard& c : m_selectedCoaches) removeFirstById(m_coachCards, c.id);
@@ -216,8 +220,8 @@ void CCardProp::onSold(Dictionary* p) {
 }
 
 void CCardProp::onSeatBought(Dictionary* p) {
-    tibuweiNum = cardInt(p->valueForKey("ubv")->getString());
-    lockPlayerNum = cardInt(p->valueForKey("ubvc")->getString());
+    if (auto seats = eng::intLeaf(p->objectForKey("ubv"))) tibuweiNum = *seats;
+    if (auto locked = eng::intLeaf(p->objectForKey("ubvc"))) lockPlayerNum = *locked;
     m_ui.showMessage("您购买了一个席位 ");
     endSeatExchange();
 }
@@ -405,7 +409,7 @@ void CCardProp::tapTile(const Point& at) {
         if (t->getIsSelected()) {
             --m_selectionCount;
             setLabel(m_pSelectNum, std::to_string(m_selectionCount));
-            int price = 0;
+            long long price = 0;
             if (player) {
                 price = cardInt(t->getPlayerCardInfo().price);
                 removeFirstById(m_selectedPlayers, t->getID());
@@ -421,7 +425,7 @@ void CCardProp::tapTile(const Point& at) {
         } else {
             ++m_selectionCount;
             setLabel(m_pSelectNum, std::to_string(m_selectionCount));
-            int price = 0;
+            long long price = 0;
             if (player) {
                 m_selectedPlayers.push_back(t->getPlayerCardInfo());
                 price = cardInt(t->getPlayerCardInfo().price);
@@ -520,7 +524,7 @@ void CCardProp::callUpDatePage(const std::string& id) {
 void CCardProp::offerBenchSeat() {
     eng::log("购买替补席位 ");
     playClickSound();
-    const int price = seatPrice(costForLockPlayerSeat, tibuweiNum + 1);
+    const int price = seatPrice(costForLockPlayerSeat, static_cast<long long>(tibuweiNum) + 1);
     if (lockPlayerNum != 0) {
         m_pending = CCardPropSub::kBuyBench;
         MessageBuy* prompt = MessageBuy::ShowMessageBuy();

@@ -102,7 +102,7 @@ public:
     int tab() const { return m_tab; }
     bool saleMode() const { return m_saleMode; }
     int selectionCount() const { return m_selectionCount; }
-    int totalPrice() const { return m_totalPrice; }
+    long long totalPrice() const { return m_totalPrice; }
     eng::ScrollView* cardArea() const { return m_pScroll; }
     eng::Node* tutorialNode() const { return m_pTutorial; }
     bool panelUp() const { return m_panelUp; }
@@ -179,7 +179,8 @@ private:
     eng::Array* m_tiles = nullptr;
     int m_selectionCount = 0;
     int m_selectionLimit = kSaleLimit;
-    int m_totalPrice = 0;
+    // Ten prices of any int size add up without overflow.
+    long long m_totalPrice = 0;
     eng::Point m_touchStart;
     bool m_tap = false;
     eng::ScrollView* m_pScroll = nullptr;

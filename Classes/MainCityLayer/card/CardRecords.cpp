@@ -1,7 +1,5 @@
 #include "MainCityLayer/card/CardRecords.h"
 #include "DBLookup.h"
-#include <cerrno>
-#include <cstdlib>
 
 namespace {
 
@@ -50,16 +48,7 @@ void applyEntries(const std::vector<eng::Dictionary*>& entries, std::vector<Card
 
 bool isExpCardKey(const std::string& propKey) { return propKey.compare(0, 2, "dj") == 0; }
 
-int cardInt(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long n = std::strtoll(s, &end, 10);
-    if (end == s) return 0;
-    if (n > 1000000000LL || (errno == ERANGE && n > 0)) return 1000000000;
-    if (n < -1000000000LL || (errno == ERANGE && n < 0)) return -1000000000;
-    return static_cast<int>(n);
-}
+int cardInt(const std::string& text) { return eng::intLeaf(text).value_or(0); }
 
 eng::Array* cardRowList() { return rows().rowList(); }
 

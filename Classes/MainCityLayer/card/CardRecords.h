@@ -49,8 +49,8 @@ struct sExpCard {
 // A prop key whose first two characters are "dj" is an experience card; any other a player card.
 bool isExpCardKey(const std::string& propKey);
 
-// A decimal text as an int: leading digits only, 0 when there are none, clamped to ±10^9 so
-// no later sum can overflow.
+// A number of a card record or entry, read the client's one way (eng::intLeaf); a text that
+// is no number counts as 0.
 int cardInt(const std::string& text);
 
 // The card-list fill. entries: card entries (engine dictionaries "pk", "id", "dj", "jg",

@@ -1,0 +1,96 @@
+// The card inventory's computation as plain tables: pages, slot codes, swipes, seat prices,
+// the sale list and both sort orders.
+#include "MainCityLayer/card/CardPages.h"
+#include <gtest/gtest.h>
+#include <climits>
+
+using namespace cardpages;
+
+TEST(CardPages, PageCountsAndSlotCodes) {
+    struct Row {
+        size_t n;
+        int pages;
+    } rows[] = {{0, 1}, {1, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}};
+    for (const Row& r : rows) EXPECT_EQ(pageCount(r.n), r.pages) << r.n;
+    auto pages = pageLists(kCoachTab, 7);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], (std::vector<std::string>{"exp0", "exp1", "exp2", "exp3", "exp4", "exp5"}));
+    EXPECT_EQ(pages[1], (std::vector<std::string>{"exp6"}));
+    EXPECT_TRUE(pageLists(kPlayerTab, 0).empty());
+    EXPECT_EQ(pageLists(kPlayerTab, 1)[0][0], "plc0");
+    std::string kind;
+    size_t index = 0;
+    ASSERT_TRUE(parseSlot("plc12", &kind, &index));
+    EXPECT_EQ(kind, "plc");
+    EXPECT_EQ(index, 12u);
+    for (const char* bad : {"", "plc", "abc1", "plc-1", "exp1x", "plc99999999999"}) EXPECT_FALSE(parseSlot(bad, &kind, &index)) << bad;
+}
+
+TEST(CardPages, SwipesTurnOnlyPastTheThresholdAndWithTheDraggedOffset) {
+    struct Row {
+        int page, pages;
+        float dx, offset;
+        int next;
+    } rows[] = {
+        {0, 2, -121, -121, 1}, {1, 2, -121, -121, 0},  // wraps after the last page
+        {0, 2, 121, 121, 1},   {1, 2, 121, 121, 0},    // and before the first
+        {0, 2, -120, -120, -1}, {0, 2, 120, 120, -1},  // more than 120 is needed
+        {0, 2, -121, 0, -1},   {0, 2, 121, -5, -1},    // the scroll view must have moved that way
+        {2, 3, -300, -1, 0},   {0, 0, -300, -1, -1},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(pageAfterSwipe(r.page, r.pages, r.dx, r.offset), r.next) << r.page << " " << r.dx << " " << r.offset;
+}
+
+TEST(CardPages, TheSeatPriceIsTheFirstPairOfTheNextSeat) {
+    struct Row {
+        const char* costs;
+        long long seat;
+        int price;
+    } rows[] = {{"4-150|5-200", 4, 150}, {"4-150|4-999", 4, 150}, {"4-150", 6, 0},   {"", 1, 0},
+                {"x-10|4-20", 4, 20},    {"4-", 4, 0},            {"4150", 4, 0},    {"-5|5-7", 5, 7},
+                {"04-30", 4, 30},        {"4-30", 2147483648LL, 0}};
+    for (const Row& r : rows) EXPECT_EQ(seatPrice(r.costs, r.seat), r.price) << r.costs << " " << r.seat;
+}
+
+TEST(CardPages, TheSaleListAndTheSortOrders) {
+    std::vector<sPlayerCard> players(3);
+    players[0].id = "4";
+    players[1].id = "1";
+    players[2].id = "9";
+    std::vector<sExpCard> coaches(2);
+    coaches[0].id = "2";
+    coaches[1].id = "3";
+    EXPECT_EQ(saleIds(players, coaches), "4|1|9|2|3");
+    EXPECT_EQ(saleIds({}, coaches), "2|3");
+    EXPECT_EQ(saleIds({}, {}), "");
+    EXPECT_TRUE(removeFirstById(players, "1"));
+    EXPECT_FALSE(removeFirstById(players, "1"));
+    EXPECT_EQ(saleIds(players, {}), "4|9");
+
+    struct P {
+        const char* id;
+        const char* quality;
+        const char* stars;
+    } in[] = {{"a", "3", "1"}, {"b", "9", "2"}, {"c", "3", "5"}, {"d", "9", "2"}, {"e", "x", "9"}};
+    std::vector<sPlayerCard> cards;
+    for (const P& p : in) {
+        sPlayerCard c;
+        c.id = p.id;
+        c.quality = p.quality;
+        c.stars = p.stars;
+        cards.push_back(c);
+    }
+    sortPlayerCards(cards);
+    std::string order;
+    for (const auto& c : cards) order += c.id;
+    EXPECT_EQ(order, "bdcae");  // quality, then stars; b and d equal: as the exchange leaves them
+
+    std::vector<sExpCard> exp(3);
+    exp[0].experience = "100";
+    exp[1].experience = "5000";
+    exp[2].experience = "300";
+    sortCoachCards(exp);
+    EXPECT_EQ(exp[0].experience, "5000");
+    EXPECT_EQ(exp[2].experience, "100");
+}
