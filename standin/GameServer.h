@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchDesk.h"
 #include "ServerKit.h"
 #include "World.h"
 
@@ -97,6 +98,9 @@ public:
     // What "ggn" hands out: headline and text of each announcement, in order.
     void setAnnouncements(std::vector<std::pair<std::string, std::string>> list);
 
+    // The match commands' side: the seed of the next match, the last match of an account.
+    MatchDesk& matches() { return matches_; }
+
     // Two-character prefixes and mascots, every pairing a name of four characters.
     static std::vector<std::string> defaultClubNames();
 
@@ -123,6 +127,9 @@ private:
     Reply onSellCards(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
+    Reply onPreMatch(const Request& request, const World::Account& account);
+    Reply onMatch(const Request& request, const World::Account& account);
+    Reply onQuarterReport(const Request& request, const World::Account& account);
     // Chat and friends (GameServerSocial.cpp).
     Reply onChatPoll(const Request& request, const World::Account& account);
     Reply onChatSend(const Request& request, const World::Account& account);
@@ -139,6 +146,7 @@ private:
     Reply withChat(Reply reply, int accountId);
 
     World& world_;
+    MatchDesk matches_{world_};
     ServerKit kit_;
     mutable std::mutex mutex_;
     bool checkSessions_;

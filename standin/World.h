@@ -91,6 +91,8 @@ public:
         int basePay = 0;
         std::array<int, 8> ratings{};        // defence, teamwork, stability, speed, shooting,
                                              // steals, passing, jumping (the table's order)
+        int drain = 0;                       // stamina spent per quarter played
+        int recovery = 0;                    // stamina regained per quarter rested
     };
 
     struct Card {  // one row of the card table
@@ -109,6 +111,9 @@ public:
         std::string key;
         std::string name;
         int level = 0;
+        std::string badge;
+        int staminaCost = 0;
+        std::vector<int> qualities;  // its five players' grades
     };
 
     // Server-wide numbers the enter-game profile hands down.
@@ -185,6 +190,9 @@ public:
     std::optional<Card> card(const std::string& key) const;
     std::size_t npcCount() const;
     std::optional<NpcClub> npcNamed(const std::string& name) const;
+    std::optional<NpcClub> npcByKey(const std::string& key) const;
+    // The catalogue's players of a grade, in key order.
+    std::vector<Player> playersOfQuality(int quality) const;
     LogBook& log() { return log_; }
 
     Tuning tuning() const;
@@ -221,6 +229,9 @@ public:
     std::optional<Club> clubOf(int accountId) const;
     // Changes a club in place; false when the account has none.
     bool editClub(int accountId, const std::function<void(Club&)>& change);
+    // The club's side in a match, court order C, PF, PG, SF, SG, the same in every quarter.
+    // The one place that says which players play: the roster's starters for now.
+    std::vector<RosterPlayer> matchStarters(const Club& club) const;
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
