@@ -43,6 +43,15 @@ public:
         int level = 1;        // player cards
     };
 
+    // One item of a club's equipment; worn when playerKey names a roster player.
+    struct Equipment {
+        std::string id;         // unique in the club
+        std::string itemKey;    // "zb<colour>00<slot>"
+        std::string playerKey;  // "" in the bag
+        int slot = 1;           // body slot 1-5
+        int level = 0;          // strengthen level
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -67,6 +76,7 @@ public:
         // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
         std::vector<RosterPlayer> roster;
         std::vector<BagCard> bag;  // in the order the club got them
+        std::vector<Equipment> equipment;
         int nextCardId = 1;
     };
 
@@ -235,6 +245,11 @@ public:
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
     int lastChatId() const;
 
+    // The roster (WorldRoster.cpp). Taking a player off puts his card back in the bag and his
+    // items in the equipment bag; the starters always stay.
+    enum class TakeOffResult { Ok, NoClub, NoPlayer, TooFew };
+    TakeOffResult takeOffPlayer(int accountId, const std::string& playerKey);
+
     // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
     static constexpr std::size_t kMaxFriends = 20;
     static constexpr std::size_t kFriendsPerPage = 6;
@@ -268,6 +283,7 @@ private:
                                     const std::string& channel, int* id);
     std::vector<RosterPlayer> startingRosterLocked() const;
     void dealStartingBagLocked(Club& club) const;
+    void dealStartingEquipmentLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;
