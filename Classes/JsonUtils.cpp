@@ -284,3 +284,4 @@ eng::String* getJSONvalue(const JsonNode& node, const std::string& name) {
     JsonNode m = node.asNode(name);
     return m.isValid() ? eng::String::create(m.asString()) : nullptr;
 }
+

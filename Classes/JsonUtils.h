@@ -1,6 +1,8 @@
 #pragma once
 // JSON for requests and replies, on the ordered JSON of nlohmann (document order kept),
 // and the conversion of replies into engine containers whose leaves are engine strings.
+// Reply lines are read by readJsonContainers (JsonReader.cpp, RapidJSON's event reader),
+// straight into the containers; the tree and its conversion serve everything else.
 #include "Containers.h"
 #include <nlohmann/json.hpp>
 #include <string>
@@ -95,3 +97,10 @@ eng::Array* parseArrJSON(const JsonNode& node);
 // The first member of that name as text (compact JSON for arrays and objects); null when
 // absent or when the node is not an object.
 eng::String* getJSONvalue(const JsonNode& node, const std::string& name);
+
+// Reads a reply line in one pass straight into autoreleased engine containers (an array, a
+// dictionary or, for a bare leaf, a string), accepting exactly the texts parse() accepts,
+// with the leaf texts and duplicate rule of the conversion above; no JSON tree is built. A
+// malformed text, or one nested deeper than JsonDocument::kMaxDepth, gives null and is
+// logged with its length only.
+eng::Ref* readJsonContainers(const std::string& text);

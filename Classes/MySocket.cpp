@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sys/socket.h>
 
 namespace {
@@ -86,17 +87,40 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Calls take(start, length) for each piece between CRs and LFs, empty pieces skipped.
+template <class Take>
+void forEachReplyLine(const std::string& text, Take take) {
+    const char* d = text.data();
+    const size_t n = text.size();
+    size_t start = 0;
+    while (start < n) {
+        const void* lf = std::memchr(d + start, '\n', n - start);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
+        while (start < end) {
+            const void* cr = std::memchr(d + start, '\r', end - start);
+            const size_t stop = cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
+            if (stop > start) take(start, stop - start);
+            start = stop + 1;
+        }
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> splitReplyLines(const std::string& text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            if (i > start) lines.emplace_back(text, start, i - start);
-            start = i + 1;
-        }
-    }
+    forEachReplyLine(text, [&](size_t start, size_t n) { lines.emplace_back(text, start, n); });
+    return lines;
+}
+
+eng::Array* newReplyLines(const std::string& text) {
+    auto* lines = new eng::Array();
+    forEachReplyLine(text, [&](size_t start, size_t n) {
+        auto* s = new eng::String(std::string(text, start, n));
+        lines->addObject(s);
+        s->release();
+    });
     return lines;
 }
 
@@ -218,13 +242,8 @@ void MySocket::beginCommunicate(const std::string& host, unsigned short port, co
         }
     }
 
-    // 5. Split into lines.
-    auto* lines = new eng::Array();
-    for (const std::string& l : splitReplyLines(reply)) {
-        auto* s = new eng::String(l);
-        lines->addObject(s);
-        s->release();
-    }
+    // 5. Split into lines, each copied once, straight into its engine string.
+    eng::Array* lines = newReplyLines(reply);
 
     // 6. Idle again before the callback, so the delegate may send the next request.
     m_busy = false;

@@ -70,6 +70,9 @@ private:
 
 // The reply split at every CR and every LF, empty pieces dropped.
 std::vector<std::string> splitReplyLines(const std::string& text);
+// The same lines as the delegate gets them: a new array (owned by the caller) of one engine
+// string per line.
+eng::Array* newReplyLines(const std::string& text);
 
 // The request as it may be logged. A game request: its JSON with the values of "uk", "sin",
 // "ln", "p" and "ai" blanked, and every leaf blanked that holds one of the session's own

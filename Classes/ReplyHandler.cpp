@@ -159,24 +159,23 @@ bool ReplyHandler::isResolverScheduled() const {
 }
 
 void ReplyHandler::callSocketFinished(eng::Array* lines) {
+    m_noReply = false;
+    if (m_form == Form::Immediate) {
+        // Handled while the client still holds the lines: read in place, not copied.
+        std::vector<const std::string*> got;
+        if (lines)
+            for (eng::Ref* r : *lines)
+                if (auto* s = dynamic_cast<eng::String*>(r)) got.push_back(&s->getString());
+        handleLinesInPlace(got);
+        return;
+    }
     std::vector<std::string> got;
     if (lines)
         for (eng::Ref* r : *lines)
             if (auto* s = dynamic_cast<eng::String*>(r)) got.push_back(s->getString());
-    m_noReply = false;
-    switch (m_form) {
-    case Form::SharedFlag:
-        m_lines = std::move(got);
-        if (m_flag) *m_flag = true;
-        break;
-    case Form::OwnFlag:
-        m_lines.insert(m_lines.end(), got.begin(), got.end());
-        if (m_flag) *m_flag = true;
-        break;
-    case Form::Immediate:
-        handleLines(got);
-        break;
-    }
+    if (m_form == Form::SharedFlag) m_lines = std::move(got);
+    else m_lines.insert(m_lines.end(), got.begin(), got.end());
+    if (m_flag) *m_flag = true;
 }
 
 void ReplyHandler::callSocketNoReply() {
@@ -221,11 +220,18 @@ void ReplyHandler::finishExchange() {
 }
 
 void ReplyHandler::handleLines(const std::vector<std::string>& lines) {
+    std::vector<const std::string*> in;
+    in.reserve(lines.size());
+    for (const std::string& l : lines) in.push_back(&l);
+    handleLinesInPlace(in);
+}
+
+void ReplyHandler::handleLinesInPlace(const std::vector<const std::string*>& lines) {
     // A handler may close the screen (and so free this handler with it): keep it alive
     // until the last line is done. Declared first, so it is let go last.
     eng::RefGuard keep(m_screen);
     finishExchange();
-    for (const std::string& line : lines) handleLine(line);
+    for (const std::string* line : lines) handleLine(*line);
 }
 
 void ReplyHandler::stopLine() {
@@ -242,13 +248,13 @@ void ReplyHandler::handleLine(const std::string& line) {
         ~StopScope() { slot = outer; }
     } scope{m_lineStop, m_lineStop};
     m_lineStop = &stop;
-    JsonDocument doc = JsonDocument::parse(line);
-    if (!doc.ok()) {
+    eng::Ref* root = readJsonContainers(line);
+    if (!root) {
         eng::log("reply: a line of %zu bytes is not JSON, skipped", line.size());
         return;
     }
     if (line[0] == '[') {
-        eng::Array* elements = getJSONArray(doc.root());
+        auto* elements = dynamic_cast<eng::Array*>(root);
         if (!elements) {
             eng::log("reply: a line of %zu bytes cannot be read, skipped", line.size());
             return;
@@ -269,11 +275,9 @@ void ReplyHandler::handleLine(const std::string& line) {
         }
         return;
     }
-    eng::Dictionary* object = getJSONDictionary(doc.root());
-    if (!object) {
-        eng::log("reply: a line of %zu bytes cannot be read, skipped", line.size());
-        return;
-    }
+    // Any other JSON line reads as an object; one that is not has no members.
+    auto* object = dynamic_cast<eng::Dictionary*>(root);
+    if (!object) object = eng::Dictionary::create();
     const std::string& c = object->valueForKey("c")->getString();
     for (const auto& n : m_notices) {
         if (c == n.first) {

@@ -173,6 +173,7 @@ private:
     };
 
     void finishExchange();
+    void handleLinesInPlace(const std::vector<const std::string*>& lines);
     void handleNoReply();
     void handleLine(const std::string& line);
     // True when the element was an expected command or a failure.

@@ -80,7 +80,6 @@ void BM_InList30Rows_Reprepared(benchmark::State& state) { inList(state, false);
 
 }  // namespace
 
-// Goals: a single value under 5 us, the 30-key IN list under 50 us.
 BENCHMARK(BM_SingleValueByKey);
 BENCHMARK(BM_SingleValueByKey_Reprepared);
 BENCHMARK(BM_InList30Rows);

@@ -1,7 +1,7 @@
 // Reading a 300-node layout (a busy screen: groups on nine-slice panels, each with framed
 // sprites, text labels, a number label and a small menu of image items, with names, tags,
-// relative positions, selectors and a timeline) must take under 2 ms in an optimised build,
-// both from the parsed-file cache (how screens read their layouts again) and from disk.
+// relative positions, selectors and a timeline), both from the parsed-file cache (how
+// screens read their layouts again) and from disk.
 #include "Director.h"
 #include "FileUtils.h"
 #include "Label.h"

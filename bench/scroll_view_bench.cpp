@@ -1,5 +1,5 @@
 // Cost of one frame while a finger drags a list: the touch move, the scroll, the cells that
-// come and go, and the rest of the frame loop. Goal: well under 0.2 ms a frame.
+// come and go, and the rest of the frame loop.
 #include "Log.h"
 #include "Sprite.h"
 #include "TableView.h"

@@ -8,6 +8,58 @@
 
 namespace eng {
 
+namespace {
+
+// Off under AddressSanitizer, so that it still sees every use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolStrings = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolStrings = false;
+#else
+constexpr bool kPoolStrings = true;
+#endif
+#else
+constexpr bool kPoolStrings = true;
+#endif
+
+// Freed string blocks of one thread; trivially destructible, so a string freed while the
+// program ends still finds it. At most kMax blocks (1 MiB) are kept.
+struct FreeBlocks {
+    static constexpr size_t kMax = 16384;
+    struct Block {
+        Block* next;
+    };
+    Block* head;
+    size_t count;
+};
+thread_local FreeBlocks t_freeStrings{nullptr, 0};
+
+}  // namespace
+
+void* String::operator new(size_t size) {
+    FreeBlocks& f = t_freeStrings;
+    if (kPoolStrings && size == sizeof(String) && f.head) {
+        FreeBlocks::Block* b = f.head;
+        f.head = b->next;
+        --f.count;
+        return b;
+    }
+    return ::operator new(size);
+}
+
+void String::operator delete(void* p, size_t size) {
+    FreeBlocks& f = t_freeStrings;
+    if (kPoolStrings && size == sizeof(String) && f.count < FreeBlocks::kMax) {
+        auto* b = static_cast<FreeBlocks::Block*>(p);
+        b->next = f.head;
+        f.head = b;
+        ++f.count;
+        return;
+    }
+    ::operator delete(p);
+}
+
 String* String::create(const std::string& s) {
     auto* r = new String(s);
     r->autorelease();
@@ -101,6 +153,12 @@ void Array::removeAllObjects() {
     for (Ref* o : old) o->release();
 }
 
+void Array::adoptObjects(Ref* const* first, Ref* const* last) {
+    m_items.reserve(m_items.size() + static_cast<size_t>(last - first));
+    for (Ref* const* o = first; o != last; ++o)
+        if (*o) m_items.push_back(*o);
+}
+
 bool Array::containsObject(const Ref* o) const { return indexOfObject(o) >= 0; }
 
 long Array::indexOfObject(const Ref* o) const {
@@ -128,22 +186,120 @@ Dictionary* Dictionary::create() {
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 
-void Dictionary::setObject(Ref* o, const std::string& key) {
+namespace {
+
+// Cheap checks first: most keys differ in length or first letter.
+inline bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a.compare(b) == 0;
+}
+
+}  // namespace
+
+void Dictionary::buildIndex() const {
+    m_sorted.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) m_sorted[i] = static_cast<unsigned>(i);
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](unsigned x, unsigned y) { return m_items[x].key < m_items[y].key; });
+}
+
+std::vector<unsigned>::iterator Dictionary::sortedPosition(const std::string& key) const {
+    return std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                            [this](unsigned i, const std::string& k) { return m_items[i].key < k; });
+}
+
+long Dictionary::indexOf(const std::string& key) const {
+    if (m_items.size() <= kLinear) {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (sameKey(m_items[i].key, key)) return static_cast<long>(i);
+        return -1;
+    }
+    if (m_sorted.size() != m_items.size()) buildIndex();
+    auto it = sortedPosition(key);
+    return it != m_sorted.end() && m_items[*it].key == key ? static_cast<long>(*it) : -1;
+}
+
+// One search finds the member to replace; a new one is appended and, when the index is
+// kept, put in its place there.
+template <class K>
+void Dictionary::set(Ref* o, K&& key) {
     if (!o) return;
     o->retain();
-    auto it = m_items.find(key);
-    if (it != m_items.end()) {
-        Ref* old = it->second;
-        it->second = o;
+    long i = indexOf(key);
+    if (i >= 0) {
+        Ref* old = m_items[static_cast<size_t>(i)].value;
+        m_items[static_cast<size_t>(i)].value = o;
         old->release();
-    } else {
-        m_items.emplace(key, o);
+        return;
     }
+    const bool indexed = m_items.size() > kLinear && m_sorted.size() == m_items.size();
+    auto at = indexed ? sortedPosition(key) : m_sorted.end();
+    if (indexed) m_sorted.insert(at, static_cast<unsigned>(m_items.size()));
+    m_items.push_back(Member{std::forward<K>(key), o});
+}
+
+void Dictionary::setObject(Ref* o, const std::string& key) { set(o, key); }
+void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); }
+
+void Dictionary::adoptMembers(Member* first, Member* last) {
+    const size_t n = static_cast<size_t>(last - first);
+    if (!m_items.empty() || n <= kLinear) {
+        m_items.reserve(m_items.size() + n);
+        for (Member* m = first; m != last; ++m) {
+            if (!m->value) continue;
+            long i = indexOf(m->key);
+            if (i < 0) {
+                if (m_items.size() >= kLinear) {
+                    set(m->value, std::move(m->key));
+                    m->value->release();
+                } else {
+                    m_items.push_back(std::move(*m));
+                }
+                continue;
+            }
+            m_items[static_cast<size_t>(i)].value->release();
+            m_items[static_cast<size_t>(i)].value = m->value;
+        }
+        return;
+    }
+    m_items.reserve(n);
+    for (Member* m = first; m != last; ++m)
+        if (m->value) m_items.push_back(std::move(*m));
+    buildIndex();
+    mergeDuplicates();
+}
+
+// Each run of equal keys in the index keeps its first member, with the run's last value.
+void Dictionary::mergeDuplicates() {
+    std::vector<bool> dropped;
+    for (size_t r = 0; r < m_sorted.size();) {
+        size_t end = r + 1;
+        while (end < m_sorted.size() && m_items[m_sorted[end]].key == m_items[m_sorted[r]].key) ++end;
+        if (end - r > 1) {
+            if (dropped.empty()) dropped.assign(m_items.size(), false);
+            Member& kept = m_items[m_sorted[r]];
+            kept.value->release();
+            kept.value = m_items[m_sorted[end - 1]].value;
+            for (size_t k = r + 1; k < end; ++k) {
+                if (k + 1 < end) m_items[m_sorted[k]].value->release();
+                dropped[m_sorted[k]] = true;
+            }
+        }
+        r = end;
+    }
+    if (dropped.empty()) return;
+    size_t out = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (dropped[i]) continue;
+        if (out != i) m_items[out] = std::move(m_items[i]);
+        ++out;
+    }
+    m_items.erase(m_items.begin() + static_cast<long>(out), m_items.end());
+    m_sorted.clear();
 }
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
-    auto it = m_items.find(key);
-    return it == m_items.end() ? nullptr : it->second;
+    long i = indexOf(key);
+    return i < 0 ? nullptr : m_items[static_cast<size_t>(i)].value;
 }
 
 const String* Dictionary::valueForKey(const std::string& key) const {
@@ -153,28 +309,33 @@ const String* Dictionary::valueForKey(const std::string& key) const {
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    auto it = m_items.find(key);
-    if (it == m_items.end()) return;
-    Ref* old = it->second;
-    m_items.erase(it);
+    long i = indexOf(key);
+    if (i < 0) return;
+    Ref* old = m_items[static_cast<size_t>(i)].value;
+    m_items.erase(m_items.begin() + i);
+    m_sorted.clear();
     old->release();
 }
 
 void Dictionary::removeAllObjects() {
-    std::map<std::string, Ref*> old;
+    std::vector<Member> old;
     old.swap(m_items);
-    for (auto& kv : old) kv.second->release();
+    m_sorted.clear();
+    for (Member& m : old) m.value->release();
 }
 
 Array* Dictionary::allKeys() const {
-    Array* a = Array::createWithCapacity(m_items.size());
-    for (auto& kv : m_items) a->addObject(String::create(kv.first));
+    std::vector<std::string> k = keys();
+    Array* a = Array::createWithCapacity(k.size());
+    for (const std::string& key : k) a->addObject(String::create(key));
     return a;
 }
 
 std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> k;
-    for (auto& kv : m_items) k.push_back(kv.first);
+    k.reserve(m_items.size());
+    for (const Member& m : m_items) k.push_back(m.key);
+    std::sort(k.begin(), k.end());
     return k;
 }
 

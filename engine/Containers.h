@@ -3,7 +3,6 @@
 #include "Ref.h"
 #include <string>
 #include <vector>
-#include <map>
 #include <optional>
 
 namespace eng {
@@ -12,6 +11,11 @@ class String : public Ref {
 public:
     String() = default;
     explicit String(std::string s) : m_string(std::move(s)) {}
+    String(const char* s, size_t n) : m_string(s, n) {}
+    // Replies bring leaves by the thousand and free them together at the frame's end: each
+    // thread keeps the freed blocks of this size for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     static String* create(const std::string& s);
     static String* createWithFormat(const char* fmt, ...)
 #if defined(__GNUC__)
@@ -56,6 +60,9 @@ public:
     long indexOfObject(const Ref* o) const;
     void replaceObjectAtIndex(size_t i, Ref* o);
     void exchangeObjectAtIndex(size_t a, size_t b);
+    // Takes over the objects and one reference of each, in order (null ones are dropped).
+    // For readers filling an array in one go.
+    void adoptObjects(Ref* const* first, Ref* const* last);
 
     const std::vector<Ref*>& data() const { return m_items; }
     std::vector<Ref*>::const_iterator begin() const { return m_items.begin(); }
@@ -65,14 +72,28 @@ private:
     std::vector<Ref*> m_items;
 };
 
-// String-keyed map; callers must not rely on the order of allKeys().
+// String-keyed map; callers must not rely on the order of members (keys() and allKeys()
+// give them sorted). Members are one vector in insertion order: a reply's records are
+// small, so a dictionary is one block searched straight through, with a sorted index kept
+// beside it only once it grows past kLinear members.
 class Dictionary : public Ref {
 public:
+    struct Member {
+        std::string key;
+        Ref* value;
+    };
+    static constexpr size_t kLinear = 16;
+
     static Dictionary* create();
     ~Dictionary() override;
 
     size_t count() const { return m_items.size(); }
     void setObject(Ref* o, const std::string& key);
+    void setObject(Ref* o, std::string&& key);
+    // Takes over the members (in document order) and each value's reference with them; of
+    // members with the same name the later value is kept. For readers filling a dictionary
+    // in one go; the range is left moved-from.
+    void adoptMembers(Member* first, Member* last);
     Ref* objectForKey(const std::string& key) const;
     // The value as an engine string, or a shared empty string when absent or not a string.
     const String* valueForKey(const std::string& key) const;
@@ -82,7 +103,19 @@ public:
     std::vector<std::string> keys() const;
 
 private:
-    std::map<std::string, Ref*> m_items;
+    // Index of the member, or -1.
+    long indexOf(const std::string& key) const;
+    // Where the key goes in m_sorted (which must be current).
+    std::vector<unsigned>::iterator sortedPosition(const std::string& key) const;
+    void buildIndex() const;
+    void mergeDuplicates();
+    template <class K>
+    void set(Ref* o, K&& key);
+
+    std::vector<Member> m_items;  // insertion order, keys unique
+    // Past kLinear members: the members' indices by key (equal keys in insertion order);
+    // empty while stale or not needed.
+    mutable std::vector<unsigned> m_sorted;
 };
 
 // The one reading of an integer the game is handed (reply leaves and the texts made of them):

@@ -48,10 +48,37 @@ void checkSplit(const std::string& text, const std::vector<std::string>& lines) 
     if (joined != stripped) broken("split lost or added bytes");
 }
 
+// The same containers, leaf for leaf.
+bool sameTree(eng::Ref* x, eng::Ref* y) {
+    if (auto* s = dynamic_cast<eng::String*>(x)) {
+        auto* t = dynamic_cast<eng::String*>(y);
+        return t && s->getString() == t->getString();
+    }
+    if (auto* a = dynamic_cast<eng::Array*>(x)) {
+        auto* b = dynamic_cast<eng::Array*>(y);
+        if (!b || a->count() != b->count()) return false;
+        for (size_t i = 0; i < a->count(); ++i)
+            if (!sameTree(a->objectAtIndex(i), b->objectAtIndex(i))) return false;
+        return true;
+    }
+    auto* d = dynamic_cast<eng::Dictionary*>(x);
+    auto* e = dynamic_cast<eng::Dictionary*>(y);
+    if (!d || !e || d->keys() != e->keys()) return false;
+    for (const std::string& k : d->keys())
+        if (!sameTree(d->objectForKey(k), e->objectForKey(k))) return false;
+    return true;
+}
+
 void checkConversion(const std::string& line) {
     JsonDocument doc = JsonDocument::parse(line);
+    eng::Ref* read = readJsonContainers(line);
+    if (doc.ok() != (read != nullptr)) broken("the one-pass reader and the tree disagree on a line being JSON");
     if (!doc.ok()) return;
     JsonNode root = doc.root();
+    eng::Ref* tree = root.type() == JsonNode::Type::Array    ? static_cast<eng::Ref*>(getJSONArray(root))
+                     : root.type() == JsonNode::Type::Object ? static_cast<eng::Ref*>(getJSONDictionary(root))
+                                                             : eng::String::create(root.asString());
+    if (!sameTree(tree, read)) broken("the one-pass reader and the tree read a line differently");
     eng::Array* a = getJSONArray(root);
     eng::Dictionary* d = getJSONDictionary(root);
     if (a) {

@@ -7,7 +7,7 @@ BM_JOBS="$(nproc)"
 # Everything the project builds or tests with, as Debian package names.
 BM_PACKAGES=(
     cmake ninja-build g++
-    libgtest-dev libbenchmark-dev nlohmann-json3-dev
+    libgtest-dev libbenchmark-dev nlohmann-json3-dev rapidjson-dev
     libsqlite3-dev sqlite3 libssl-dev
     openjdk-17-jdk-headless
     clang libclang-rt-14-dev

@@ -23,6 +23,77 @@ std::string stdoutOf(F f) {
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
+// Texts that are not JSON, or nested too deep, with nothing of them in the log.
+const std::vector<std::string>& malformedTexts() {
+    static const std::vector<std::string> texts = {
+        "",
+        "   ",
+        "{",
+        "[1,]",
+        R"({"a":})",
+        R"({"a" 1})",
+        "nul",
+        "[1] x",
+        R"("unterminated)",
+        "{'single':'quotes'}",
+        "[\"\xff\xfe\"]",                // not UTF-8
+        "[\"\xf0",                       // cut inside a UTF-8 sequence
+        "{\"a\":\"\xe4\xb8",
+        "[\"\xed\xa0\x80\"]",           // a surrogate written out in UTF-8
+        R"(["\udc00"])",                 // a lone low surrogate
+        R"(["\ud800x"])",                // a high one without its pair
+        "[\"a\tb\"]",                    // a raw control character
+        "[\"secret-token\",",            // cut short
+        std::string("[1,\0 2]", 7),
+        "[1e400]",                       // out of the double range
+        "[01]",
+        "[+1]",
+        "[.5]",
+        "[NaN]",
+        "[1] // comment",
+        nested(JsonDocument::kMaxDepth + 1),
+        std::string(200000, '['),
+        std::string(300000, '{'),
+    };
+    return texts;
+}
+
+struct LeafCase {
+    const char* json;
+    const char* text;
+};
+// DESIGN 7's leaf texts, with the edges of each kind.
+const LeafCase kLeafCases[] = {
+    {R"("plain")", "plain"},
+    {R"("")", ""},
+    {R"("中文字符")", "中文字符"},
+    {R"("\u4e2d\u6587")", "中文"},
+    {R"("a\"b\\c\nd")", "a\"b\\c\nd"},
+    {R"("\ud83c\udfc0")", "🏀"},
+    {"0", "0"},
+    {"3", "3"},
+    {"-42", "-42"},
+    {"-0", "0"},
+    {"123456789012345678", "123456789012345678"},
+    {"-9223372036854775808", "-9223372036854775808"},
+    {"9223372036854775807", "9223372036854775807"},
+    {"18446744073709551615", "18446744073709551615"},
+    {"18446744073709551616", "1.8446744073709552e+19"},
+    {"3.5", "3.5"},
+    {"0.1", "0.1"},
+    {"-0.25", "-0.25"},
+    {"3.0", "3"},
+    {"1e3", "1000"},
+    {"1E2", "100"},
+    {"-0.0", "-0"},
+    {"1e-400", "0"},
+    {"1e100", "1e+100"},
+    {"2.5e-7", "2.5e-07"},
+    {"true", "true"},
+    {"false", "false"},
+    {"null", ""},
+};
+
 }  // namespace
 
 class JsonTest : public GameTest {};
@@ -49,32 +120,7 @@ TEST_F(JsonTest, NestedObjectsAndArraysSurviveWithStringLeaves) {
 }
 
 TEST_F(JsonTest, LeavesBecomeText) {
-    struct Case {
-        const char* json;
-        const char* text;
-    } cases[] = {
-        {R"("plain")", "plain"},
-        {R"("")", ""},
-        {R"("中文字符")", "中文字符"},
-        {R"("\u4e2d\u6587")", "中文"},
-        {R"("a\"b\\c\nd")", "a\"b\\c\nd"},
-        {"0", "0"},
-        {"3", "3"},
-        {"-42", "-42"},
-        {"9223372036854775807", "9223372036854775807"},
-        {"18446744073709551615", "18446744073709551615"},
-        {"3.5", "3.5"},
-        {"0.1", "0.1"},
-        {"-0.25", "-0.25"},
-        {"3.0", "3"},
-        {"1e3", "1000"},
-        {"1e100", "1e+100"},
-        {"2.5e-7", "2.5e-07"},
-        {"true", "true"},
-        {"false", "false"},
-        {"null", ""},
-    };
-    for (const Case& c : cases) {
+    for (const LeafCase& c : kLeafCases) {
         SCOPED_TRACE(c.json);
         JsonDocument doc = JsonDocument::parse(std::string("[") + c.json + "]");
         ASSERT_TRUE(doc.ok());
@@ -137,23 +183,8 @@ TEST_F(JsonTest, AReplyLineBecomesOneDictionaryPerElement) {
 }
 
 TEST_F(JsonTest, MalformedTextGivesTheNullNodeAndALogLineWithoutTheText) {
-    const std::string cases[] = {
-        "",
-        "   ",
-        "{",
-        "[1,]",
-        R"({"a":})",
-        R"({"a" 1})",
-        "nul",
-        "[1] x",
-        R"("unterminated)",
-        "{'single':'quotes'}",
-        "[\"\xff\xfe\"]",           // not UTF-8
-        "[\"secret-token\",",      // cut short
-        std::string("[1,\0 2]", 7),
-    };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : malformedTexts()) {
+        SCOPED_TRACE(text.substr(0, 40));
         eng::LogCapture::shared().clear();
         JsonDocument doc = JsonDocument::parse(text);
         EXPECT_FALSE(doc.ok());
@@ -281,4 +312,80 @@ TEST_F(JsonTest, WritingNeverThrowsAndRefusesMisuse) {
     EXPECT_EQ(self.write(), R"({"a":"1","me":{"a":"1"}})");
     JsonDocument failed = JsonDocument::parse("{");
     EXPECT_EQ(failed.write(), "");
+}
+
+// The one-pass reader that replies go through: the same leaf texts, the same rule for a
+// repeated member, the same nesting limit and the same refusals as the tree.
+TEST_F(JsonTest, TheOnePassReaderGivesTheLeafTexts) {
+    for (const LeafCase& c : kLeafCases) {
+        SCOPED_TRACE(c.json);
+        eng::Array* a = arr(readJsonContainers(std::string("[") + c.json + "]"));
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->count(), 1u);
+        ASSERT_NE(str(a->objectAtIndex(0)), nullptr);
+        EXPECT_EQ(str(a->objectAtIndex(0))->getString(), c.text);
+        // A bare leaf is a text line of its own.
+        eng::String* bare = str(readJsonContainers(c.json));
+        ASSERT_NE(bare, nullptr);
+        EXPECT_EQ(bare->getString(), c.text);
+    }
+    eng::String* nul = str(readJsonContainers(R"("a\u0000b")"));
+    ASSERT_NE(nul, nullptr);
+    EXPECT_EQ(nul->getString(), std::string("a\0b", 3));
+}
+
+TEST_F(JsonTest, TheOnePassReaderKeepsTheLaterOfRepeatedMembers) {
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i) + "\":\"" + std::to_string(i) + "\",";
+    wide += "\"k7\":\"again\",\"k39\":{\"x\":1},\"k7\":\"last\"}";
+    struct Case {
+        std::string json;
+        size_t count;
+        std::string key, text;
+    } cases[] = {
+        {R"({"k":"first","x":1,"k":"second"})", 2, "k", "second"},
+        {R"({"k":"a","k":"b","k":"c"})", 1, "k", "c"},
+        {R"({"k":{"deep":[1]},"k":"flat"})", 1, "k", "flat"},
+        {R"({"":"empty name","":"kept"})", 1, "", "kept"},
+        // Past the size searched straight through: the sorted index merges them.
+        {wide, 40, "k7", "last"},
+        {wide, 40, "k0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        eng::Dictionary* d = dict(readJsonContainers(c.json));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->count(), c.count);
+        EXPECT_EQ(leaf(d, c.key), c.text);
+        EXPECT_EQ(d->keys().size(), c.count);
+    }
+    eng::Dictionary* d = dict(readJsonContainers(wide));
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(dict(d->objectForKey("k39")), nullptr);
+    EXPECT_EQ(leaf(dict(d->objectForKey("k39")), "x"), "1");
+    EXPECT_EQ(d->objectForKey("k40"), nullptr);
+}
+
+TEST_F(JsonTest, TheOnePassReaderRefusesWhatTheTreeRefuses) {
+    for (const std::string& text : malformedTexts()) {
+        SCOPED_TRACE(text.substr(0, 40));
+        eng::LogCapture::shared().clear();
+        EXPECT_EQ(readJsonContainers(text), nullptr);
+        EXPECT_TRUE(eng::LogCapture::shared().contains("json parse failed (" + std::to_string(text.size()) + " bytes)"));
+        EXPECT_FALSE(eng::LogCapture::shared().contains("secret-token"));
+    }
+    // The deepest accepted text reads all the way down; brackets in strings are not nesting.
+    eng::Array* a = arr(readJsonContainers(nested(JsonDocument::kMaxDepth)));
+    int depth = 1;
+    while (a && a->count() == 1) {
+        a = arr(a->objectAtIndex(0));
+        ++depth;
+    }
+    EXPECT_EQ(depth, JsonDocument::kMaxDepth);
+    EXPECT_NE(readJsonContainers("[\"" + std::string(5000, '[') + "\"]"), nullptr);
+    // A NUL after a whole value ends the text, for both.
+    const std::string cut("[1]\0[2]", 7);
+    EXPECT_TRUE(JsonDocument::parse(cut).ok());
+    ASSERT_NE(arr(readJsonContainers(cut)), nullptr);
+    EXPECT_EQ(arr(readJsonContainers(cut))->count(), 1u);
 }
