@@ -224,6 +224,7 @@ const char* toString(RequestStatus status) {
     case RequestStatus::Ok: return "ok";
     case RequestStatus::NoCommand: return "no command";
     case RequestStatus::BadJson: return "bad JSON";
+    case RequestStatus::TooDeep: return "nested too deep";
     case RequestStatus::TooLong: return "too long";
     case RequestStatus::TimedOut: return "timed out";
     case RequestStatus::ClosedEarly: return "closed before a line end";
@@ -254,7 +255,12 @@ std::string Request::text(const std::string& key) const {
 
 namespace {
 
-void parseLine(Request& request) {
+void parseLine(Request& request, std::size_t maxDepth) {
+    // Checked before parsing: the parsed value's copies and destruction recurse.
+    if (nestsDeeperThan(request.line, maxDepth)) {
+        request.status = RequestStatus::TooDeep;
+        return;
+    }
     Json parsed = Json::parse(request.line, nullptr, false);
     if (parsed.is_discarded()) {
         request.status = RequestStatus::BadJson;
@@ -279,6 +285,25 @@ void parseLine(Request& request) {
 }
 
 }  // namespace
+
+bool nestsDeeperThan(const std::string& text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (inString) {
+            if (ch == '\\') ++i;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > limit) return true;
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // ServerKit: life cycle
@@ -484,7 +509,7 @@ void ServerKit::serveConnection(int fd) {
     }
     Reply reply;
     if (request.status == RequestStatus::Ok || request.status == RequestStatus::NoCommand ||
-        request.status == RequestStatus::BadJson) {
+        request.status == RequestStatus::BadJson || request.status == RequestStatus::TooDeep) {
         reply = route(request);
     } else {
         log_.add(std::string("request not read: ") + toString(request.status));
@@ -525,9 +550,14 @@ bool ServerKit::readRequest(int fd, Request& request) {
         request.raw.append(buffer, static_cast<std::size_t>(n));
         std::size_t eol = request.raw.find('\n', scanFrom);
         if (eol != std::string::npos) {
+            // The cap holds for the line itself, however it arrived.
+            if (eol > options_.maxRequestBytes) {
+                request.status = RequestStatus::TooLong;
+                return true;
+            }
             request.line = request.raw.substr(0, eol);
             if (!request.line.empty() && request.line.back() == '\r') request.line.pop_back();
-            parseLine(request);
+            parseLine(request, options_.maxJsonDepth);
             return true;
         }
         if (request.raw.size() > options_.maxRequestBytes) {
@@ -738,16 +768,33 @@ void ServerKit::setUnknownReply(Reply reply) {
 }
 
 void ServerKit::record(const Request& request) {
+    Request kept;
+    const std::size_t cap = options_.maxRecordedBytes;
+    kept.rawSize = request.raw.size();
+    kept.cut = request.raw.size() > cap || request.line.size() > cap;
+    kept.raw = request.raw.substr(0, cap);
+    kept.line = request.line.substr(0, cap);
+    if (!kept.cut) kept.body = request.body;
+    kept.command = request.command.substr(0, cap);
+    kept.status = request.status;
+    kept.route = request.route;
     {
         std::lock_guard<std::mutex> lock(recordMutex_);
-        records_.push_back(request);
+        records_.push_back(std::move(kept));
+        while (records_.size() > options_.maxRecords) records_.pop_front();
+        ++seen_;
     }
     recordCv_.notify_all();
 }
 
 std::vector<Request> ServerKit::requests() const {
     std::lock_guard<std::mutex> lock(recordMutex_);
-    return records_;
+    return {records_.begin(), records_.end()};
+}
+
+std::size_t ServerKit::requestsSeen() const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    return seen_;
 }
 
 std::vector<Request> ServerKit::requestsFor(const std::string& command) const {
@@ -761,11 +808,12 @@ std::vector<Request> ServerKit::requestsFor(const std::string& command) const {
 void ServerKit::clearRecords() {
     std::lock_guard<std::mutex> lock(recordMutex_);
     records_.clear();
+    seen_ = 0;
 }
 
 bool ServerKit::waitForRequests(std::size_t count, Millis timeout) const {
     std::unique_lock<std::mutex> lock(recordMutex_);
-    return recordCv_.wait_for(lock, timeout, [&] { return records_.size() >= count; });
+    return recordCv_.wait_for(lock, timeout, [&] { return seen_ >= count; });
 }
 
 }  // namespace standin

@@ -1,5 +1,6 @@
 // The loopback server kit both stand-in servers are built on: one request line per connection,
-// reply lines, close. Tests script replies per command and read back the exact bytes received.
+// reply lines, close. Tests script replies per command and read back the bytes received (the
+// newest requests, each cut to a few KiB: a hostile client cannot fill the memory).
 //
 //   ServerKit kit;                                   // 127.0.0.1, an ephemeral port
 //   kit.scriptOnce("zh", Reply::failure("zh", 2));   // the next "zh" only
@@ -109,7 +110,8 @@ enum class RequestStatus {
     Ok,           // a line with an object and a "c"
     NoCommand,    // parsed, but no string "c"
     BadJson,      // the line is not an object nor a one-object array
-    TooLong,      // over the size cap before a line feed
+    TooDeep,      // nested deeper than the parser takes (refused unparsed)
+    TooLong,      // over the size cap, with or without a line feed
     TimedOut,     // no line feed within the read time-out
     ClosedEarly,  // the peer closed before a line feed
 };
@@ -119,11 +121,14 @@ enum class Route { None, Guard, Script, Handler, Unknown };
 const char* toString(RequestStatus status);
 const char* toString(Route route);
 
-// One received request as recorded.
+// One received request as recorded. The record keeps at most Options::maxRecordedBytes of
+// raw and of line; a request cut that way keeps no body.
 struct Request {
     std::string raw;      // every byte received, up to and including the chunk with the line feed
     std::string line;     // the first line, without "\n" (and one "\r" before it, if any)
     Json body;            // the request object (null unless parsed)
+    std::size_t rawSize = 0;  // the bytes received, cut or not
+    bool cut = false;         // raw, line and body were cut down for the record
     std::string command;  // body's "c"
     RequestStatus status = RequestStatus::Ok;
     Route route = Route::None;
@@ -145,7 +150,12 @@ public:
         std::string name = "server";         // in log lines
         std::string host = "127.0.0.1";      // loopback only
         std::uint16_t port = 0;              // 0 = ephemeral
-        std::size_t maxRequestBytes = 64 * 1024;
+        std::size_t maxRequestBytes = 64 * 1024;  // the whole request line
+        std::size_t maxJsonDepth = 512;           // as the client's parser
+        // The record: the newest requests only, each cut to this many bytes. Enough for any
+        // request the game sends, so a hostile client costs a few MiB at most.
+        std::size_t maxRecords = 1000;
+        std::size_t maxRecordedBytes = 4096;
         Millis readTimeout{5000};            // for the whole request line
         Millis closeLinger{1000};            // how long an orderly close waits for the peer
         std::size_t maxConnections = 64;     // further connections are closed at once
@@ -189,11 +199,14 @@ public:
     // Default: a "perr" notice. Also answers a request without a command or with bad JSON.
     void setUnknownReply(Reply reply);
 
-    // The record of received requests, in the order they were routed.
+    // The record of received requests, in the order they were routed: the newest
+    // Options::maxRecords of them.
     std::vector<Request> requests() const;
+    // Every request recorded since the last clearRecords, including those the record let go.
+    std::size_t requestsSeen() const;
     std::vector<Request> requestsFor(const std::string& command) const;
     void clearRecords();
-    // Bounded wait until at least count requests are recorded.
+    // Bounded wait until at least count requests were recorded since clearRecords.
     bool waitForRequests(std::size_t count, Millis timeout) const;
 
     // Routes and records a request as a connection would, without a socket.
@@ -240,8 +253,12 @@ private:
 
     mutable std::mutex recordMutex_;
     mutable std::condition_variable recordCv_;
-    std::vector<Request> records_;
+    std::deque<Request> records_;
+    std::size_t seen_ = 0;
 };
+
+// True when the JSON text nests arrays and objects deeper than limit (strings skipped).
+bool nestsDeeperThan(const std::string& text, std::size_t limit);
 
 // True for a dotted IPv4 address in 127.0.0.0/8.
 bool isLoopbackAddress(const std::string& host);

@@ -33,6 +33,11 @@ public:
     void keyBackClicked() override {
         g_trace.push_back("back:" + m_label);
         if (m_removeSibling) m_removeSibling->removeFromParentAndCleanup(true);
+        if (m_addOnBack) {
+            getParent()->addChild(m_addOnBack);
+            m_addOnBack->setKeypadEnabled(true);
+            m_addOnBack = nullptr;
+        }
     }
     void onEnter() override {
         g_trace.push_back("enter:" + m_label);
@@ -47,6 +52,7 @@ public:
     bool m_swallow = false;
     bool m_removeOnTouch = false;
     Layer* m_removeSibling = nullptr;
+    Layer* m_addOnBack = nullptr;  // added to the parent, keypad on, at the next back key
 };
 
 class Counter : public Node {
@@ -301,4 +307,134 @@ TEST_F(DecisionsTest, TimersAndActionsStartedFromInputCountFromTheNextFrame) {
     TestHost::advanceFrames(10);
     EXPECT_EQ(l->timerFrame, l->tapFrame + 6);
     EXPECT_EQ(l->actionFrame, l->tapFrame + 6);
+}
+
+namespace {
+class PoolTracer : public Ref {
+public:
+    ~PoolTracer() override { g_trace.push_back("pool"); }
+};
+
+// Records its ticks, and its per-frame update, under its own name.
+class NamedTicker : public Node {
+public:
+    static NamedTicker* make(const std::string& name) {
+        auto* n = createNode<NamedTicker>();
+        n->m_name = name;
+        return n;
+    }
+    void tick(float) { g_trace.push_back(m_name + ".tick"); }
+    void tock(float) { g_trace.push_back(m_name + ".tock"); }
+    void update(float) override { g_trace.push_back(m_name + ".update"); }
+    std::string m_name;
+};
+
+bool g_selfDeleted = false;
+class SelfRemovingHandler : public Layer {
+public:
+    ~SelfRemovingHandler() override { g_selfDeleted = true; }
+    bool init() override {
+        Layer::init();
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch*, Event*) override {
+        removeFromParentAndCleanup(true);
+        // Still inside the call: the dispatcher's hold keeps this object alive.
+        aliveAfterRemoval = !g_selfDeleted;
+        return true;
+    }
+    static bool aliveAfterRemoval;
+};
+bool SelfRemovingHandler::aliveAfterRemoval = false;
+}  // namespace
+
+TEST_F(DecisionsTest, OneFrameRunsInputThenTimersThenActionsThenPluginResultsThenThePool) {
+    Scene* s = stage();
+    auto* n = NamedTicker::make("n");
+    s->addChild(n);
+    // Both due on frame 6.
+    n->scheduleOnce(ENG_SCHEDULE(NamedTicker::tick), 0.1f);
+    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] { g_trace.push_back("action"); })));
+    Director::shared()->addFrameHook("plugin results", [] { g_trace.push_back("hook"); });
+    TestHost::advanceFrames(5);
+    g_trace.clear();
+    Director::shared()->queueInput([] {
+        g_trace.push_back("input");
+        (new PoolTracer())->autorelease();
+    });
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"input", "n.tick", "action", "hook", "pool"}));
+    Director::shared()->removeFrameHook("plugin results");
+}
+
+TEST_F(DecisionsTest, TimersAndUpdatesRunInTheOrderTheyWereScheduled) {
+    Scene* s = stage();
+    auto* a = NamedTicker::make("a");
+    auto* b = NamedTicker::make("b");
+    auto* c = NamedTicker::make("c");
+    for (Node* x : {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c)}) s->addChild(x);
+    // Neither the order the nodes were made in, nor by node, nor by name.
+    c->schedule(ENG_SCHEDULE(NamedTicker::tick), 0.0f);
+    a->schedule(ENG_SCHEDULE(NamedTicker::tock), 0.0f);
+    b->scheduleUpdate();
+    a->schedule(ENG_SCHEDULE(NamedTicker::tick), 0.0f);
+    c->schedule(ENG_SCHEDULE(NamedTicker::tock), 0.0f);
+    const std::vector<std::string> once{"c.tick", "a.tock", "b.update", "a.tick", "c.tock"};
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(g_trace, once);
+    g_trace.clear();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(g_trace, once);
+}
+
+TEST_F(DecisionsTest, AnIntervalOfOneAndAHalfFramesKeepsItsRemainderAtEveryTimeScale) {
+    // The match replay runs its timers at time scales 2 and 4.
+    for (float scale : {1.0f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(scale);
+        TestHost::reset();
+        Scene* s = stage();
+        auto* c = createNode<Counter>();
+        s->addChild(c);
+        Scheduler::shared().setTimeScale(scale);
+        // 1.5 frames of timer time at this scale.
+        c->schedule(ENG_SCHEDULE(Counter::tick), 0.025f * scale);
+        TestHost::advanceFrames(60);
+        // Fires on frames 2, 3, 5, 6, ...: 40 in 60 frames. Dropping the remainder at each
+        // fire would give one every second frame, 30.
+        EXPECT_EQ(c->ticks, 40);
+        ASSERT_GE(c->ticksAtFrame.size(), 4u);
+        EXPECT_EQ(std::vector<unsigned long>(c->ticksAtFrame.begin(), c->ticksAtFrame.begin() + 4),
+                  (std::vector<unsigned long>{2, 3, 5, 6}));
+    }
+}
+
+TEST_F(DecisionsTest, TheTouchDispatcherHoldsItsHandlerThroughTheCall) {
+    Scene* s = stage();
+    g_selfDeleted = false;
+    SelfRemovingHandler::aliveAfterRemoval = false;
+    s->addChild(createNode<SelfRemovingHandler>());
+    TestHost::advanceFrames(1);
+    TestHost::tap(Point(5, 5));
+    EXPECT_TRUE(SelfRemovingHandler::aliveAfterRemoval);
+    EXPECT_TRUE(g_selfDeleted);  // let go once the call returned
+}
+
+TEST_F(DecisionsTest, ALayerAddedDuringABackKeyDeliveryWaitsForTheNextKey) {
+    Scene* s = stage();
+    auto* a = TraceLayer::make("a", 0, false);
+    auto* b = TraceLayer::make("b", 0, false);
+    auto* late = TraceLayer::make("late", 0, false);
+    s->addChild(a);
+    s->addChild(b);
+    a->setKeypadEnabled(true);
+    b->setKeypadEnabled(true);
+    // a opens a page with the back key while the key is being delivered.
+    a->m_addOnBack = late;
+    g_trace.clear();
+    TestHost::pressBack();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"back:a", "enter:late", "back:b"}));
+    g_trace.clear();
+    TestHost::pressBack();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"back:a", "back:b", "back:late"}));
 }

@@ -176,3 +176,37 @@ TEST_F(LoginSystemBRTest, EveryFailureShowsTheRizUzevTexts) {
         else EXPECT_EQ(m_servArray, nullptr);
     }
 }
+
+// A verdict once the login went out (a server answering "ltwo" or "zh" with "v") starts no
+// SDK login: the poll that would take the indicator down again has stopped.
+TEST_F(LoginSystemBRTest, AStrayVerdictAfterTheLoginLeavesNoBusyIndicator) {
+    for (const char* command : {"ltwo", "zh"}) {
+        SCOPED_TRACE(command);
+        restart();
+        const int before = sdkLoginsStarted();
+        sdkAnswers(plugin::kLoginSuccess, "12345");
+        const Reply stray = standin::AccountServer::versionReply(0);
+        if (std::string(command) == "zh") {
+            m_account->kit().scriptOnce("ltwo", standin::AccountServer::loginFailure(1));
+            scriptGame("zh", stray);
+            eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
+            eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        } else {
+            m_account->kit().scriptOnce("ltwo", stray);
+        }
+        LoginSystemBR* login = boot();
+        ASSERT_NE(login, nullptr);
+        eng::TestHost::advanceSeconds(1.5);
+        ASSERT_EQ(m_account->kit().requestsFor("ltwo").size(), 1u);
+        if (std::string(command) == "zh") {
+            ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("LoginMenu", login)));
+            eng::TestHost::advanceSeconds(0.5);
+            ASSERT_EQ(commands(gameRequests()), (std::vector<std::string>{"zh"}));
+        }
+        const int sdkLogins = sdkLoginsStarted();
+        eng::TestHost::advanceSeconds(2.0);
+        EXPECT_FALSE(login->isBusyShown());
+        EXPECT_EQ(sdkLoginsStarted(), sdkLogins);
+        EXPECT_EQ(sdkLogins - before, 1);
+    }
+}

@@ -396,6 +396,23 @@ TEST_F(NetClientTest, ConnectThatIsNeverAnsweredIsCutByTheConnectTimeOut) {
     ::close(listener);
 }
 
+TEST_F(NetClientTest, TheSharedClientWaitsFiveSecondsToConnectFifteenForTheReplyAndTakesOneMebibyte) {
+    // As the game gets the client: nothing in the library changes these.
+    const MySocketSettings& held = m_savedSettings;
+    EXPECT_EQ(held.connectTimeoutSeconds, 5.0);
+    EXPECT_EQ(held.receiveTimeoutSeconds, 15.0);
+    EXPECT_EQ(held.maxReplyBytes, 1024u * 1024u);
+    // The cap at work on those settings: exactly 1 MiB is taken, one byte more is not.
+    const std::string atCap = "[\"" + std::string(1024 * 1024 - 6, 'a') + "\"]\r\n";
+    NetTestServer server;
+    int calls = 0;
+    EXPECT_EQ(exchange(server, atCap, &calls).size(), 1u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(exchange(server, atCap + "\n", &calls).empty());
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(eng::LogCapture::shared().contains("is over 1048576 bytes, dropped"));
+}
+
 TEST_F(NetClientTest, ReplyOverTheSizeCapIsDropped) {
     MySocketSettings s;
     s.maxReplyBytes = 1000;

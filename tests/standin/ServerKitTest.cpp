@@ -152,6 +152,100 @@ TEST_F(ServerKitLimitsTest, RequestsThatNeverEndAreClosedUnanswered) {
     for (const Request& r : records) EXPECT_EQ(r.route, Route::None);
 }
 
+TEST_F(ServerKitLimitsTest, TheCapHoldsForAWholeLineThatArrivesAtOnce) {
+    kit.handle("x", [](const Request&) { return Reply::text("answered"); });
+    // One write, line end included: the line is over the cap all the same.
+    const std::string longLine = "[{\"c\":\"x\",\"n\":\"" + std::string(1200, 'a') + "\"}]\n";
+    Seen seen = send(longLine);
+    EXPECT_EQ(seen.data, "");
+    // Just under the cap is answered.
+    Seen fits = send("[{\"c\":\"x\",\"n\":\"" + std::string(900, 'a') + "\"}]\n");
+    EXPECT_EQ(fits.data, "answered\r\n");
+    ASSERT_TRUE(kit.waitForRequests(2, Millis{5000}));
+    auto records = kit.requests();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].status, RequestStatus::TooLong);
+    EXPECT_EQ(records[0].route, Route::None);
+    EXPECT_EQ(records[1].status, RequestStatus::Ok);
+}
+
+TEST_F(ServerKitTest, DeepNestingIsRefusedUnparsed) {
+    kit.handle("x", [](const Request&) { return Reply::text("answered"); });
+    const std::string deep = "[{\"c\":\"x\",\"n\":" + std::string(5000, '[') + std::string(5000, ']') + "}]\n";
+    Seen seen = send(deep);
+    EXPECT_EQ(seen.data, "{\"c\":\"perr\"}\r\n");
+    // At the limit (the request's own two levels included) it is still read.
+    const std::string atLimit = "[{\"c\":\"x\",\"n\":" + std::string(510, '[') + std::string(510, ']') + "}]\n";
+    EXPECT_EQ(send(atLimit).data, "answered\r\n");
+    auto records = kit.requests();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].status, RequestStatus::TooDeep);
+    EXPECT_EQ(records[0].route, Route::Unknown);
+    EXPECT_TRUE(records[0].body.is_null());
+    EXPECT_EQ(records[1].status, RequestStatus::Ok);
+
+    struct Case {
+        const char* text;
+        std::size_t limit;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"[[]]", 2, false},
+        {"[[[]]]", 2, true},
+        {"{\"a\":{\"b\":[]}}", 2, true},
+        {"[\"[[[[\"]", 1, false},         // brackets in a string
+        {"[\"\\\"[[[[\"]", 1, false},     // after an escaped quote, still in the string
+        {"]]]][[", 2, false},             // stray closers do not lower the count below zero
+        {"]]]][[[", 2, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nestsDeeperThan(c.text, c.limit), c.deeper) << c.text;
+}
+
+// 600 requests of 60 KiB once took over 100 MiB that was never given back.
+TEST(ServerKitRecordTest, KeepsTheNewestRequestsEachCut) {
+    ServerKit kit(quietOptions());
+    const ServerKit::Options defaults;
+    kit.handle("x", [](const Request&) { return Reply::text("ok"); });
+    const std::string padding(60 * 1024, 'a');
+    for (int i = 0; i < 1100; ++i) {
+        Request r;
+        r.line = "[{\"c\":\"x\",\"i\":" + std::to_string(i) + ",\"n\":\"" + padding + "\"}]";
+        r.raw = r.line + "\n";
+        r.body = object({{"c", "x"}, {"i", i}, {"n", padding}});
+        r.command = "x";
+        kit.route(r);
+    }
+    auto records = kit.requests();
+    EXPECT_EQ(kit.requestsSeen(), 1100u);
+    ASSERT_EQ(records.size(), defaults.maxRecords);
+    std::size_t kept = 0;
+    for (const Request& r : records) {
+        kept += r.raw.size() + r.line.size();
+        EXPECT_TRUE(r.cut);
+        EXPECT_TRUE(r.body.is_null());
+        EXPECT_EQ(r.command, "x");
+        EXPECT_GT(r.rawSize, padding.size());
+    }
+    EXPECT_LE(kept, 2 * defaults.maxRecords * defaults.maxRecordedBytes);
+    // The oldest went first.
+    EXPECT_EQ(records.front().line.substr(0, 16), "[{\"c\":\"x\",\"i\":10");
+    EXPECT_TRUE(kit.waitForRequests(1100, Millis{0}));
+
+    // A request the game would send is kept whole.
+    Request small;
+    small.line = "[{\"c\":\"x\",\"n\":\"b\"}]";
+    small.raw = small.line + "\n";
+    small.body = object({{"c", "x"}, {"n", "b"}});
+    small.command = "x";
+    kit.route(small);
+    const Request last = kit.requests().back();
+    EXPECT_FALSE(last.cut);
+    EXPECT_EQ(last.raw, small.raw);
+    EXPECT_EQ(last.text("n"), "b");
+    kit.clearRecords();
+    EXPECT_EQ(kit.requestsSeen(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Replies: every script option, byte for byte
 

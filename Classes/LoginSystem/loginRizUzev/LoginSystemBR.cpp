@@ -29,6 +29,12 @@ LoginSystemBR::LoginSystemBR() {
     expectAccountReplies(m_reply, texts);
     expectVersionReplies(m_reply, texts, [this](int verdict) {
         if (verdict == 0) {
+            // Once the login went out the id poll has stopped: nothing would take the
+            // indicator down again, and the login needs no second SDK login.
+            if (!m_bIfHaveLogin) {
+                eng::log("version check: verdict 0 after the login, nothing to do");
+                return;
+            }
             m_ui.startBusy();
             MyPurchase::sharedPurchase()->loginByMode();
         } else {
