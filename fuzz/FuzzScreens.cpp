@@ -17,6 +17,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -163,6 +164,21 @@ void reloadFriendList() {
     for (CFriend* page : TestHost::findAllOfKind<CFriend>()) page->sendFriendList();
 }
 
+// No lineup page opens the player information popup yet: added over the city as it will be,
+// for a bench player; its reserve button sends "bcp".
+void openPlayerInformation() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    PlayerInformation* popup = city ? PlayerInformation::ShowPlayerInformation() : nullptr;
+    if (!popup) return;
+    popup->PlayerInformationInit("qy0001", "2", "40", "900", "0", "2");
+    city->addChild(popup, 9);
+    popup->chubeiMenuAction(nullptr);
+}
+void takeOffAgain() {
+    for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -179,6 +195,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"main_city", openMainCity, nullptr, 3.0},
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
         {"friend_list", openFriendList, reloadFriendList, 1.5},
+        {"player_information", openPlayerInformation, takeOffAgain, 1.5},
     };
     return screens;
 }
