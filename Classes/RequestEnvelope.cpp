@@ -77,13 +77,18 @@ GameRequest& GameRequest::beforeCommand(const std::string& key, const std::strin
     return *this;
 }
 
+GameRequest& GameRequest::withoutCommand() {
+    m_withCommand = false;
+    return *this;
+}
+
 std::string GameRequest::content() const {
     // Built member by member: an ordered object keeps insertion order, and a key given
     // twice keeps its first place with the later value.
     OrderedJson o = OrderedJson::object();
     o["k"] = m_k;
     for (const auto& m : m_beforeCommand) o[m.first] = m.second;
-    o["c"] = m_c;
+    if (m_withCommand) o["c"] = m_c;
     const OrderedJson uk = global_UserKey.getString();
     for (size_t i = 0; i < m_members.size(); ++i) {
         if (m_userKey == UserKey::AtMarker && i == m_userKeyAt) o["uk"] = uk;

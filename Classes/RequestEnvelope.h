@@ -67,6 +67,8 @@ public:
     GameRequest& userKeyHere();
     // For the commands that carry no "uk" (entering the game, creating a club, random names).
     GameRequest& withoutUserKey();
+    // No "c" at all (a match asked for in a competition the client does not know).
+    GameRequest& withoutCommand();
     // A member between "k" and "c" (one command puts its key there).
     GameRequest& beforeCommand(const std::string& key, const std::string& value);
 
@@ -83,6 +85,7 @@ private:
     std::string m_c;
     std::vector<std::pair<std::string, OrderedJson>> m_beforeCommand;
     UserKey m_userKey = UserKey::AfterOwnKeys;
+    bool m_withCommand = true;
     size_t m_userKeyAt = 0;
 };
 

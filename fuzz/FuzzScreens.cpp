@@ -14,6 +14,7 @@
 #include "LoginSystem/loginRizUzev/LoginSystemBR.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
@@ -145,6 +146,14 @@ void pageOverMainCity() {
     if (auto* city = running<MainCityLayer>()) (city->*opener)(nullptr);
 }
 
+// A tactic chosen and the lineup closed: the change is saved ("ulp").
+void saveLineup() {
+    for (SetLineupSystem* page : TestHost::findAllOfKind<SetLineupSystem>()) {
+        page->TacticalAction2(nullptr);
+        page->LineupCloseAction(nullptr);
+    }
+}
+
 // The chat's own post ("sc"), typed as a player would; its poll ("rc") runs every 5 s.
 void postChatLine() {
     type(ChatSystem::kInputTag, "hello");
@@ -196,6 +205,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
         {"friend_list", openFriendList, reloadFriendList, 1.5},
         {"player_information", openPlayerInformation, takeOffAgain, 1.5},
+        {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
     };
     return screens;
 }

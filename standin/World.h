@@ -36,6 +36,15 @@ public:
         int experience = 0;
     };
 
+    // One quarter of a club's lineup: its attack and defence tactics and its five starters
+    // in court order C, PF, PG, SF, SG (player keys); the other roster players sit out.
+    struct QuarterLineup {
+        std::string attack = "JGZS01";
+        std::string defence = "FSZS01";
+        std::array<std::string, 5> court;
+    };
+    using Lineup = std::array<QuarterLineup, 4>;
+    enum class LineupResult { Ok, NoClub, BadTactic, BadPlayers };
     // One card of the club's bag (the cards outside the roster).
     struct BagCard {
         std::string id;       // instance id, unique in the club
@@ -75,6 +84,10 @@ public:
         bool eventRecharge = false;
         // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
         std::vector<RosterPlayer> roster;
+        // The four quarters' lineups and the tactics owned (WorldLineup.cpp); an empty
+        // lineup is made from the roster when it is first asked for.
+        std::array<QuarterLineup, 4> lineup;
+        std::map<std::string, int> tactics = {{"JGZS01", 1}, {"JGZS02", 1}, {"FSZS01", 1}};
         std::vector<BagCard> bag;  // in the order the club got them
         std::vector<Equipment> equipment;
         int nextCardId = 1;
@@ -88,6 +101,8 @@ public:
         int basePay = 0;
         std::array<int, 8> ratings{};        // defence, teamwork, stability, speed, shooting,
                                              // steals, passing, jumping (the table's order)
+        int drain = 0;                       // stamina spent per quarter played
+        int recovery = 0;                    // stamina regained per quarter rested
     };
 
     struct Card {  // one row of the card table
@@ -106,6 +121,9 @@ public:
         std::string key;
         std::string name;
         int level = 0;
+        std::string badge;
+        int staminaCost = 0;
+        std::vector<int> qualities;  // its five players' grades
     };
 
     // Server-wide numbers the enter-game profile hands down.
@@ -125,6 +143,8 @@ public:
                                          {6, 300}, {7, 400}, {8, 600}, {9, 800}, {10, 1000}};
         int salaryCapBase = 3000;
         int salaryCapPerLevel = 200;
+        int offPositionLoss = 20;         // "syjs": percent of power lost off position
+        int staminaFloor = 50;            // "blqy": percent, the floor of a tired player
 
         static std::array<std::string, 5> defaultGrowth();
     };
@@ -180,6 +200,9 @@ public:
     std::optional<Card> card(const std::string& key) const;
     std::size_t npcCount() const;
     std::optional<NpcClub> npcNamed(const std::string& name) const;
+    std::optional<NpcClub> npcByKey(const std::string& key) const;
+    // The catalogue's players of a grade, in key order.
+    std::vector<Player> playersOfQuality(int quality) const;
     LogBook& log() { return log_; }
 
     Tuning tuning() const;
@@ -216,9 +239,23 @@ public:
     std::optional<Club> clubOf(int accountId) const;
     // Changes a club in place; false when the account has none.
     bool editClub(int accountId, const std::function<void(Club&)>& change);
+    // The club's side in a match, court order C, PF, PG, SF, SG, the same in every quarter.
+    // The one place that says which players play: the roster's starters for now.
+    std::vector<RosterPlayer> matchStarters(const Club& club) const;
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
+
+    // Lineups (WorldLineup.cpp). What the club saved, quarter 1 first; matches are played
+    // from it. A club that never saved one gets its roster's starting five with the first
+    // attack and defence tactics in every quarter.
+    std::optional<Lineup> lineupOf(int accountId) const;
+    // Stores a lineup after checking it: owned attack tactics, defence tactics, and in every
+    // quarter five different players of the club's roster.
+    LineupResult saveLineup(int accountId, const Lineup& lineup);
+    static Lineup defaultLineup(const Club& club);
+    static bool isAttackTactic(const std::string& key);
+    static bool isDefenceTactic(const std::string& key);
 
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
