@@ -20,6 +20,7 @@
 #include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -190,6 +191,21 @@ void useFirstCard() {
         TestHost::tapNode(TestHost::findByName("sureMenu", prompt));
 }
 
+// No lineup page opens the player information popup yet: added over the city as it will be,
+// for a bench player; its reserve button sends "bcp".
+void openPlayerInformation() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    PlayerInformation* popup = city ? PlayerInformation::ShowPlayerInformation() : nullptr;
+    if (!popup) return;
+    popup->PlayerInformationInit("qy0001", "2", "40", "900", "0", "2");
+    city->addChild(popup, 9);
+    popup->chubeiMenuAction(nullptr);
+}
+void takeOffAgain() {
+    for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -207,6 +223,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
         {"friend_list", openFriendList, reloadFriendList, 1.5},
         {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
+        {"player_information", openPlayerInformation, takeOffAgain, 1.5},
         {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
     };
     return screens;

@@ -30,6 +30,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"qubn", Auth::Session, &GameServer::onFriendSearch},
     {"afs", Auth::Session, &GameServer::onFriendAdd},
     {"dfs", Auth::Session, &GameServer::onFriendDelete},
+    {"gbbi", Auth::Session, &GameServer::onRoster},
+    {"uit", Auth::Session, &GameServer::onEquipmentList},
+    {"bcp", Auth::Session, &GameServer::onTakeOff},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

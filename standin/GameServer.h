@@ -59,6 +59,11 @@ public:
     static constexpr int kFriendAlready = 5;
     static constexpr int kFriendSelf = 6;
     static constexpr int kFriendNotFriend = 3;
+    // Roster ("gbbif", "bcpf", "uitf"): 1 no such club or player, 4 the starters stay.
+    static constexpr int kRosterNoClub = 1;
+    static constexpr int kTakeOffUnknown = 1;
+    static constexpr int kTakeOffTooFew = 4;
+    static constexpr int kEquipmentBusy = 2;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -137,6 +142,11 @@ private:
     Reply onFriendSearch(const Request& request, const World::Account& account);
     Reply onFriendAdd(const Request& request, const World::Account& account);
     Reply onFriendDelete(const Request& request, const World::Account& account);
+    // The roster page (GameServerRoster.cpp).
+    Reply onRoster(const Request& request, const World::Account& account);
+    Reply onEquipmentList(const Request& request, const World::Account& account);
+    Reply onTakeOff(const Request& request, const World::Account& account);
+    std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);
     static Reply friendFailure(const std::string& command, World::FriendResult result);

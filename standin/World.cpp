@@ -582,6 +582,7 @@ World::ClubResult World::createClub(int accountId, const std::string& name, cons
     club.logo = logo;
     club.roster = startingRosterLocked();
     dealStartingBagLocked(club);
+    dealStartingEquipmentLocked(club);
     clubs_[accountId] = std::move(club);
     return ClubResult::Ok;
 }

@@ -52,6 +52,15 @@ public:
         int level = 1;        // player cards
     };
 
+    // One item of a club's equipment; worn when playerKey names a roster player.
+    struct Equipment {
+        std::string id;         // unique in the club
+        std::string itemKey;    // "zb<colour>00<slot>"
+        std::string playerKey;  // "" in the bag
+        int slot = 1;           // body slot 1-5
+        int level = 0;          // strengthen level
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -80,6 +89,7 @@ public:
         std::array<QuarterLineup, 4> lineup;
         std::map<std::string, int> tactics = {{"JGZS01", 1}, {"JGZS02", 1}, {"FSZS01", 1}};
         std::vector<BagCard> bag;  // in the order the club got them
+        std::vector<Equipment> equipment;
         int nextCardId = 1;
     };
 
@@ -272,6 +282,11 @@ public:
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
     int lastChatId() const;
 
+    // The roster (WorldRoster.cpp). Taking a player off puts his card back in the bag and his
+    // items in the equipment bag; the starters always stay.
+    enum class TakeOffResult { Ok, NoClub, NoPlayer, TooFew };
+    TakeOffResult takeOffPlayer(int accountId, const std::string& playerKey);
+
     // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
     static constexpr std::size_t kMaxFriends = 20;
     static constexpr std::size_t kFriendsPerPage = 6;
@@ -305,6 +320,7 @@ private:
                                     const std::string& channel, int* id);
     std::vector<RosterPlayer> startingRosterLocked() const;
     void dealStartingBagLocked(Club& club) const;
+    void dealStartingEquipmentLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;
