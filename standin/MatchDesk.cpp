@@ -61,16 +61,31 @@ void MatchDesk::setSeed(std::uint64_t seed) {
     seed_ = seed;
 }
 
+// Each quarter plays the five and the tactics the club saved; a tactic plays at the level
+// the club owns it at (level 1 when not owned: defence tactics are saved unowned).
 MatchSide MatchDesk::clubSide(const World::Club& club) const {
-    MatchQuarterSide q;
-    const std::vector<World::RosterPlayer> five = world_.matchStarters(club);
-    for (std::size_t i = 0; i < q.five.size(); ++i) {
-        if (i >= five.size()) continue;
-        auto p = world_.player(five[i].playerKey);
-        if (!p) continue;
-        q.five[i] = fromCatalogue(*p, static_cast<int>(i), five[i].stars, five[i].level, world_.playerPower(five[i]));
+    auto levelOf = [&](const std::string& tactic) {
+        auto it = club.tactics.find(tactic);
+        return it == club.tactics.end() ? 1 : std::max(it->second, 1);
+    };
+    const World::Lineup lineup = World::lineupOf(club);
+    MatchSide side;
+    for (std::size_t q = 0; q < side.quarters.size(); ++q) {
+        MatchQuarterSide& out = side.quarters[q];
+        out.attackTactic = lineup[q].attack;
+        out.attackLevel = levelOf(lineup[q].attack);
+        out.defenceTactic = lineup[q].defence;
+        out.defenceLevel = levelOf(lineup[q].defence);
+        for (std::size_t i = 0; i < out.five.size(); ++i) {
+            auto r = std::find_if(club.roster.begin(), club.roster.end(),
+                                  [&](const World::RosterPlayer& x) { return x.playerKey == lineup[q].court[i]; });
+            if (r == club.roster.end()) continue;
+            auto p = world_.player(r->playerKey);
+            if (!p) continue;
+            out.five[i] = fromCatalogue(*p, static_cast<int>(i), r->stars, r->level, world_.playerPower(*r));
+        }
     }
-    return sameEveryQuarter(q);
+    return side;
 }
 
 // Each grade of the team's list picks a catalogue player of that grade by the team's key, never

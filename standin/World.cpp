@@ -594,11 +594,6 @@ std::optional<World::Club> World::clubOf(int accountId) const {
     return it->second;
 }
 
-std::vector<World::RosterPlayer> World::matchStarters(const Club& club) const {
-    const std::size_t n = std::min(club.roster.size(), Club::kStarters);
-    return std::vector<RosterPlayer>(club.roster.begin(), club.roster.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
 bool World::editClub(int accountId, const std::function<void(Club&)>& change) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = clubs_.find(accountId);

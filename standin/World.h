@@ -239,9 +239,6 @@ public:
     std::optional<Club> clubOf(int accountId) const;
     // Changes a club in place; false when the account has none.
     bool editClub(int accountId, const std::function<void(Club&)>& change);
-    // The club's side in a match, court order C, PF, PG, SF, SG, the same in every quarter.
-    // The one place that says which players play: the roster's starters for now.
-    std::vector<RosterPlayer> matchStarters(const Club& club) const;
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
@@ -250,6 +247,8 @@ public:
     // from it. A club that never saved one gets its roster's starting five with the first
     // attack and defence tactics in every quarter.
     std::optional<Lineup> lineupOf(int accountId) const;
+    // The same from a copy of the club: the one place that says who plays a club's matches.
+    static Lineup lineupOf(const Club& club);
     // Stores a lineup after checking it: owned attack tactics, defence tactics, and in every
     // quarter five different players of the club's roster.
     LineupResult saveLineup(int accountId, const Lineup& lineup);

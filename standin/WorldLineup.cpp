@@ -35,7 +35,11 @@ std::optional<World::Lineup> World::lineupOf(int accountId) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = clubs_.find(accountId);
     if (it == clubs_.end()) return std::nullopt;
-    return hasLineup(it->second.lineup) ? it->second.lineup : defaultLineup(it->second);
+    return lineupOf(it->second);
+}
+
+World::Lineup World::lineupOf(const Club& club) {
+    return hasLineup(club.lineup) ? club.lineup : defaultLineup(club);
 }
 
 World::LineupResult World::saveLineup(int accountId, const Lineup& lineup) {

@@ -137,6 +137,78 @@ TEST_F(MatchCommandsTest, EachCompetitionsMatchAndItsQuarterReportsMakeOneWholeM
     }
 }
 
+// The home five of a pre-match lineup string, and its tactics part.
+std::vector<std::string> fiveOf(const std::string& lineup) {
+    std::vector<std::string> out;
+    for (const std::string& p : pbp_check::split(pbp_check::split(lineup, '#')[1], '+'))
+        out.push_back(pbp_check::split(p, '|')[0]);
+    return out;
+}
+
+std::vector<std::string> statKeys(const std::string& rows) {
+    std::vector<std::string> out;
+    for (const std::string& row : pbp_check::split(rows, '|')) out.push_back(pbp_check::split(row, '-')[0]);
+    return out;
+}
+
+TEST_F(MatchCommandsTest, MatchesPlayEachQuartersSavedFiveAndTactics) {
+    const World::Club club = *world.clubOf(bob);
+    ASSERT_EQ(club.roster.size(), 7u);
+    std::vector<std::string> roster;
+    for (const World::RosterPlayer& r : club.roster) roster.push_back(r.playerKey);
+    const std::vector<std::string> starters(roster.begin(), roster.begin() + 5);
+
+    // Never saved: the default five and tactics in every quarter, and only they play.
+    Json p = payload(grts("npc0101"), "grts");
+    for (const char* q : {"one", "two", "three", "four"}) {
+        EXPECT_EQ(fiveOf(p[q]), starters) << q;
+        EXPECT_EQ(pbp_check::split(p[q], '#')[0].substr(0, 16), "JGZS01|1|FSZS01|") << q;
+    }
+    Json m = payload(match("pms", "npc0101"), "pms");
+    EXPECT_EQ(statKeys(m["tja"]), starters);
+
+    // Quarter 3: the two bench players come on, with an attack tactic owned at level 3.
+    world.editClub(bob, [](World::Club& c) { c.tactics["JGZS02"] = 3; });
+    World::Lineup lineup = *world.lineupOf(bob);
+    const std::vector<std::string> third = {roster[0], roster[5], roster[6], roster[3], roster[4]};
+    std::copy(third.begin(), third.end(), lineup[2].court.begin());
+    lineup[2].attack = "JGZS02";
+    lineup[2].defence = "FSZS02";  // saved unowned: plays at level 1
+    ASSERT_EQ(world.saveLineup(bob, lineup), World::LineupResult::Ok);
+
+    p = payload(grts("npc0101"), "grts");
+    EXPECT_EQ(fiveOf(p["one"]), starters);
+    EXPECT_EQ(fiveOf(p["two"]), starters);
+    EXPECT_EQ(fiveOf(p["three"]), third);
+    EXPECT_EQ(fiveOf(p["four"]), starters);
+    EXPECT_EQ(pbp_check::split(p["three"], '#')[0].substr(0, 16), "JGZS02|3|FSZS02|");
+
+    world.editClub(bob, [](World::Club& c) { c.stamina = 100; });
+    m = payload(match("pms", "npc0101"), "pms");
+    pbp_check::Result r = pbp_check::check(m["br"], true);
+    ASSERT_TRUE(r.ok()) << r.text();
+    for (const std::string pd : {"2", "3", "4"}) {
+        r = pbp_check::check(payload(qmr(pd), "qmr")["br"], false);
+        ASSERT_TRUE(r.ok()) << "quarter " << pd << ": " << r.text();
+    }
+    // Everyone who played, first seen first: quarter 1's five, then quarter 3's newcomers.
+    EXPECT_EQ(statKeys(m["tja"]), roster);
+    // The engine's own record: quarter 3's home five are exactly the saved ones.
+    const MatchSide side = *server.matches().sideOf(club.userKey);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(side.quarters[2].five[i].key, third[i]);
+        EXPECT_EQ(side.quarters[0].five[i].key, starters[i]);
+    }
+    EXPECT_EQ(side.quarters[2].attackLevel, 3);
+    EXPECT_EQ(side.quarters[2].defenceLevel, 1);
+
+    // Eve never saved one: her side is the default.
+    const World::Club eveClub = *world.clubOf(eve);
+    const MatchSide eveSide = *server.matches().sideOf(ukEve);
+    for (const MatchQuarterSide& q : eveSide.quarters)
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(q.five[i].key, eveClub.roster[i].playerKey);
+}
+
 TEST_F(MatchCommandsTest, TheSeedDecidesTheMatch) {
     server.matches().setSeed(42);
     const Json first = match("pms", "npc0102");
