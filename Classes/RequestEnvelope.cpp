@@ -103,11 +103,16 @@ GameRequest& GameRequest::beforeCommand(const std::string& key, const std::strin
     return *this;
 }
 
+GameRequest& GameRequest::withoutCommand() {
+    m_withCommand = false;
+    return *this;
+}
+
 std::string GameRequest::content() const {
     RequestMemberList o;
     set(o, "k", m_k);
     for (const RequestMember& m : m_beforeCommand) set(o, m);
-    set(o, "c", m_c);
+    if (m_withCommand) set(o, "c", m_c);
     const std::string uk = global_UserKey.getString();
     for (size_t i = 0; i < m_members.size(); ++i) {
         if (m_userKey == UserKey::AtMarker && i == m_userKeyAt) set(o, "uk", uk);

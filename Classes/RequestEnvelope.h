@@ -75,6 +75,8 @@ public:
     GameRequest& userKeyHere();
     // For the commands that carry no "uk" (entering the game, creating a club, random names).
     GameRequest& withoutUserKey();
+    // No "c" at all (a match asked for in a competition the client does not know).
+    GameRequest& withoutCommand();
     // A member between "k" and "c" (one command puts its key there).
     GameRequest& beforeCommand(const std::string& key, const std::string& value);
 
@@ -91,6 +93,7 @@ private:
     std::string m_c;
     RequestMemberList m_beforeCommand;
     UserKey m_userKey = UserKey::AfterOwnKeys;
+    bool m_withCommand = true;
     size_t m_userKeyAt = 0;
 };
 

@@ -14,9 +14,13 @@
 #include "LoginSystem/loginRizUzev/LoginSystemBR.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -144,6 +148,14 @@ void pageOverMainCity() {
     if (auto* city = running<MainCityLayer>()) (city->*opener)(nullptr);
 }
 
+// A tactic chosen and the lineup closed: the change is saved ("ulp").
+void saveLineup() {
+    for (SetLineupSystem* page : TestHost::findAllOfKind<SetLineupSystem>()) {
+        page->TacticalAction2(nullptr);
+        page->LineupCloseAction(nullptr);
+    }
+}
+
 // The chat's own post ("sc"), typed as a player would; its poll ("rc") runs every 5 s.
 void postChatLine() {
     type(ChatSystem::kInputTag, "hello");
@@ -163,6 +175,37 @@ void reloadFriendList() {
     for (CFriend* page : TestHost::findAllOfKind<CFriend>()) page->sendFriendList();
 }
 
+// The card inventory's first tile used ("upr"); a full bench then offers the next seat, which
+// the player takes ("abv"). The bench figures are those an enter-game reply leaves.
+void useFirstCard() {
+    tibuweiNum = 2;
+    lockPlayerNum = 3;
+    costForLockPlayerSeat = "3-50|4-70";
+    auto pages = TestHost::findAllOfKind<CCardProp>();
+    if (pages.empty() || pages.front()->tiles()->count() == 0) return;
+    auto* tile = dynamic_cast<CCardPropSub*>(pages.front()->tiles()->objectAtIndex(0));
+    if (!tile || !TestHost::tapNode(tile->useMenuItem())) return;
+    // The tile reads its reply once a second.
+    TestHost::advanceSeconds(1.05);
+    for (MessageBuy* prompt : TestHost::findAllOfKind<MessageBuy>())
+        TestHost::tapNode(TestHost::findByName("sureMenu", prompt));
+}
+
+// No lineup page opens the player information popup yet: added over the city as it will be,
+// for a bench player; its reserve button sends "bcp".
+void openPlayerInformation() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    PlayerInformation* popup = city ? PlayerInformation::ShowPlayerInformation() : nullptr;
+    if (!popup) return;
+    popup->PlayerInformationInit("qy0001", "2", "40", "900", "0", "2");
+    city->addChild(popup, 9);
+    popup->chubeiMenuAction(nullptr);
+}
+void takeOffAgain() {
+    for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -179,6 +222,9 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"main_city", openMainCity, nullptr, 3.0},
         {"chat", pageOverMainCity<&MainCityLayer::chatSystemMenuAction>, postChatLine, 5.5},
         {"friend_list", openFriendList, reloadFriendList, 1.5},
+        {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
+        {"player_information", openPlayerInformation, takeOffAgain, 1.5},
+        {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
     };
     return screens;
 }

@@ -18,6 +18,7 @@
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -240,6 +241,15 @@ void tapAt(const eng::Point& p) {
 
 void tapOn(eng::Node* node) { tapAt(eng::TestHost::screenCentre(node)); }
 
+// A finger put down at `from`, moved to `to` in a few steps and lifted there.
+void dragFromTo(const eng::Point& from, const eng::Point& to) {
+    eng::Director::shared()->queueInput([from, to] {
+        eng::TouchDispatcher::shared().touchBegan(0, from);
+        for (int i = 1; i <= 4; ++i) eng::TouchDispatcher::shared().touchMoved(0, from + (to - from) * (i / 4.0f));
+        eng::TouchDispatcher::shared().touchEnded(0, to);
+    });
+}
+
 bool busyShown(eng::Node* screen) {
     for (LoadingBarSystem* busy : eng::TestHost::findAllOfKind<LoadingBarSystem>(screen))
         if (busy->isShown()) return true;
@@ -288,7 +298,7 @@ private:
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return chatRoad(city);
+        if (refreshed_) return lineupRoad(city) && chatRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -354,6 +364,47 @@ private:
         }
     }
 
+    // The lineup, twice: swap the PF and SF of the shown quarter by dragging and close (the
+    // change is saved with "ulp"); then, opened again, the loaded lineup must hold the swap.
+    bool lineupRoad(MainCityLayer* city) {
+        if (lineupVisits_ == 2) return true;
+        SetLineupSystem* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<SetLineupSystem*>(c))) break;
+        if (!page) {
+            // The closed page is gone (a new one may take its address).
+            lineupClosing_ = nullptr;
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu1", city));
+            // A new club's guide keeps the lineup shut: nothing to play here.
+            if (!button || !button->isEnabled()) return true;
+            if (lineupTapped_ == lineupVisits_) {
+                tapOn(button);
+                ++lineupTapped_;
+            }
+            return false;
+        }
+        lineup::LineupModel& m = page->model();
+        if (page->isBusyShown() || m.court(m.m_curQuarter).size() < lineup::kCourt || lineupClosing_ == page)
+            return false;
+        auto key = [&](int i) { return m.court(m.m_curQuarter)[i].at("playerkey"); };
+        if (lineupVisits_ == 0) {
+            if (swappedPf_.empty()) {
+                swappedPf_ = key(1);
+                swappedSf_ = key(3);
+                dragFromTo(eng::TestHost::screenCentre(page->courtHead(1)), page->courtHome(3));
+                return false;
+            }
+            if (key(1) != swappedSf_) return false;  // the drop lands next frame
+        } else if (key(1) != swappedSf_ || key(3) != swappedPf_) {
+            std::cerr << "bm_play: the saved lineup did not come back (PF " << key(1) << ", SF " << key(3) << ")\n";
+            lineupLost_ = true;
+        }
+        ++lineupVisits_;
+        lineupClosing_ = page;
+        if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+        return false;
+    }
+
     bool chatRoad(MainCityLayer* city) {
         ChatSystem* chat = nullptr;
         for (eng::Node* c : city->getChildren())
@@ -412,6 +463,12 @@ private:
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
     Chat chat_ = Chat::Closed;
     bool polledAfterSend_ = false;
+    int lineupVisits_ = 0, lineupTapped_ = 0;
+    const eng::Node* lineupClosing_ = nullptr;
+    std::string swappedPf_, swappedSf_;
+
+public:
+    bool lineupLost_ = false;
 };
 
 } // namespace
@@ -487,6 +544,7 @@ int main(int argc, char** argv) {
         }
         watcher.check();
         messages.check();
+        if (player.lineupLost_ && rc == 0) rc = 5;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

@@ -11,17 +11,28 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gun", Auth::LoginOnly, &GameServer::onRandomName},
     {"abo", Auth::Session, &GameServer::onProfileRefresh},
     {"ggn", Auth::Session, &GameServer::onAnnouncements},
+    {"slp", Auth::Session, &GameServer::onLoadLineup},
+    {"ulp", Auth::Session, &GameServer::onSaveLineup},
     {"upp", Auth::Session, &GameServer::onCardList},
     {"upr", Auth::Session, &GameServer::onUseCard},
     {"sep", Auth::Session, &GameServer::onSellCards},
     {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
     {"nwm", Auth::Session, &GameServer::onTutorialStep},
+    {"grts", Auth::Session, &GameServer::onPreMatch},
+    {"tms", Auth::Session, &GameServer::onMatch},
+    {"pms", Auth::Session, &GameServer::onMatch},
+    {"sms", Auth::Session, &GameServer::onMatch},
+    {"ttms", Auth::Session, &GameServer::onMatch},
+    {"qmr", Auth::Session, &GameServer::onQuarterReport},
     {"rc", Auth::Session, &GameServer::onChatPoll},
     {"sc", Auth::Session, &GameServer::onChatSend},
     {"gfl", Auth::Session, &GameServer::onFriendList},
     {"qubn", Auth::Session, &GameServer::onFriendSearch},
     {"afs", Auth::Session, &GameServer::onFriendAdd},
     {"dfs", Auth::Session, &GameServer::onFriendDelete},
+    {"gbbi", Auth::Session, &GameServer::onRoster},
+    {"uit", Auth::Session, &GameServer::onEquipmentList},
+    {"bcp", Auth::Session, &GameServer::onTakeOff},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -255,6 +266,18 @@ Reply GameServer::withChat(Reply reply, int accountId) {
     first.insert(first.begin(), rc);
     reply.lines.front() = compact(first);
     return reply;
+}
+
+Reply GameServer::onPreMatch(const Request& request, const World::Account& account) {
+    return matches_.preMatch(request, account);
+}
+
+Reply GameServer::onMatch(const Request& request, const World::Account& account) {
+    return matches_.match(request.command, request, account);
+}
+
+Reply GameServer::onQuarterReport(const Request& request, const World::Account& account) {
+    return matches_.quarterReport(request, account);
 }
 
 void GameServer::setAnnouncements(std::vector<std::pair<std::string, std::string>> list) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchDesk.h"
 #include "ServerKit.h"
 #include "World.h"
 
@@ -35,6 +36,8 @@ public:
     static constexpr int kClubNameTooLong = 5;
     static constexpr int kClubNameEmpty = 6;   // the club's name or the account's
     static constexpr int kClubWrongServer = 7;
+    static constexpr int kLineupNoClub = 1;     // slpf, ulpf
+    static constexpr int kLineupInvalid = 4;    // ulpf: a tactic not owned, players not the club's
     // uprf: 1-2 busy, 3 no such card, 4 not a card to use, 6 bench full, 7 player already on it.
     static constexpr int kUseNoCard = 3;
     static constexpr int kUseNotUsable = 4;
@@ -56,6 +59,11 @@ public:
     static constexpr int kFriendAlready = 5;
     static constexpr int kFriendSelf = 6;
     static constexpr int kFriendNotFriend = 3;
+    // Roster ("gbbif", "bcpf", "uitf"): 1 no such club or player, 4 the starters stay.
+    static constexpr int kRosterNoClub = 1;
+    static constexpr int kTakeOffUnknown = 1;
+    static constexpr int kTakeOffTooFew = 4;
+    static constexpr int kEquipmentBusy = 2;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -95,6 +103,9 @@ public:
     // What "ggn" hands out: headline and text of each announcement, in order.
     void setAnnouncements(std::vector<std::pair<std::string, std::string>> list);
 
+    // The match commands' side: the seed of the next match, the last match of an account.
+    MatchDesk& matches() { return matches_; }
+
     // Two-character prefixes and mascots, every pairing a name of four characters.
     static std::vector<std::string> defaultClubNames();
 
@@ -112,12 +123,18 @@ private:
     Reply onRandomName(const Request& request, const World::Account& account);
     Reply onProfileRefresh(const Request& request, const World::Account& account);
     Reply onAnnouncements(const Request& request, const World::Account& account);
+    // The lineup page's commands (GameServerLineup.cpp).
+    Reply onLoadLineup(const Request& request, const World::Account& account);
+    Reply onSaveLineup(const Request& request, const World::Account& account);
     // The card bag (GameServerCards.cpp).
     Reply onCardList(const Request& request, const World::Account& account);
     Reply onUseCard(const Request& request, const World::Account& account);
     Reply onSellCards(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
+    Reply onPreMatch(const Request& request, const World::Account& account);
+    Reply onMatch(const Request& request, const World::Account& account);
+    Reply onQuarterReport(const Request& request, const World::Account& account);
     // Chat and friends (GameServerSocial.cpp).
     Reply onChatPoll(const Request& request, const World::Account& account);
     Reply onChatSend(const Request& request, const World::Account& account);
@@ -125,6 +142,11 @@ private:
     Reply onFriendSearch(const Request& request, const World::Account& account);
     Reply onFriendAdd(const Request& request, const World::Account& account);
     Reply onFriendDelete(const Request& request, const World::Account& account);
+    // The roster page (GameServerRoster.cpp).
+    Reply onRoster(const Request& request, const World::Account& account);
+    Reply onEquipmentList(const Request& request, const World::Account& account);
+    Reply onTakeOff(const Request& request, const World::Account& account);
+    std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);
     static Reply friendFailure(const std::string& command, World::FriendResult result);
@@ -134,6 +156,7 @@ private:
     Reply withChat(Reply reply, int accountId);
 
     World& world_;
+    MatchDesk matches_{world_};
     ServerKit kit_;
     mutable std::mutex mutex_;
     bool checkSessions_;

@@ -185,7 +185,7 @@ bool World::loadDatabase(const std::string& path) {
     }
 
     std::map<std::string, Player> players;
-    std::vector<std::string> playerOptional = {"p_suggestlocation", "p_basepay"};
+    std::vector<std::string> playerOptional = {"p_suggestlocation", "p_basepay", "p_xhtl", "p_zztl"};
     for (const char* c : kRatingColumns) playerOptional.push_back(c);
     readTable(db.handle, log_, "zq_basketballer", {"key", "p_cname", "p_quality_No."}, playerOptional,
               "players", [&](const Row& row) {
@@ -196,6 +196,8 @@ bool World::loadDatabase(const std::string& path) {
                   p.positions = splitAt(row.at("p_suggestlocation"), '/');
                   p.basePay = leadingInt(row.at("p_basepay"));
                   for (std::size_t i = 0; i < 8; ++i) p.ratings[i] = leadingInt(row.at(kRatingColumns[i]));
+                  p.drain = leadingInt(row.at("p_xhtl"));
+                  p.recovery = leadingInt(row.at("p_zztl"));
                   if (!p.key.empty()) players[p.key] = std::move(p);
               });
 
@@ -217,11 +219,15 @@ bool World::loadDatabase(const std::string& path) {
               });
 
     std::map<std::string, NpcClub> npcs;
-    readTable(db.handle, log_, "zq_npc", {"key", "npc_name"}, {"npc_level"}, "NPC clubs", [&](const Row& row) {
+    readTable(db.handle, log_, "zq_npc", {"key", "npc_name"}, {"npc_level", "npc_badge", "npc_needtili", "npc_quality"},
+              "NPC clubs", [&](const Row& row) {
         NpcClub n;
         n.key = row.at("key");
         n.name = row.at("npc_name");
         n.level = leadingInt(row.at("npc_level"));
+        n.badge = row.at("npc_badge");
+        n.staminaCost = leadingInt(row.at("npc_needtili"));
+        for (const std::string& q : splitAt(row.at("npc_quality"), '|')) n.qualities.push_back(leadingInt(q));
         if (!n.name.empty()) npcs[n.name] = std::move(n);
     });
 
@@ -271,6 +277,21 @@ std::optional<World::NpcClub> World::npcNamed(const std::string& name) const {
     auto it = npcs_.find(name);
     if (it == npcs_.end()) return std::nullopt;
     return it->second;
+}
+
+std::optional<World::NpcClub> World::npcByKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : npcs_)
+        if (entry.second.key == key) return entry.second;
+    return std::nullopt;
+}
+
+std::vector<World::Player> World::playersOfQuality(int quality) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Player> out;
+    for (const auto& entry : players_)
+        if (entry.second.quality == quality) out.push_back(entry.second);
+    return out;
 }
 
 // Per court position, how strongly each rating grows per level, in the growth order: defence,
@@ -561,6 +582,7 @@ World::ClubResult World::createClub(int accountId, const std::string& name, cons
     club.logo = logo;
     club.roster = startingRosterLocked();
     dealStartingBagLocked(club);
+    dealStartingEquipmentLocked(club);
     clubs_[accountId] = std::move(club);
     return ClubResult::Ok;
 }

@@ -36,11 +36,29 @@ public:
         int experience = 0;
     };
 
+    // One quarter of a club's lineup: its attack and defence tactics and its five starters
+    // in court order C, PF, PG, SF, SG (player keys); the other roster players sit out.
+    struct QuarterLineup {
+        std::string attack = "JGZS01";
+        std::string defence = "FSZS01";
+        std::array<std::string, 5> court;
+    };
+    using Lineup = std::array<QuarterLineup, 4>;
+    enum class LineupResult { Ok, NoClub, BadTactic, BadPlayers };
     // One card of the club's bag (the cards outside the roster).
     struct BagCard {
         std::string id;       // instance id, unique in the club
         std::string cardKey;  // a key of the card table
         int level = 1;        // player cards
+    };
+
+    // One item of a club's equipment; worn when playerKey names a roster player.
+    struct Equipment {
+        std::string id;         // unique in the club
+        std::string itemKey;    // "zb<colour>00<slot>"
+        std::string playerKey;  // "" in the bag
+        int slot = 1;           // body slot 1-5
+        int level = 0;          // strengthen level
     };
 
     struct Club {
@@ -66,7 +84,12 @@ public:
         bool eventRecharge = false;
         // The first kStarters start, in court order C, PF, PG, SF, SG; the rest sit on the bench.
         std::vector<RosterPlayer> roster;
+        // The four quarters' lineups and the tactics owned (WorldLineup.cpp); an empty
+        // lineup is made from the roster when it is first asked for.
+        std::array<QuarterLineup, 4> lineup;
+        std::map<std::string, int> tactics = {{"JGZS01", 1}, {"JGZS02", 1}, {"FSZS01", 1}};
         std::vector<BagCard> bag;  // in the order the club got them
+        std::vector<Equipment> equipment;
         int nextCardId = 1;
     };
 
@@ -78,6 +101,8 @@ public:
         int basePay = 0;
         std::array<int, 8> ratings{};        // defence, teamwork, stability, speed, shooting,
                                              // steals, passing, jumping (the table's order)
+        int drain = 0;                       // stamina spent per quarter played
+        int recovery = 0;                    // stamina regained per quarter rested
     };
 
     struct Card {  // one row of the card table
@@ -96,6 +121,9 @@ public:
         std::string key;
         std::string name;
         int level = 0;
+        std::string badge;
+        int staminaCost = 0;
+        std::vector<int> qualities;  // its five players' grades
     };
 
     // Server-wide numbers the enter-game profile hands down.
@@ -115,6 +143,8 @@ public:
                                          {6, 300}, {7, 400}, {8, 600}, {9, 800}, {10, 1000}};
         int salaryCapBase = 3000;
         int salaryCapPerLevel = 200;
+        int offPositionLoss = 20;         // "syjs": percent of power lost off position
+        int staminaFloor = 50;            // "blqy": percent, the floor of a tired player
 
         static std::array<std::string, 5> defaultGrowth();
     };
@@ -170,6 +200,9 @@ public:
     std::optional<Card> card(const std::string& key) const;
     std::size_t npcCount() const;
     std::optional<NpcClub> npcNamed(const std::string& name) const;
+    std::optional<NpcClub> npcByKey(const std::string& key) const;
+    // The catalogue's players of a grade, in key order.
+    std::vector<Player> playersOfQuality(int quality) const;
     LogBook& log() { return log_; }
 
     Tuning tuning() const;
@@ -210,6 +243,19 @@ public:
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
 
+    // Lineups (WorldLineup.cpp). What the club saved, quarter 1 first; matches are played
+    // from it. A club that never saved one gets its roster's starting five with the first
+    // attack and defence tactics in every quarter.
+    std::optional<Lineup> lineupOf(int accountId) const;
+    // The same from a copy of the club: the one place that says who plays a club's matches.
+    static Lineup lineupOf(const Club& club);
+    // Stores a lineup after checking it: owned attack tactics, defence tactics, and in every
+    // quarter five different players of the club's roster.
+    LineupResult saveLineup(int accountId, const Lineup& lineup);
+    static Lineup defaultLineup(const Club& club);
+    static bool isAttackTactic(const std::string& key);
+    static bool isDefenceTactic(const std::string& key);
+
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
                  int type = 0);
@@ -234,6 +280,11 @@ public:
     // most, oldest first; they count as handed to the account too.
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
     int lastChatId() const;
+
+    // The roster (WorldRoster.cpp). Taking a player off puts his card back in the bag and his
+    // items in the equipment bag; the starters always stay.
+    enum class TakeOffResult { Ok, NoClub, NoPlayer, TooFew };
+    TakeOffResult takeOffPlayer(int accountId, const std::string& playerKey);
 
     // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
     static constexpr std::size_t kMaxFriends = 20;
@@ -268,6 +319,7 @@ private:
                                     const std::string& channel, int* id);
     std::vector<RosterPlayer> startingRosterLocked() const;
     void dealStartingBagLocked(Club& club) const;
+    void dealStartingEquipmentLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
 
     mutable std::mutex mutex_;

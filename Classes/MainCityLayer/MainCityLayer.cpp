@@ -1,4 +1,6 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "CardPictures.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
@@ -29,13 +31,6 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
 // A number the city shows or compares (eng::intLeaf); one that is no number counts as 0,
 // which no level, quality or grade has.
 int numberOrZero(const std::string& s) { return eng::intLeaf(s).value_or(0); }
-
-void showFrame(Sprite* sprite, const std::string& frameName) {
-    // No logo or picture yet (a club being made): the layout's picture stays.
-    if (!sprite || frameName.empty()) return;
-    SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(frameName);
-    if (frame) sprite->setDisplayFrame(frame);  // the cache logs a missing one
-}
 
 // A frame list from first to last, with the last frame shown once more at the end.
 Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
@@ -838,6 +833,9 @@ void MainCityLayer::keyBackClicked() {
         log("main city: back key ignored at guide step %d", beginnerGuideFlag);
         return;
     }
+    // A page open over the city takes the key itself.
+    for (Node* child : getChildren())
+        if (auto* page = dynamic_cast<ScreenLayer*>(child); page && page->handlesBackKey()) return;
     QuitBox* box = QuitBox::ShowQuitBox();
     if (!box) return;
     box->m_pDelegate = this;

@@ -68,7 +68,6 @@ BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
-BM_PLACEHOLDER_PAGE(SetLineupSystem, ShowSetLineupSystem);
 BM_PLACEHOLDER_PAGE(PlayerSystem, ShowPlayerSystem);
 BM_PLACEHOLDER_PAGE(CPlayerUpgrade, ShowPlayerUpgradePage);
 BM_PLACEHOLDER_PAGE(CPlayerPromoteStep, ShowPlayerPromoteStepPage);

@@ -6,6 +6,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityPages.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
 #include <map>
@@ -15,6 +16,7 @@ using eng::Point;
 using eng::TestHost;
 
 namespace {
+
 std::string text(eng::Node* root, const std::string& name) { return TestHost::textOf(TestHost::findByName(name, root)); }
 bool shown(eng::Node* root, const std::string& name) { return TestHost::findByName(name, root)->isVisible(); }
 }  // namespace
@@ -95,7 +97,7 @@ TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts
         });
         TestHost::advanceFrames(1);
         EXPECT_TRUE(parked());
-        EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty()) << "a long press opens nothing";
+        EXPECT_TRUE(citytest::openPages().empty()) << "a long press opens nothing";
     }
 }
 
@@ -134,10 +136,10 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
             ASSERT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
             continue;
         }
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::openPages();
         ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0]->pageName(), named->second) << title;
-        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        EXPECT_EQ(citytest::pageNameOf(pages[0]), named->second) << title;
+        ASSERT_TRUE(citytest::tapClose(pages[0]));
         TestHost::advanceFrames(1);
     }
     // The chat has a button of its own, away from the team power figure.
@@ -150,7 +152,7 @@ TEST_F(MainCityHelpTest, AShorterPressTapsTheButtonAndShowsNoHelp) {
     press("DownMenu1", 1.9, [&] { EXPECT_TRUE(parked()); });
     TestHost::advanceFrames(1);
     EXPECT_TRUE(parked());
-    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+    EXPECT_EQ(citytest::openPages().size(), 1u);
 }
 
 TEST_F(MainCityHelpTest, ButtonsFromDownMenuTenOnHaveNoLongPressHelp) {
@@ -302,12 +304,12 @@ TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
 
         ASSERT_TRUE(TestHost::tapNamed(c.target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_EQ(citytest::openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
         EXPECT_EQ(enabledMenus().size(), 29u);
 
         // Back at the same step: the panel again, and after its touch still one arrow.
-        TestHost::findAllOfKind<PlaceholderPage>().front()->closeScreen();
+        citytest::openPages().front()->closeScreen();
         TestHost::advanceFrames(1);
         EXPECT_TRUE(city->guidePanelShown());
         EXPECT_EQ(panelText(city->guidePanel()), c.text);
@@ -327,7 +329,7 @@ TEST_F(MainCityGuideTest, TheFinalPanelComesOnTheReturnAfterTheCareerRoad) {
     EXPECT_EQ(city->guidePanel(), nullptr);
     ASSERT_TRUE(TestHost::tapNamed("middleMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     lastBeginnerGuideFlag = true;
@@ -414,7 +416,7 @@ TEST_F(MainCityGuideTest, StepsWithoutAPanelPointAtTheirOnlyEnabledButton) {
         }
         ASSERT_TRUE(TestHost::tapNamed(target));
         TestHost::advanceFrames(1);
-        EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 1u);
+        EXPECT_EQ(citytest::openPages().size(), 1u);
         EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "its page hides the arrow";
     }
 }
@@ -437,7 +439,7 @@ TEST_F(MainCityGuideTest, ClosingAPageAtTheSameStepPointsAgainWithOneArrow) {
     ASSERT_NE(city, nullptr);
     ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
     TestHost::advanceFrames(1);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(TestHost::isShown(city->guideArrow()));
     pages.front()->closeScreen();

@@ -7,6 +7,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityPages.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
@@ -196,9 +197,7 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu3", "DarkMarket", true, {}},
         {"middleMenu4", "WealClubSystem", true, {}},
         {"middleMenu5", "SuperMarketSystem", true, {}},
-        {"DownMenu1", "SetLineupSystem", false, {}},
         {"DownMenu2", "TacticalUpgradeSystem", true, {}},
-        {"PlayerMenu3", "SetLineupSystem", false, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
         {"DownMenu5", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
@@ -250,9 +249,9 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
                 EXPECT_EQ(pages[0]->m_pDelegate, city);
             }
             // Closing the page tells the timer.
-            ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+            ASSERT_TRUE(citytest::tapClose(pages[0]));
             TestHost::advanceFrames(1);
-            EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+            EXPECT_TRUE(citytest::openPages().empty());
             EXPECT_TRUE(city->refreshEnabled());
         }
         eng::Director::shared()->reset();
@@ -286,7 +285,7 @@ TEST_F(MainCityTest, TheLadderOpensFromClubLevelTwentyAndItsCloseBuildsANewCity)
     TestHost::advanceFrames(2);
     MainCityLayer* back = running<MainCityLayer>();
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(citytest::openPages().empty());
     // Its timer starts as at any load: five seconds, then one tick a second.
     ASSERT_TRUE(untilOnline(1));
 }
@@ -303,7 +302,7 @@ TEST_F(MainCityTest, AMissingPageLayoutIsLoggedAndTheCityStays) {
         ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button)));
         TestHost::advanceFrames(2);
         EXPECT_EQ(running<MainCityLayer>(), city);
-        EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+        EXPECT_TRUE(citytest::openPages().empty());
         EXPECT_TRUE(city->refreshEnabled());
     }
     EXPECT_GT(TestHost::missingResources(), 0);
@@ -325,25 +324,25 @@ TEST_F(MainCityTest, PlaceholdersLeaveAsThePagesTheyStandFor) {
     auto openAndClose = [&](const char* button, const std::function<void()>& before) {
         eng::Node* b = TestHost::findByName(button);
         EXPECT_TRUE(TestHost::tapNode(b));
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::openPages();
         EXPECT_EQ(pages.size(), 1u);
         if (pages.size() != 1) return -1;
         if (before) before();
         const int n = restarts();
-        EXPECT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        EXPECT_TRUE(citytest::tapClose(pages[0]));
         TestHost::advanceFrames(1);
         return restarts() - n;
     };
     MainCityLayer* city = open();
     ASSERT_NE(city, nullptr);
 
-    // The development pages clear the first-layer flag on closing (the card inventory too:
-    // its own tests); the others leave it set.
+    // The development pages and the lineup clear the first-layer flag on closing (the card
+    // inventory too: its own tests); the others leave it set.
     struct FlagCase {
         const char* button;
         bool cleared;
     } flags[] = {{"DownMenu3", true}, {"DownMenu4", true}, {"DownMenu7", true},
-                 {"middleMenu3", false}, {"DownMenu1", false}};
+                 {"middleMenu3", false}, {"DownMenu1", true}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.button);
         EXPECT_EQ(openAndClose(f.button, [] { EXPECT_TRUE(global_bIsFirstLayerOpen); }), 1);
@@ -687,9 +686,9 @@ TEST_F(MainCityTest, OnlyTheTableSelectorsResolve) {
 TEST_F(MainCityTest, TheGiftCodePageReportsBackThroughTheCity) {
     MainCityLayer* city = open();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu18")));
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = citytest::openPages();
     ASSERT_EQ(pages.size(), 1u);
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));  // left without exchanging
+    ASSERT_TRUE(citytest::tapClose(pages[0]));  // left without exchanging
     TestHost::advanceFrames(1);
     EXPECT_TRUE(messages().empty());
     city->afterPresentExchangeDelegate("兑换成功");

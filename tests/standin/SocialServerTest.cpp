@@ -2,38 +2,19 @@
 // shows in the other's next reply.
 #include <gtest/gtest.h>
 
-#include "GameServer.h"
-#include "StandinTestUtil.h"
+#include "ClubServerFixture.h"
 
 namespace {
 
 using namespace standin;
 using namespace standin_test;
 
-class SocialServerTest : public ::testing::Test {
+class SocialServerTest : public ClubServerTest {
 protected:
-    struct Member {
-        int account = 0;
-        World::Login login;
-        std::string key, name;
-    };
-
     void SetUp() override {
-        ASSERT_TRUE(world.loadDatabase(BM_GAME_DB));
-        server.kit().log().setEcho(false);
-        ASSERT_TRUE(server.start()) << server.kit().error();
+        ClubServerTest::SetUp();
         alice = join("alice", "Alice FC");
         bob = join("bob", "Bob FC");
-    }
-
-    Member join(const std::string& account, const std::string& club) {
-        Member m;
-        EXPECT_EQ(world.registerAccount(account, "d", "account", &m.account), World::RegisterResult::Ok);
-        EXPECT_EQ(world.createClub(m.account, club, "team_3.png"), World::ClubResult::Ok);
-        m.login = *world.openSession(m.account);
-        m.key = world.clubOf(m.account)->userKey;
-        m.name = club;
-        return m;
     }
 
     // {"k", "c", "uk", own keys, "sin", "ln"} as the friend pages send them.
@@ -47,18 +28,7 @@ protected:
         return lines.empty() ? Json() : Json::parse(lines[0]);
     }
     Json friends(const Member& m, const std::string& page = "1") { return ask(m, "ml", "gfl", {{"pn", page}}); }
-    static std::string failureOf(const Json& line) {
-        return line.is_array() && !line.empty() ? line[0].value("c", "") + line[0]["p"].value("m", "") : "";
-    }
 
-    GameServer::Options options() {
-        GameServer::Options o;
-        o.kit.echoLog = false;
-        return o;
-    }
-
-    World world{false};
-    GameServer server{world, options()};
     Member alice, bob;
 };
 

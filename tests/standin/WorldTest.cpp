@@ -1,5 +1,6 @@
 // The world: what it reads from the game database, and which session values belong together.
 #include <array>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -286,3 +287,61 @@ TEST_F(WorldSessions, ClubRules) {
 }
 
 }  // namespace
+
+TEST(WorldLineup, KeepsWhatIsSavedAndRefusesWhatTheClubCannotField) {
+    World world(false);
+    ASSERT_TRUE(world.loadDatabase(BM_GAME_DB));
+    int id = 0;
+    ASSERT_EQ(world.registerAccount("coach", "d", "account", &id), World::RegisterResult::Ok);
+    ASSERT_EQ(world.createClub(id, "Coach FC", "team_1.png"), World::ClubResult::Ok);
+    const World::Club club = *world.clubOf(id);
+    // Never saved: the roster's starting five with the first tactics, in every quarter.
+    World::Lineup lineup = *world.lineupOf(id);
+    for (const auto& q : lineup) {
+        EXPECT_EQ(q.attack, "JGZS01");
+        EXPECT_EQ(q.defence, "FSZS01");
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(q.court[i], club.roster[i].playerKey);
+    }
+    World::Lineup changed = lineup;
+    std::swap(changed[1].court[0], changed[1].court[4]);
+    changed[1].attack = "JGZS02";
+    changed[2].court[2] = club.roster[5].playerKey;
+    EXPECT_EQ(world.saveLineup(id, changed), World::LineupResult::Ok);
+    EXPECT_EQ(world.lineupOf(id)->at(1).court[0], club.roster[4].playerKey);
+    EXPECT_EQ(world.lineupOf(id)->at(2).court[2], club.roster[5].playerKey);
+
+    struct Bad {
+        const char* name;
+        std::function<void(World::Lineup&)> spoil;
+        World::LineupResult result;
+    } bad[] = {
+        {"a tactic not owned", [](World::Lineup& l) { l[0].attack = "JGZS04"; }, World::LineupResult::BadTactic},
+        {"a defence as attack", [](World::Lineup& l) { l[0].attack = "FSZS01"; }, World::LineupResult::BadTactic},
+        {"no such defence", [](World::Lineup& l) { l[3].defence = "FSZS09"; }, World::LineupResult::BadTactic},
+        {"a player twice", [](World::Lineup& l) { l[1].court[1] = l[1].court[0]; }, World::LineupResult::BadPlayers},
+        {"another club's player", [](World::Lineup& l) { l[0].court[0] = "qy9999"; }, World::LineupResult::BadPlayers},
+        {"an empty place", [](World::Lineup& l) { l[0].court[3].clear(); }, World::LineupResult::BadPlayers},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        World::Lineup l = changed;
+        b.spoil(l);
+        EXPECT_EQ(world.saveLineup(id, l), b.result);
+        EXPECT_EQ(world.lineupOf(id)->at(1).attack, "JGZS02") << "the saved lineup stays";
+    }
+    EXPECT_EQ(world.saveLineup(id + 1, changed), World::LineupResult::NoClub);
+
+    // Bench seats: the price of the next seat from the gold; none left, none sold.
+    world.editClub(id, [](World::Club& c) {
+        c.gold = 30;
+        c.benchSeats = 0;
+        c.lockedSeats = 2;
+    });
+    EXPECT_EQ(world.buyBenchSeat(id), World::SeatResult::Ok);  // seat 1: 20
+    EXPECT_EQ(world.buyBenchSeat(id), World::SeatResult::NotEnoughGold);  // seat 2: 50
+    world.editClub(id, [](World::Club& c) { c.gold = 100; });
+    EXPECT_EQ(world.buyBenchSeat(id), World::SeatResult::Ok);
+    EXPECT_EQ(world.buyBenchSeat(id), World::SeatResult::NoSeatLeft);
+    EXPECT_EQ(world.clubOf(id)->benchSeats, 2);
+    EXPECT_EQ(world.clubOf(id)->gold, 50);
+}

@@ -1,0 +1,196 @@
+#pragma once
+// The match replay: a match the game server has already decided, replayed quarter by quarter
+// as ten players running over a court picture, with the clock, the scoreboard, stamina bars
+// under the portraits, three speeds and a skip button. The competition screen opens it with
+// the pre-match dictionary and the opponent's key and gets the reward and the statistics
+// through CBattlePageDelegate::callRewardPage at the end.
+//
+// One class over three files: BattlePage.cpp (the page, its buttons, clock and scoreboard,
+// speed, end), BattleEvents.cpp (placing a quarter, the event player, the clock tick and
+// stamina, the change of quarter and line-ups), BattleReplies.cpp (the match command, the
+// quarter report and their replies). The action animations are seams (BattleEvents.cpp).
+#include "BattlePage/BattleFlow.h"
+#include "BattlePage/PlayByPlay.h"
+#include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "Label.h"
+#include "MenuItem.h"
+#include "MyMessageBox/MyMessageBox.h"
+#include "ReplyHandler.h"
+#include "Scale9Sprite.h"
+#include "ScreenLayer.h"
+#include "ScreenReplyUi.h"
+#include "Sprite.h"
+#include <array>
+#include <string>
+#include <vector>
+
+class CBattlePlayerBox;
+class CCardHead;
+class LayoutReader;
+
+class CBattlePage : public ScreenLayer,
+                    public MySocketDelegate,
+                    public BeginnerGuideSystemDelegate,
+                    public MyMessageBoxDelegate {
+public:
+    static constexpr const char* kLayout = "BattlePage/BattlePage.ccbi";
+    static constexpr int kBoxZ = 18;
+    static constexpr int kBusyZ = 20;
+    static constexpr int kSpeedIconTag = 37;
+    static constexpr int kMoveTagBase = 35;
+    static constexpr const char* kSpeedSetting = "battleSpeed";
+    static constexpr const char* kAccountSavedSetting = "tesmaXml";
+
+    static CBattlePage* create();
+    static CBattlePage* ShowBattlePage();
+    CBattlePage();
+    ~CBattlePage() override;
+
+    void initInfo(eng::Dictionary* matchInfo, const std::string& opponentKey);
+    void onEnter() override;
+    void callSocketFinished(eng::Array* lines) override;
+    void afterFinishMessageBox() override;
+    void afterBeginnerGuideSystemFinish() override;
+
+    void OnBackCliked(eng::Ref* sender);
+    void OnSpeedButtonCliked(eng::Ref* sender);
+    void OnNextSectionCliked(eng::Ref* sender);
+    void OnBackClikedEnable();
+    void close();
+
+    // Placing a quarter, the event player, the clock tick (BattleEvents.cpp).
+    void setPlayerAction(const std::string& br);
+    void updateGame(float dt);
+    void playerRun(float dt);
+    void myTimer(float dt);
+    void setInfo();
+    void savePlayerInfo();
+    void HideBall(float dt);
+    void runSectionAnimate(float dt);
+    void hadeSectionAnimate();
+    void runTakePhotoEffect(float dt);
+
+    // Requests and replies (BattleReplies.cpp).
+    void tcpBattlePage();
+    void tcpSectionReport();
+
+    // Read by tests and by the next pages.
+    CBattlePageDelegate* m_delegate = nullptr;
+    int quarter() const { return m_quarter; }
+    float elapsed() const { return m_elapsed; }
+    float quarterLength() const { return m_quarterLength; }
+    int eventIndex() const { return m_eventIndex; }
+    std::size_t eventCount() const { return m_events.size(); }
+    int ballHolder() const { return m_ballHolder; }
+    int homeScore() const { return m_homeScore; }
+    int awayScore() const { return m_awayScore; }
+    int speed() const { return m_speed; }
+    bool requestOut() const { return m_bRequestOut; }
+    CBattlePlayerBox* playerBox(int i) const { return i >= 0 && i < 10 ? m_players[i] : nullptr; }
+    CCardHead* head(int i) const { return i >= 0 && i < 10 ? m_heads[i] : nullptr; }
+    const std::array<playerBlood, 10>& onCourt() const { return m_onCourt; }
+    const std::vector<playerBlood>& homeRoster() const { return m_homeRoster; }
+    const std::vector<playerBlood>& awayRoster() const { return m_awayRoster; }
+    const std::vector<std::string>& homePlayers() const { return m_homePlayers; }
+    const std::vector<std::string>& awayPlayers() const { return m_awayPlayers; }
+    eng::Dictionary* rewardInfo() const { return m_rewardInfo; }
+    eng::Dictionary* statInfo() const { return m_statInfo; }
+    // Every event fired, as "quarter:index:type@elapsed", in order (the seam the action animations
+    // take over).
+    const std::vector<std::string>& firedEvents() const { return m_fired; }
+
+private:
+    // Busy indicator at depth 20; the notices' boxes close the page.
+    class Ui : public ScreenReplyUi {
+    public:
+        explicit Ui(CBattlePage* page) : ScreenReplyUi(page, kBoxZ, kBusyZ), m_page(page) {}
+        void showMessage(const std::string& text) override;
+        // The reply has been handled: the next request may go.
+        void stopBusy() override;
+
+    private:
+        CBattlePage* m_page;
+    };
+
+    void onLayoutLoaded() override;
+    void showBox(const std::string& text, bool closesPage, bool defaultDepth = false);
+    void setupReplies();
+    void sendMatchRequest(const GameRequest& request, float interval);
+    void placeQuarterFromReply(eng::Dictionary* p);
+    void showSpeedIcon(int speed);
+    void applyStoredSpeed();
+    void countdown();
+    void drawClock();
+    void drawScore(int score, int* shown, eng::Sprite* hundreds, eng::Sprite* tens, eng::Sprite* units);
+    void fire(const Report& event);
+    void startRoutine(int type);
+    void ballIn(float dt);
+    void loadSide(bool home, const std::string& lineup, bool firstQuarter);
+    std::string lookupName(const char* table, const char* column, const std::string& key);
+    eng::Dictionary* payload() const;
+    std::string payloadText(const std::string& key) const;
+    bool opponentIsNpc() const { return m_opponentKey.compare(0, 3, "npc") == 0; }
+
+    Ui m_ui;
+    ReplyHandler m_reply;
+    std::array<CBattlePlayerBox*, 10> m_players{};
+    bool m_bReplyWaiting = false;
+    bool m_bRequestOut = false;
+    float m_elapsed = 0;
+    int m_quarter = 1;
+    int m_eventIndex = 0;
+    std::array<eng::Point, 10> m_lastPositions{};
+    eng::Sprite* m_ball = nullptr;
+    int m_passer = -1, m_receiver = -1, m_ballHolder = -1, m_blocker = -1, m_dunker = -1, m_shooter = -1;
+    int m_ballGetter = -1, m_defender = -1;
+    std::vector<Report> m_events;
+    bool m_bShotMade = false, m_bIntercept = false, m_bBlocked = false;
+    std::array<CCardHead*, 10> m_heads{};
+    eng::Dictionary* m_matchInfo = nullptr;
+    int m_homeScore = 0, m_homeScoreShown = 0, m_awayScore = 0, m_awayScoreShown = 0;
+    float m_actionDuration = 0;
+    bool m_bBallFlying = false;
+    float m_quarterLength = 0;
+    std::vector<playerBlood> m_homeRoster, m_awayRoster;
+    std::array<playerBlood, 10> m_onCourt{};
+    int m_points = 0;
+    float m_ballScale = 1.0f;
+    std::string m_opponentKey;
+    eng::Dictionary* m_rewardInfo = nullptr;
+    eng::Dictionary* m_statInfo = nullptr;
+    bool m_bFirstCountdownDone = false;
+    bool m_bCountdownDone = false;
+    std::vector<std::string> m_homePlayers, m_awayPlayers;
+    bool m_bDunking = false, m_bPassing = false, m_bShooting = false;
+    int m_scorer = -1;
+    int m_lastPhotoSecond = 0;
+    bool m_bMovesStopped = false;
+    int m_speed = 1;
+    std::vector<std::string> m_fired;
+    std::vector<int> m_pendingPoints;  // scorers' sides and points waiting for the ball to drop
+
+    // Bound from the layout.
+    eng::LabelTTF *homeTeamName = nullptr, *awayTeamName = nullptr, *section = nullptr;
+    eng::Scale9Sprite *homeTeamLogo = nullptr, *awayTeamLogo = nullptr;
+    eng::Sprite *homeScore0 = nullptr, *homeScore1 = nullptr, *homeScore2 = nullptr;
+    eng::Sprite *awayScore0 = nullptr, *awayScore1 = nullptr, *awayScore2 = nullptr;
+    eng::LabelTTF *homeAttack = nullptr, *homeDefine = nullptr, *awayAttack = nullptr, *awayDefine = nullptr;
+    std::array<eng::Scale9Sprite*, 10> headPlace{};
+    eng::Sprite *kuangleft = nullptr, *kuangright = nullptr;
+    eng::Sprite *minute1 = nullptr, *minute2 = nullptr, *second1 = nullptr, *second2 = nullptr;
+    eng::Sprite *BK = nullptr, *background = nullptr, *arrow = nullptr;
+    eng::MenuItem *skipBattlePage = nullptr, *nextSection = nullptr, *speedButton = nullptr;
+    eng::Sprite* speedText = nullptr;
+    std::array<eng::Scale9Sprite*, 3> adPosition{};
+    eng::Scale9Sprite* cheerPeople = nullptr;
+    eng::Sprite* buttomBK = nullptr;
+    eng::LabelTTF *timer = nullptr, *Sectiontimer = nullptr;
+    eng::Sprite* playergift = nullptr;
+    eng::LabelTTF* textAnimate = nullptr;
+    eng::Sprite* blueAnimate = nullptr;
+    std::array<eng::Sprite*, 8> takephoto{};
+    eng::LabelTTF *homeZhandouli = nullptr, *awayZhandouli = nullptr;
+    eng::LabelTTF *homeZhandouliSum = nullptr, *awayZhandouliSum = nullptr;
+};
+
+ENG_LAYOUT_LOADER(CBattlePageLayerLoader, CBattlePage, eng::LayerLoader);

@@ -1,0 +1,152 @@
+// The match command and the quarter reports, and what their replies hold.
+#include "BattlePage/BattlePage.h"
+
+#include "LoadingBarSystem.h"
+#include "PlayerState.h"
+#include "RequestEnvelope.h"
+
+using namespace eng;
+
+namespace {
+
+// Every failure box of the match commands: which failure, which number, its text, whether
+// its OK closes the page, and the one box that goes at the default depth.
+struct FailureBox {
+    const char* failure;
+    int number;
+    const char* text;
+    bool closes;
+    bool defaultDepth;
+};
+
+const FailureBox kFailureBoxes[] = {
+    {"tmsf", 1, "  网络繁忙,请您重试... ", false, false},
+    {"tmsf", 2, "  网络繁忙,请您重试... ", false, false},
+    {"tmsf", 3, "  关卡错误! ", false, false},
+    {"tmsf", 4, "  您的训练次数不足!  ", false, false},
+    {"tmsf", 5, "  您的球队体力不足! ", false, true},
+    {"tmsf", 6, "  您的金币不足! ", false, false},
+    {"tmsf", 7, "  您的银币不足! ", false, false},
+    {"tmsf", 8, "  此关卡已经挑战过! ", false, false},
+    {"tmsf", 9, "  道具数量超限! ", false, false},
+    {"smsf", 1, " 网络繁忙,请您重试... ", false, false},
+    {"smsf", 2, " 网络繁忙,请您重试... ", false, false},
+    {"smsf", 3, " 关卡错误! ", false, false},
+    {"smsf", 4, " 您的训练次数不足! ", false, false},
+    {"smsf", 5, " 您的球队体力不足! ", false, false},
+    {"smsf", 6, " 您的金币不足! ", false, false},
+    {"smsf", 7, " 您的银币不足! ", false, false},
+    {"smsf", 8, " 此关卡已经挑战过! ", false, false},
+    {"smsf", 9, " 道具数量超限! ", false, false},
+    {"pmsf", 1, "  网络繁忙,请您重试，退出战斗界面？ ", true, false},
+    {"pmsf", 2, "  网络繁忙,请您重试，退出战斗界面？ ", true, false},
+    {"pmsf", 3, "  关卡错误，退出战斗界面？ ", true, false},
+    {"pmsf", 4, "  您的等级不足，退出战斗界面？ ", true, false},
+    {"pmsf", 5, "  您的球队体力不足，退出战斗界面？ ", true, false},
+    {"pmsf", 6, "  道具数量超限，退出战斗界面？ ", true, false},
+    {"ttmsf", 2, "  系统错误，退出战斗界面？ ", true, false},
+    {"ttmsf", 3, "  网络连接超时，退出战斗界面？ ", true, false},
+    {"ttmsf", 4, "  您的挑战次数不足，退出战斗界面？ ", true, false},
+    {"ttmsf", 5, "  正在进行天梯赛,不能进行挑战，退出战斗界面？ ", true, false},
+    {"qmrf", 2, " 网络繁忙,请您重试... ", false, false},
+};
+
+// The page's own way out where the server's answer would leave the player stuck on a court
+// with no replay: an exchange that brought no reply, and a failure that shows no box.
+const char* const kNoReplyText = "  网络连接超时，退出战斗界面？ ";
+
+const char* matchCommand(int battleType) {
+    switch (battleType) {
+        case kBattleTraining: return "tms";
+        case kBattleCareerRoad: return "pms";
+        case kBattleSportsHall: return "sms";
+        case kBattleLadder: return "ttms";
+        default: return nullptr;
+    }
+}
+
+std::string text(Dictionary* d, const char* key) {
+    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
+    return s ? s->getString() : std::string();
+}
+
+// The match command's own boxes: a failure leaves no replay to watch and the page has no
+// button that leaves without a result, so every box of the match command closes the page on
+// OK; the quarter report's stays plain (the skip button still ends the match).
+bool closesPage(const FailureBox& b) { return b.closes || std::string(b.failure) != "qmrf"; }
+
+}  // namespace
+
+void CBattlePage::setupReplies() {
+    // No reply at all would leave the player on a court with nothing to replay: the box that
+    // closes the page.
+    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(kNoReplyText).notices(noticesWith(
+        "  网络连接超时，退出战斗界面？ ", " 服务器已重新启动,即将退到登录界面,本次通信失败，退出战斗界面？ ",
+        " 您的账号已在别的地点登陆，退出战斗界面？ "));
+    for (const char* c : {"tms", "pms", "sms", "ttms"}) {
+        const bool ladder = std::string(c) == "ttms";
+        m_reply.expectDictionary(c, [this, ladder](Dictionary* p, Dictionary*) {
+            std::vector<const char*> reward;
+            if (ladder) reward = {"jf", "sw"};
+            for (const char* k : {"e", "g", "r", "pk", "ik", "df"}) reward.push_back(k);
+            for (const char* k : reward) m_rewardInfo->setObject(String::create(text(p, k)), k);
+            for (const char* k : {"tja", "tjb", "dfw", "sfw", "lbw", "zgw", "qdw", "gmw", "mvp", "df"})
+                m_statInfo->setObject(String::create(text(p, k)), k);
+            placeQuarterFromReply(p);
+        });
+    }
+    m_reply.expectDictionary("qmr", [this](Dictionary* p, Dictionary*) {
+        // "home-away"; a score without the dash leaves the scoreboard as it is.
+        const std::string df = text(p, "df");
+        const std::size_t dash = df.find('-');
+        if (dash != std::string::npos && dash > 0) {
+            m_homeScore = pbp::readNumber(df.substr(0, dash));
+            m_awayScore = pbp::readNumber(df.substr(dash + 1));
+        }
+        placeQuarterFromReply(p);
+    });
+    for (const char* failure : {"tmsf", "pmsf", "smsf", "ttmsf", "qmrf"}) {
+        const std::string name = failure;
+        m_reply.onFailure(name, [this, name](int number, Dictionary*) {
+            for (const FailureBox& b : kFailureBoxes)
+                if (name == b.failure && number == b.number) {
+                    showBox(b.text, closesPage(b), b.defaultDepth);
+                    return;
+                }
+            // A number that has no box: the match command leaves no replay to watch, so the
+            // page offers the way out; a quarter report's leaves the skip button.
+            if (name != "qmrf") showBox(kNoReplyText, true);
+        });
+    }
+}
+
+void CBattlePage::Ui::stopBusy() {
+    ScreenReplyUi::stopBusy();
+    m_page->m_bRequestOut = false;
+}
+
+void CBattlePage::placeQuarterFromReply(Dictionary* p) {
+    auto* br = p ? dynamic_cast<String*>(p->objectForKey("br")) : nullptr;
+    if (br) setPlayerAction(br->getString());
+}
+
+void CBattlePage::sendMatchRequest(const GameRequest& request, float interval) {
+    if (m_bRequestOut) return;
+    m_bRequestOut = true;
+    m_reply.interval(interval);
+    m_reply.send(request);
+}
+
+void CBattlePage::tcpBattlePage() {
+    const char* c = matchCommand(global_nBattleType);
+    GameRequest r("sl", c ? c : "");
+    if (!c) r.withoutCommand();
+    r.userKeyHere().add("ok", m_opponentKey);
+    sendMatchRequest(r, 0.1f);
+}
+
+void CBattlePage::tcpSectionReport() {
+    GameRequest r("sl", "qmr");
+    r.userKeyHere().add("pd", std::to_string(m_quarter));
+    sendMatchRequest(r, 1.0f);
+}

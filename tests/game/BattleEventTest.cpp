@@ -1,0 +1,240 @@
+// The event player's rules on the engine clock, with play-by-plays and line-ups written for
+// each case: the firing window, one event per frame, a missed window stalling the quarter,
+// the quarter's end, the stamina drain and recovery carried over from quarter to quarter,
+// the NPC side's fading power and the player lists handed on.
+#include "BattleFixture.h"
+
+#include <cmath>
+
+namespace {
+
+using standin::Json;
+using standin::Reply;
+
+// An event: time, the holder's number (-1 nobody), the action; positions spread over the
+// court, moved by `shift` so the players run between events.
+std::string event(const std::string& time, int holder, const std::string& action, int shift = 0) {
+    std::string e = time + "+";
+    for (int n = 0; n < 10; ++n)
+        e += (n ? "|" : "") + std::to_string(n) + ";" + (n == holder ? "t" : "f") + ";x;" +
+             std::to_string(100 + n * 70 + shift) + "," + std::to_string(200 + (n % 5) * 40);
+    return e + "+" + action;
+}
+std::string join(const std::vector<std::string>& events) {
+    std::string s;
+    for (const std::string& e : events) s += (s.empty() ? "" : "#") + e;
+    return s;
+}
+// A quarter of the given length with nothing played in it.
+std::string quietQuarter(int length) { return join({event("0.0", 2, "1;2;2;2"), event(std::to_string(length) + ".7", 2, "1;2;2;2")}); }
+
+Json matchReply(const std::string& br) {
+    return Json{{"br", br}, {"e", "10"}, {"g", "120"}, {"r", "1"}, {"pk", ""}, {"ik", ""}, {"df", "30-20"},
+                {"tja", ""}, {"tjb", ""}, {"dfw", ""}, {"sfw", ""}, {"lbw", ""}, {"zgw", ""}, {"qdw", ""},
+                {"gmw", ""}, {"mvp", ""}};
+}
+
+class BattleEventTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        preloadSheets();
+        std::vector<std::string> keys;
+        for (const auto& r : club().roster) keys.push_back(r.playerKey);
+        ASSERT_GE(keys.size(), 6u);
+        m_keys = keys;
+    }
+    // Player string with drain 30 and recovery 20.
+    std::string player(std::size_t i) const { return m_keys[i % m_keys.size()] + "|0|30|20|C|4|2|3"; }
+    std::string lineup(const std::vector<std::size_t>& five, const std::string& power = "1000",
+                       const std::string& drain = "30") const {
+        std::string s = "JGZS01|2|FSZS02|1#";
+        for (std::size_t i = 0; i < five.size(); ++i) {
+            std::string p = player(five[i]);
+            p.replace(p.find("|30|"), 4, "|" + drain + "|");
+            s += (i ? "+" : "") + p;
+        }
+        return s + "#" + power;
+    }
+    Json payload(const std::vector<std::vector<std::size_t>>& home) const {
+        Json p{{"quk", "uk-x"}, {"un", "主队"}, {"qun", "客队"}, {"ut", "team_2.png"}, {"qut", "team_3.png"}};
+        const char* words[4] = {"one", "two", "three", "four"};
+        for (int q = 0; q < 4; ++q) p[words[q]] = lineup(home[static_cast<std::size_t>(q)]);
+        for (int q = 0; q < 4; ++q) p[std::string("q") + words[q]] = lineup({0, 1, 2, 3, 4}, "1000", "10");
+        p["zzdl"] = "4000";
+        p["tzdl"] = "3900";
+        return p;
+    }
+    // Opens a match whose quarters play these play-by-plays.
+    CBattlePage* play(const std::vector<std::string>& quarters, Json p = Json(), const std::string& opponent = "uk-x") {
+        if (p.is_null()) p = payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+        scriptGame("tms", Reply::element("tms", matchReply(quarters[0])));
+        int home = 0;
+        for (std::size_t q = 1; q < quarters.size(); ++q)
+            m_game->kit().scriptOnce("qmr", Reply::element("qmr", Json{{"df", std::to_string(home) + "-0"}, {"br", quarters[q]}}));
+        CBattlePage* page = open(preMatch(p), opponent, 13);
+        if (page) page->retain();
+        m_pages.push_back(page);
+        return page;
+    }
+    void TearDown() override {
+        for (CBattlePage* p : m_pages)
+            if (p) p->release();
+        eng::Scheduler::shared().setTimeScale(1.0f);
+        BattleTest::TearDown();
+    }
+    // The fired events of a quarter: "index:type@elapsed".
+    static std::vector<std::string> fired(CBattlePage* page, int quarter = 1) {
+        std::vector<std::string> out;
+        for (const std::string& f : page->firedEvents())
+            if (std::atoi(f.c_str()) == quarter) out.push_back(f.substr(f.find(':') + 1));
+        return out;
+    }
+    static float firedAt(const std::string& f) { return std::stof(f.substr(f.find('@') + 1)); }
+    // Frames one at a time, failing if a frame ever fires two events.
+    static void framesOneEventEach(CBattlePage* page, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const std::size_t before = page->firedEvents().size();
+            eng::TestHost::advanceFrames(1);
+            ASSERT_LE(page->firedEvents().size(), before + 1) << "two events in one frame";
+        }
+    }
+    static bool showsFrame(eng::Sprite* s, const std::string& frame) {
+        eng::SpriteFrame* f = eng::SpriteFrameCache::shared().spriteFrameByName(frame);
+        return s && f && s->getTexture() == f->getTexture() && s->getTextureRect().origin.x == f->getRect().origin.x &&
+               s->getTextureRect().origin.y == f->getRect().origin.y;
+    }
+    eng::Sprite* sprite(const std::string& name) { return dynamic_cast<eng::Sprite*>(eng::TestHost::findByName(name)); }
+
+    std::vector<std::string> m_keys;
+    std::vector<CBattlePage*> m_pages;
+};
+
+TEST_F(BattleEventTest, EventsFireInsideTheirWindowOnePerFrameAndAMissedOneStallsTheQuarter) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;  // after event 0, before the closing one
+        std::vector<std::string> firing;  // "index:type" expected to fire, in order
+    };
+    const std::vector<Case> cases = {
+        {"one pass at 12.5", {event("12.5", 1, "3;2;1;1", 30)}, {"1:3"}},
+        {"two events 0.05 s apart fire on successive frames",
+         {event("10.0", 1, "3;2;1;1", 30), event("10.05", 3, "3;1;3;3", 60)}, {"1:3", "2:3"}},
+        {"a window already passed stalls the rest",
+         {event("10.0", 1, "3;2;1;1", 30), event("9.5", 3, "3;1;3;3", 60), event("15.0", 4, "3;3;4;4", 90)}, {"1:3"}},
+        {"an unknown type is passed over and the next fires on time",
+         {event("5.0", 2, "13;2;2;2"), event("8.0", 1, "3;2;1;1", 30)}, {"1:13", "2:3"}},
+        {"an action naming a player outside 0-9 is passed over",
+         {event("5.0", 2, "3;2;12;1"), event("8.0", 1, "3;2;1;1", 30)}, {"1:-1", "2:3"}},
+        {"only the first event: nothing plays", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> events = {event("0.0", 2, "1;2;2;2")};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        events.push_back(event("30.7", 2, "1;2;2;2"));
+        CBattlePage* page = play({join(events), quietQuarter(30)});
+        ASSERT_NE(page, nullptr);
+        framesOneEventEach(page, 60 * 31);
+        ASSERT_EQ(page->quarter(), 2) << "the clock ends the quarter whatever was fired";
+        std::vector<std::string> got;
+        for (const std::string& f : fired(page)) got.push_back(f.substr(0, f.find('@')));
+        EXPECT_EQ(got, c.firing);
+        for (const std::string& f : fired(page)) {
+            const std::size_t i = std::stoul(f);
+            const float t = pbp::eventTime(pbp::parseEvents(join(events))[i]);
+            EXPECT_LT(std::fabs(firedAt(f) - t), 0.1f + 1e-4f) << f;
+        }
+        page->OnBackCliked(nullptr);
+        eng::TestHost::advanceFrames(1);
+    }
+}
+
+TEST_F(BattleEventTest, TheQuarterEndsASecondBeforeItsLengthAndTheClockShowsZero) {
+    CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("60.7", 2, "1;2;2;2")}), quietQuarter(60)});
+    ASSERT_NE(page, nullptr);
+    eng::TestHost::advanceFrames(6);
+    EXPECT_FLOAT_EQ(page->quarterLength(), 60.0f);
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 58.95f || page->quarter() > 1; }, 70));
+    EXPECT_EQ(page->quarter(), 1);
+    EXPECT_TRUE(sent("qmr").empty());
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 1));
+    EXPECT_EQ(sent("qmr").size(), 1u);
+    for (const char* d : {"minute1", "minute2", "second1", "second2"})
+        EXPECT_TRUE(showsFrame(sprite(d), "competition_0_small.png")) << d;
+    EXPECT_EQ(textOf(eng::TestHost::findByName("section")), "2ND");
+}
+
+TEST_F(BattleEventTest, TheClockAndTheScoreboardShowTheirDigits) {
+    CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("130.7", 2, "1;2;2;2")})});
+    ASSERT_NE(page, nullptr);
+    // 4.6 s in, 125.4 s are left: 02:05.
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 4.55f; }, 6));
+    const char* clock[4] = {"competition_0_small.png", "competition_2_small.png", "competition_0_small.png",
+                            "competition_5_small.png"};
+    const char* names[4] = {"minute1", "minute2", "second1", "second2"};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(showsFrame(sprite(names[i]), clock[i])) << names[i];
+}
+
+TEST_F(BattleEventTest, BasketsCountOnTheScoreboardWhenTheBallDrops) {
+    CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("5.0", 2, "6;2;2;2", 20), event("9.0", 7, "1;7;7;7", 40),
+                                    event("12.0", 7, "7;7;7;7", 60), event("20.7", 7, "1;7;7;7")}),
+                              quietQuarter(30)});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 6.6f; }, 8));
+    EXPECT_EQ(page->homeScore(), 2);
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 13.6f; }, 8));
+    EXPECT_EQ(page->awayScore(), 3);
+    eng::TestHost::advanceFrames(6);
+    EXPECT_TRUE(showsFrame(sprite("homeScore2"), "competition_2.png"));
+    EXPECT_TRUE(showsFrame(sprite("awayScore2"), "competition_3.png"));
+}
+
+TEST_F(BattleEventTest, StaminaDrainsOnCourtRecoversOnTheBenchAndCarriesOver) {
+    // Player 0 sits out quarter 2 for player 5 and comes back in quarter 3.
+    Json p = payload({{0, 1, 2, 3, 4}, {5, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+    CBattlePage* page = play({quietQuarter(60), quietQuarter(60), quietQuarter(60), quietQuarter(60)}, p);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 70));
+    auto record = [&](const std::vector<playerBlood>& roster, std::size_t i) {
+        for (const playerBlood& b : roster)
+            if (b.key == m_keys[i]) return b;
+        return playerBlood{};
+    };
+    // A whole quarter of 60 s with drain 30: 591 ticks, no whole second left for the lump.
+    EXPECT_NEAR(record(page->homeRoster(), 0).stamina, 70.45f, 0.02f);
+    EXPECT_NEAR(page->onCourt()[0].stamina, 100.0f, 1e-4f) << "the substitute starts fresh";
+    EXPECT_EQ(page->onCourt()[0].key, m_keys[5]);
+    EXPECT_NEAR(page->onCourt()[1].stamina, 70.45f, 0.02f) << "carried over";
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 3; }, 70));
+    EXPECT_NEAR(page->onCourt()[0].stamina, 90.45f, 0.02f) << "recovered 20 on the bench";
+    EXPECT_NEAR(page->onCourt()[1].stamina, 40.9f, 0.03f);
+    // The next-quarter button 20 s in takes drain x 40 / 60 at once.
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 20.05f && page->elapsed() < 21; }, 25));
+    const float before = page->onCourt()[2].stamina, at = page->elapsed();
+    ASSERT_TRUE(eng::TestHost::tapNamed("nextSection"));
+    ASSERT_EQ(page->quarter(), 4);
+    EXPECT_NEAR(record(page->homeRoster(), 2).stamina, before - 30.0f * std::trunc(60 - at) / 60, 0.01f)
+        << "at " << at << " before " << before;
+    // The home list: six players, the starter before his substitute.
+    ASSERT_EQ(page->homePlayers().size(), 6u);
+    EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[0]).key, m_keys[0]);
+    EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[5]).key, m_keys[5]);
+}
+
+TEST_F(BattleEventTest, AnNpcSideKeepsItsFirstFiveWithFadingPower) {
+    Json p = payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+    p["qtwo"] = lineup({5, 1, 2, 3, 4}, "5000", "10");
+    CBattlePage* page = play({quietQuarter(30), quietQuarter(30), quietQuarter(30), quietQuarter(30)}, p, "npc0101");
+    ASSERT_NE(page, nullptr);
+    const std::string first = page->onCourt()[5].key;
+    for (const char* want : {"900", "800", "700"}) {
+        const int q = page->quarter();
+        ASSERT_TRUE(runUntil([&] { return page->quarter() == q + 1; }, 40));
+        EXPECT_EQ(textOf(eng::TestHost::findByName("awayZhandouli")), want);
+        EXPECT_EQ(page->onCourt()[5].key, first);
+    }
+    EXPECT_EQ(page->awayPlayers().size(), 5u) << "only the first five of an NPC side";
+}
+
+}  // namespace

@@ -1,0 +1,485 @@
+// The lineup page over its real layout, opened from the main city, with real touches, the
+// virtual clock and the stand-in game server answering from its world.
+#include "LoginFixture.h"
+#include "MainCityFixtureClub.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "NotificationCenter.h"
+#include "QuitBox/QuitBox.h"
+#include "PlayerState.h"
+#include "SetLineupSystem/SetLineupSystem.h"
+#include "Sprite.h"
+#include <cmath>
+
+using namespace logintest;
+using eng::Point;
+using eng::TestHost;
+
+namespace {
+
+bool shows(eng::Sprite* s, const std::string& frame) {
+    return s && s->isFrameDisplayed(eng::SpriteFrameCache::shared().spriteFrameByName(frame));
+}
+
+struct Opener : SetLineupSystemDelegate {
+    int calls = 0;
+    void afterSetLineupSystemDelegate() override { ++calls; }
+};
+
+}  // namespace
+
+class LineupPageTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        openGameDatabase();
+        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
+        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        ASSERT_EQ(m_world->registerChannelAccount("coach", "x", standin::AccountServer::kChannel, &m_account_id),
+                  standin::World::RegisterResult::Ok);
+        ASSERT_EQ(m_world->createClub(m_account_id, "灌篮高手", "team_1.png"), standin::World::ClubResult::Ok);
+        m_world->editClub(m_account_id, [](standin::World::Club& c) {
+            c.tutorialStep = 20;
+            c.gold = 1000;
+        });
+        signIn();
+    }
+
+    // The stored server address and the player state as entering the game leaves them.
+    void signIn() {
+        if (!global_pDB) openGameDatabase();
+        eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
+        eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
+        auto login = m_world->openSession(m_account_id);
+        ASSERT_TRUE(login);
+        global_UserKey.setString(m_world->clubOf(m_account_id)->userKey);
+        global_sin.setString(login->sin);
+        global_ln.setString(login->ln);
+        setFixtureClub();
+        global_isMusicFlag = true;
+        tibuweiNum = 3;
+        lockPlayerNum = 4;
+        costForLockPlayerSeat = "4-150|5-200|6-300|7-400";
+    }
+
+    standin::World::Club club() const { return *m_world->clubOf(m_account_id); }
+    std::string rosterKey(size_t i) const { return club().roster.at(i).playerKey; }
+
+    // The main city, its lineup button, and the page after its first load.
+    SetLineupSystem* openFromCity() {
+        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+        TestHost::advanceSeconds(1.5);  // the city's sheets are loaded one per frame
+        m_city = running<MainCityLayer>();
+        if (!m_city) return nullptr;
+        m_game->kit().clearRecords();
+        if (!TestHost::tapNamed("DownMenu1")) return nullptr;
+        auto pages = TestHost::findAllOfKind<SetLineupSystem>();
+        if (pages.size() != 1) return nullptr;
+        TestHost::advanceSeconds(0.2);
+        return pages[0];
+    }
+
+    std::vector<standin::Request> sent(const std::string& command) const {
+        std::vector<standin::Request> out;
+        for (const auto& r : gameRequests())
+            if (r.command == command) out.push_back(r);
+        return out;
+    }
+
+    static void drag(const Point& from, const Point& to) { TestHost::drag(from, to, 4); }
+    static Point centre(eng::Node* n) { return TestHost::screenCentre(n); }
+
+    int m_account_id = 0;
+    MainCityLayer* m_city = nullptr;
+};
+
+TEST_F(LineupPageTest, OpensFromTheCityAndShowsWhatTheWorldHolds) {
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getParent(), m_city);
+    EXPECT_EQ(page->getZOrder(), 9);
+    EXPECT_TRUE(global_bIsZhanRongLayerOpen);
+    EXPECT_TRUE(global_bIsFirstLayerOpen);
+    EXPECT_FALSE(m_city->refreshEnabled());
+    ASSERT_EQ(sent("slp").size(), 1u);
+    EXPECT_EQ(sent("slp")[0].line, "[{\"k\":\"ml\",\"c\":\"slp\",\"uk\":\"" + global_UserKey.getString() + "\",\"sin\":\"" +
+                                       global_sin.getString() + "\",\"ln\":\"" + global_ln.getString() + "\"}]");
+    EXPECT_FALSE(page->isBusyShown());
+
+    // All four quarters, the first shown.
+    lineup::LineupModel& m = page->model();
+    for (int q = 1; q <= 4; ++q) {
+        ASSERT_EQ(m.court(q).size(), 5u) << q;
+        EXPECT_EQ(m.court(q)[0].at("playerkey"), rosterKey(0));
+        EXPECT_EQ(m.bench(q).size(), 2u);
+    }
+    EXPECT_EQ(page->curQuarter(), 1);
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("nodeBackGroundSprite1")));
+    EXPECT_FALSE(TestHost::isShown(TestHost::findByName("nodeBackGroundSprite2")));
+
+    // Court heads from the player table.
+    const char* const pos[] = {"C", "PF", "PG", "SF", "SG"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(pos[i]);
+        auto row = gametest::rawRows(global_pDB, "SELECT p_images, p_suggestlocation FROM zq_basketballer WHERE key='" +
+                                                     rosterKey(i) + "'");
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_TRUE(TestHost::isShown(page->courtHead(i)));
+        EXPECT_TRUE(shows(dynamic_cast<eng::Sprite*>(TestHost::findByName(std::string(pos[i]) + "_Player")),
+                          row[0][0] + ".png"));
+        EXPECT_EQ(TestHost::textOf(TestHost::findByName(std::string("positionLabel_") + pos[i])), row[0][1]);
+        EXPECT_EQ(TestHost::textOf(TestHost::findByName(std::string("levelLabel_") + pos[i])), "Lv.1");
+        EXPECT_FLOAT_EQ(TestHost::findByName(std::string(pos[i]) + "_greenSprite")->getScaleX(), 1.0f);
+    }
+    // The strip: 3 open seats + 4 locked; 2 filled, 1 "+", 4 locks, the next seat's price.
+    ASSERT_EQ(page->stripCells().size(), 7u);
+    EXPECT_EQ(page->openCells().size(), 1u);
+    EXPECT_EQ(page->openCells()[0], page->stripCells()[2]);
+    ASSERT_EQ(page->lockedCells().size(), 4u);
+    EXPECT_EQ(page->lockedCells()[0], page->stripCells()[3]);
+    EXPECT_TRUE(shows(page->lockedCells()[1], "lineup_player_lock.png"));
+    auto prices = TestHost::findAllOfKind<eng::LabelAtlas>(page->lockedCells()[0]);
+    ASSERT_EQ(prices.size(), 1u);
+    EXPECT_EQ(prices[0]->getString(), "150");
+    EXPECT_TRUE(TestHost::findAllOfKind<eng::LabelAtlas>(page->lockedCells()[1]).empty());
+    const std::string benchKey = m.bench(1)[0].at("tibukey");
+    auto benchRow = gametest::rawRows(global_pDB, "SELECT p_images FROM zq_basketballer WHERE key='" + benchKey + "'");
+    bool headShown = false;
+    for (eng::Sprite* s : TestHost::findAllOfKind<eng::Sprite>(page->stripCells()[0]))
+        headShown = headShown || shows(s, benchRow[0][0] + ".png");
+    EXPECT_TRUE(headShown);
+
+    // The power displays: the quarter's sum in green, the match's in yellow.
+    EXPECT_GT(m.m_nowCapacity, 0);
+    EXPECT_EQ(m.m_totalCapacity > m.m_nowCapacity, true);
+    const std::vector<int> now = lineup::digitsOf(m.m_nowCapacity);
+    for (size_t d = 0; d < 7; ++d) {
+        auto* pic = dynamic_cast<eng::Sprite*>(TestHost::findByName("nowCapacityNum" + std::to_string(d + 1)));
+        EXPECT_EQ(pic->isVisible(), d < now.size());
+        if (d < now.size()) {
+            EXPECT_TRUE(shows(pic, "greenNum_" + std::to_string(now[d]) + ".png"));
+        }
+    }
+    EXPECT_FLOAT_EQ(TestHost::findByName("nowButtomFrame")->getScaleX(), lineup::plateScale(now.size()));
+    // The loaded tactic is selected; owned tactics' buttons are enabled.
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("greenSprite1")));
+    EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("TacticalMenu2"))->isEnabled());
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("TacticalMenu3"))->isEnabled());
+
+    // Nothing changed: closing sends nothing and the city's timer runs again.
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(sent("ulp").empty());
+    EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
+    EXPECT_TRUE(m_city->refreshEnabled());
+    EXPECT_FALSE(global_bIsFirstLayerOpen);
+}
+
+TEST_F(LineupPageTest, DragsSwapInTheShownQuarterAndTheSaveComesBack) {
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    lineup::LineupModel& m = page->model();
+    const std::string pf = rosterKey(1), sf = rosterKey(3), c = rosterKey(0);
+
+    // The PF head onto SF's spot: the two change places in quarter 1 only.
+    drag(centre(page->courtHead(1)), page->courtHome(3));
+    EXPECT_EQ(m.court(1)[1].at("playerkey"), sf);
+    EXPECT_EQ(m.court(1)[3].at("playerkey"), pf);
+    EXPECT_EQ(m.court(2)[1].at("playerkey"), pf);
+    EXPECT_TRUE(page->lineupChanged());
+    EXPECT_EQ(page->courtHead(1)->getPosition(), page->courtHome(1)) << "the heads go home";
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty()) << "a drop is no tap";
+
+    // Bench cell 0 onto C's spot.
+    const std::string b0 = m.bench(1)[0].at("tibukey");
+    drag(centre(page->stripCells()[0]), page->courtHome(0));
+    EXPECT_EQ(m.court(1)[0].at("playerkey"), b0);
+    EXPECT_EQ(m.bench(1)[0].at("tibukey"), c);
+    EXPECT_EQ(page->dragState(), 0);
+
+    // The C head (now b0) down onto bench cell 1: b0 sits there, cell 1's player plays C.
+    const std::string b1 = m.bench(1)[1].at("tibukey");
+    const Point cellTarget(page->stripCells()[1]->getPosition().x + page->stripView()->getPosition().x,
+                           page->stripView()->getPosition().y + page->stripCells()[1]->getContentSize().height / 2);
+    drag(centre(page->courtHead(0)), cellTarget);
+    EXPECT_EQ(m.court(1)[0].at("playerkey"), b1);
+    EXPECT_EQ(m.bench(1)[1].at("tibukey"), b0);
+    EXPECT_EQ(m.bench(1)[0].at("tibukey"), c);
+
+    // Closing saves all four quarters, and the page goes on the reply. (The best tactic may
+    // have changed with the moves.)
+    const std::string q1 = m.m_curTactic[0] + "|FSZS01-" + b1 + "|" + sf + "|" + rosterKey(2) + "|" + pf + "|" + rosterKey(4);
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::advanceSeconds(0.2);
+    auto saves = sent("ulp");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].text("fp"), q1);
+    EXPECT_EQ(saves[0].text("sp"), "JGZS01|FSZS01-" + c + "|" + pf + "|" + rosterKey(2) + "|" + sf + "|" + rosterKey(4));
+    EXPECT_EQ(saves[0].line.find("\"c\":\"ulp\",\"fp\""), 11u) << saves[0].line;
+    EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
+    auto stored = m_world->lineupOf(m_account_id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)[0].court[0], b1);
+    EXPECT_EQ((*stored)[1].court[0], c);
+
+    // The next load shows the saved lineup.
+    ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
+    TestHost::advanceSeconds(0.2);
+    auto pages = TestHost::findAllOfKind<SetLineupSystem>();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->model().court(1)[0].at("playerkey"), b1);
+    EXPECT_EQ(pages[0]->model().court(1)[3].at("playerkey"), pf);
+}
+
+TEST_F(LineupPageTest, ScrollsTapsAndTheSeatPurchase) {
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    lineup::LineupModel& m = page->model();
+    auto* moving = dynamic_cast<eng::Sprite*>(TestHost::findByName("scorllMoveSprite"));
+    const std::string b0 = m.bench(1)[0].at("tibukey");
+
+    // 20 right and 5 down from a bench cell: a scroll, the picture stays hidden, nothing drops.
+    const Point start = centre(page->stripCells()[0]);
+    TestHost::touchDown(start);
+    EXPECT_EQ(page->dragState(), 16);
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("LightSpriteC")) ||
+                TestHost::isShown(TestHost::findByName("LightSpritePF")) ||
+                TestHost::isShown(TestHost::findByName("LightSpritePG")) ||
+                TestHost::isShown(TestHost::findByName("LightSpriteSF")) ||
+                TestHost::isShown(TestHost::findByName("LightSpriteSG")));
+    TestHost::touchMove(start + Point(20, -5));
+    EXPECT_FALSE(moving->isVisible());
+    TestHost::touchUp(start + Point(20, -5));
+    EXPECT_EQ(m.bench(1)[0].at("tibukey"), b0);
+    EXPECT_FALSE(page->lineupChanged());
+    // 20 to the left is a drag: the picture follows the finger.
+    TestHost::touchDown(start);
+    TestHost::touchMove(start + Point(-20, 0));
+    EXPECT_TRUE(moving->isVisible());
+    EXPECT_EQ(moving->getPosition(), start + Point(-20, 0));
+    TestHost::touchUp(start + Point(-20, 0));
+    EXPECT_FALSE(moving->isVisible());
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty()) << "20 sideways is no tap";
+
+    // A tap on the open seat opens the card bag (exactly 15 sideways does not).
+    const Point open = centre(page->openCells()[0]);
+    TestHost::touchDown(open);
+    TestHost::touchUp(open + Point(15, 0));
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+    TestHost::touchDown(open);
+    TestHost::touchUp(open + Point(14, 0));
+    auto bags = TestHost::findAllOfKind<CCardProp>();
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_FALSE(bags[0]->postsTimerRestart());
+    EXPECT_EQ(bags[0]->getParent(), page);
+    EXPECT_EQ(bags[0]->m_pDelegate, page);
+    EXPECT_TRUE(global_bIsSecondLayerOpen);
+    // Its close reports back: the lineup is loaded again.
+    TestHost::advanceSeconds(0.3);
+    for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) b->middleSureMenuAction(nullptr);
+    TestHost::advanceFrames(1);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", bags[0])));
+    TestHost::advanceSeconds(0.3);
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+    EXPECT_EQ(sent("slp").size(), 2u);
+
+    // A tap on a locked seat asks for the price; OK buys it.
+    TestHost::tap(centre(page->lockedCells()[2]));
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"您当前拥有3个替补席,开启下一个替补席需要花费150金币,是否确认?"});
+    auto* box = TestHost::findAllOfKind<MyMessageBox>().front();
+    EXPECT_EQ(box->getKind(), 2);
+    box->sureMenuAction(nullptr);
+    TestHost::advanceSeconds(0.2);
+    ASSERT_EQ(sent("abv").size(), 1u);
+    EXPECT_EQ(tibuweiNum, 4);
+    EXPECT_EQ(lockPlayerNum, 3);
+    EXPECT_EQ(club().gold, 1000 - 150);
+    EXPECT_EQ(messages(), std::vector<std::string>{"您购买了一个席位  "});
+    EXPECT_EQ(m.m_stripSize, 7) << "the strip keeps its loaded size";
+    EXPECT_EQ(page->lockedCells().size(), 3u);
+    EXPECT_EQ(page->openCells().size(), 2u);
+}
+
+TEST_F(LineupPageTest, AHeldHeadFollowsTheFingerThroughTheLetterbox) {
+    TestHost::reset(1280, 720);
+    signIn();
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    TestHost::touchDown(centre(page->courtHead(2)));
+    EXPECT_EQ(page->dragState(), 13);
+    TestHost::touchMove(Point(640, 360));
+    EXPECT_EQ(page->courtHead(2)->getPosition(), Point(480, 320));
+    TestHost::touchUp(Point(640, 360));
+    EXPECT_EQ(page->courtHead(2)->getPosition(), page->courtHome(2));
+}
+
+TEST_F(LineupPageTest, ATacticChangeAloneSavesAndChangingItBackDoesNot) {
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));
+    EXPECT_EQ(page->model().m_curTactic[0], "JGZS02");
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("greenSprite2")));
+    EXPECT_FALSE(TestHost::isShown(TestHost::findByName("greenSprite1")));
+    ASSERT_TRUE(TestHost::tapNamed("TacticalMenu1"));
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::advanceSeconds(0.2);
+    EXPECT_TRUE(sent("ulp").empty());
+
+    // The back key is the close button: it saves too.
+    page = nullptr;
+    ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
+    TestHost::advanceSeconds(0.2);
+    ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));
+    TestHost::pressBack();
+    TestHost::advanceSeconds(0.2);
+    EXPECT_TRUE(TestHost::findAllOfKind<QuitBox>().empty()) << "the city under the page ignores the key";
+    ASSERT_EQ(sent("ulp").size(), 1u);
+    EXPECT_EQ(m_world->lineupOf(m_account_id)->at(0).attack, "JGZS02");
+}
+
+// The result window and the quarter strength page open the page the same way: with
+// iswinMatch 2 (and the strength page with its quarter and itself as the delegate).
+TEST_F(LineupPageTest, OpenersFromOtherPagesGetTheirFlagsAndTheirCallBack) {
+    for (bool strength : {false, true}) {
+        SCOPED_TRACE(strength ? "strength page" : "result window");
+        restart();
+        signIn();
+        eng::Director::shared()->runWithScene(eng::Scene::create());
+        TestHost::advanceFrames(1);
+        // The head pictures, as the main city left them loaded.
+        for (const char* sheet : {"head portrait.plist", "head portrait1.plist", "head portrait2.plist",
+                                  "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
+                                  "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"})
+            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+        eng::Node* opener = eng::Director::shared()->getRunningScene();
+        Opener delegate;
+        global_bIsThirdLayerOpen = true;
+        iswinMatch = 2;
+        SetLineupSystem* page = SetLineupSystem::ShowSetLineupSystem();
+        ASSERT_NE(page, nullptr);
+        if (strength) {
+            page->jumpToTheSubNodeWithNodeIndex(3);
+            page->m_delegate = &delegate;
+            page->m_delegateEnabled = true;
+        }
+        opener->addChild(page, 9);
+        TestHost::advanceSeconds(0.2);
+        EXPECT_EQ(page->curQuarter(), strength ? 3 : 1);
+        EXPECT_TRUE(TestHost::isShown(TestHost::findByName(strength ? "nodeBackGroundSprite3" : "nodeBackGroundSprite1")));
+        const size_t posted = TestHost::notificationsPosted().size();
+        ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+        TestHost::advanceFrames(1);
+        EXPECT_EQ(delegate.calls, strength ? 1 : 0);
+        EXPECT_EQ(iswinMatch, 1);
+        EXPECT_EQ(TestHost::notificationsPosted().size(), posted) << "no timer restart";
+        EXPECT_FALSE(global_bIsZhanRongLayerOpen);
+    }
+}
+
+TEST_F(LineupPageTest, TutorialStepThreeLeadsToAnOpenSeatOnly) {
+    beginnerGuideFlag = 3;
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->guideOverlay(), nullptr);
+    EXPECT_EQ(page->guideOverlay()->getName(), "guideArrow");
+    EXPECT_EQ(page->guideOverlay()->getPosition(), Point(75, 80));
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("closeMenu"))->isEnabled());
+    EXPECT_FALSE(page->stripView()->isTouchEnabled());
+    // Moves are ignored; a locked seat asks nothing; tabs 2 to 4 and the back key do nothing.
+    const Point head = centre(page->courtHead(0));
+    TestHost::touchDown(head);
+    TestHost::touchMove(head + Point(0, -60));
+    EXPECT_EQ(page->courtHead(0)->getPosition(), page->courtHome(0));
+    TestHost::touchUp(head + Point(0, -60));
+    TestHost::tap(centre(page->lockedCells()[0]));
+    EXPECT_TRUE(messages().empty());
+    page->secondNodeAction(nullptr);
+    EXPECT_EQ(page->curQuarter(), 1);
+    TestHost::pressBack();
+    EXPECT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
+    // The open seat: the guide goes and the card bag opens.
+    TestHost::tap(centre(page->openCells()[0]));
+    EXPECT_EQ(page->guideOverlay(), nullptr);
+    EXPECT_EQ(TestHost::findAllOfKind<CCardProp>().size(), 1u);
+}
+
+TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
+    beginnerGuideFlag = 4;
+    m_world->editClub(m_account_id, [](standin::World::Club& c) { c.tutorialStep = 4; });
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->guideOverlay(), nullptr);
+    EXPECT_EQ(page->guideOverlay()->getName(), "dragArrow");
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("closeMenu"))->isEnabled());
+    // Taps are off: a held head released in place opens nothing.
+    TestHost::tap(centre(page->openCells()[0]));
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
+
+    // The first release shows the message panel, hit or not.
+    drag(centre(page->courtHead(1)), page->courtHome(3));
+    ASSERT_NE(page->guideOverlay(), nullptr);
+    EXPECT_EQ(page->guideOverlay()->getName(), "guideMsgPanel");
+    EXPECT_EQ(TestHost::textOf(page->guideOverlay()->getChildByTag(1)),
+              "出场顺序已经发生变化,\n 点击返回按钮将自动保存您的阵容 ");
+    eng::Node* panel = page->guideOverlay();
+    // The next touch dismisses it and points at the close button.
+    TestHost::tap(Point(480, 600));
+    EXPECT_NE(page->guideOverlay(), panel);
+    ASSERT_NE(page->guideOverlay(), nullptr);
+    EXPECT_EQ(page->guideOverlay()->getName(), "guideArrow");
+    EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("closeMenu"))->isEnabled());
+    EXPECT_TRUE(page->lineupChanged());
+    // A second release shows no panel again.
+    drag(centre(page->courtHead(0)), centre(page->courtHead(0)) + Point(0, 40));
+    EXPECT_EQ(page->guideOverlay()->getName(), "guideArrow");
+
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::advanceSeconds(0.5);
+    EXPECT_EQ(commands(gameRequests()), (std::vector<std::string>{"slp", "ulp", "nwm"}));
+    EXPECT_EQ(sent("nwm")[0].text("nh"), "5");
+    EXPECT_EQ(beginnerGuideFlag, 5);
+    EXPECT_EQ(club().tutorialStep, 5);
+    EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
+}
+
+TEST_F(LineupPageTest, BadRepliesEndTheWaitWithoutACrash) {
+    struct Case {
+        const char* name;
+        standin::Reply reply;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"not JSON", standin::Reply::text("[{\"c\":\"slp\",\"p\":"), {}},
+        {"p a text", standin::Reply::text("[{\"c\":\"slp\",\"p\":\"x\"}]"), {}},
+        {"n an object, numbers for texts",
+         standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":5,\"n\":{\"bkc\":\"a\"},\"zsk\":[1]}}]"), {}},
+        {"missing keys", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"n\":[{},{\"bkc\":\"a|b\"}]}}]"), {}},
+        {"huge counts", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":\"2147483647\",\"n\":[]}}]"), {}},
+        {"an empty reply", standin::Reply::none(), {"  网络繁忙,请您重试...  "}},
+        {"a failure", standin::Reply::failure("slp", 2), {"  网络繁忙,请您重试...  "}},
+        {"another failure", standin::Reply::failure("slp", 9), {}},
+        {"gbbif", standin::Reply::notice("gbbif"), {"  网络繁忙,请您重试...  "}},
+        {"tonly", standin::Reply::notice("tonly"), {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        signIn();
+        scriptGame("slp", c.reply);
+        SetLineupSystem* page = openFromCity();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->isBusyShown());
+        EXPECT_FALSE(page->replies().isResolverScheduled());
+        EXPECT_FALSE(m_socketFlag);
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_LE(page->stripCells().size(), static_cast<size_t>(SetLineupSystem::kMaxStripCells));
+        // The page still closes (nothing counts as changed).
+        for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>()) box->middleSureMenuAction(nullptr);
+        TestHost::advanceFrames(1);
+        ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+        TestHost::advanceFrames(1);
+        EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
+        EXPECT_TRUE(sent("ulp").empty());
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The pages the main city's buttons open: the shared stand-in pages and the built ones.
+#include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "SetLineupSystem/SetLineupSystem.h"
+#include "TestHost.h"
+#include <string>
+#include <vector>
+
+namespace citytest {
+
+inline std::vector<ScreenLayer*> openPages() {
+    std::vector<ScreenLayer*> out;
+    for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p))
+            out.push_back(p);
+    return out;
+}
+
+inline std::string pageNameOf(ScreenLayer* page) {
+    if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
+    if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
+}
+
+// Its own close button (the lineup page's step at once: its first load may still be out).
+inline bool tapClose(ScreenLayer* page) {
+    if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
+        lineup->LineupCloseAction(nullptr);
+        return true;
+    }
+    return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
+}
+
+}  // namespace citytest
