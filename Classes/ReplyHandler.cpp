@@ -342,7 +342,7 @@ void ReplyHandler::handleFailure(const std::string& name, eng::Dictionary* eleme
     bool isFailure = false;
     const Failure* f = failureFor(name, &isFailure);
     int number = failureNumber(element, objectLine);
-    if (number < 0) eng::log("reply: \"%s\" carries no error number", shortName(name).c_str());
+    if (number < 0) eng::log("reply: \"%s\" carries no failure number", shortName(name).c_str());
     if (f && f->handler) {
         f->handler(number, element);
         return;

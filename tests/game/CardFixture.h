@@ -56,13 +56,9 @@ protected:
         return out;
     }
 
-    // A failure without its number is logged as such ("... error number"), which the fixture
-    // would count as a fault; any other fault line still fails. The log is emptied.
-    static void allowNumberlessFailureLines() {
-        for (const auto& l : eng::TestHost::logLines())
-            if (l.find("carries no error number") == std::string::npos) {
-                EXPECT_FALSE(gametest::isFaultLine(l)) << l;
-            }
+    // No fault line so far; the log is emptied for the next case.
+    static void expectNoFaultLinesThenClear() {
+        for (const auto& l : eng::TestHost::logLines()) EXPECT_FALSE(gametest::isFaultLine(l)) << l;
         eng::LogCapture::shared().clear();
     }
 

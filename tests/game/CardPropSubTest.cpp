@@ -301,7 +301,7 @@ TEST_F(CardPropSubTest, ScriptedFailuresNoticesAndBrokenReplies) {
         EXPECT_EQ(owner.calls, want);
         EXPECT_FALSE(t->isUseBusy());
         t->removeFromParentAndCleanup(true);
-        allowNumberlessFailureLines();
+        expectNoFaultLinesThenClear();
     }
 }
 

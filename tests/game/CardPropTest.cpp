@@ -656,7 +656,7 @@ TEST_F(CardPropTest, BrokenReplies) {
         while (!TestHost::findAllOfKind<MyMessageBox>().empty()) tapOk();
         ASSERT_TRUE(TestHost::tapNamed("back"));
         EXPECT_EQ(page(), nullptr);
-        allowNumberlessFailureLines();
+        expectNoFaultLinesThenClear();
     }
     // A bag far larger than a reply should hold is cut at the entry cap.
     for (int i = 0; i < 30; ++i) m_world->giveCard(m_account, "dj0001");

@@ -234,7 +234,7 @@ TEST_F(PlayerInformationTest, FailuresNoticesAndNoReplyLeaveThePopupOpen) {
         EXPECT_EQ(p->pendingAction(), PlayerInformation::kClose);
         m_scene->removeAllChildren();
         TestHost::advanceFrames(1);
-        allowNumberlessFailureLines();
+        expectNoFaultLinesThenClear();
     }
 }
 

@@ -238,7 +238,6 @@ TEST_F(RegisterSystemTest, TheServersRefusalsShowTheirTexts) {
         EXPECT_EQ(box(RegisterSystem::kAccountTag)->getText(), "taken_1");
         closeMessages();
     }
-    allowLogLine("\"risf\" carries no error number");
 }
 
 TEST_F(RegisterSystemTest, TheBackButtonAndFromStepSevenTheBackKeyReturnToTheLoginScreen) {

@@ -181,7 +181,6 @@ TEST_F(TeamCreationTest, EachFailureShowsItsOwnTextAndLeavesTheChoiceAsItWas) {
     TestHost::advanceSeconds(0.4);
     ASSERT_EQ(s->badgePicture(), "team_3.png");
     const Point strip = s->strip()->getContentOffset();
-    allowLogLine("\"cqf\" carries no error number");
 
     const std::string busy = "  网络繁忙,请您重试...    ";
     struct Case {
