@@ -2,7 +2,7 @@
 # Sourced, not run. Callers set -euo pipefail themselves.
 
 BM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BM_JOBS="$(nproc)"
+BM_JOBS="${BM_JOBS:-$(nproc)}"
 
 # Everything the project builds or tests with, as Debian package names.
 BM_PACKAGES=(
