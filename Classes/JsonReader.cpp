@@ -4,11 +4,11 @@
 // arithmetic on its null pointer before its first allocation (see Classes/CMakeLists.txt).
 #include "JsonUtils.h"
 #include "Log.h"
+#include "Utf8.h"
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace {
@@ -116,14 +116,19 @@ private:
 
 template <class Sink>
 bool readChecked(const std::string& text, Sink& sink) {
-    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
-    CheckedEvents<Sink> events(sink, text.find('\\') != std::string::npos);
-    // Bounded by the size: the reader's UTF-8 check takes a sequence's continuation bytes
-    // without looking for the end, so a text cut inside one must not be read as a C string.
-    rapidjson::MemoryStream in(text.data(), text.size());
+    // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
+    // refused. Every byte before it is taken by a text that reads, and bytes past 0x7F only
+    // inside strings, so checking that stretch as UTF-8 in one sweep is the reader's own
+    // check, without its byte-by-byte decoding.
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    const size_t read = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+    if (!eng::utf8WellFormed(std::string_view(text.data(), read))) return false;
+    CheckedEvents<Sink> events(sink, std::memchr(text.data(), '\\', read) != nullptr);
+    // The text ends in a NUL, and unchecked the reader takes one byte at a time, so it never
+    // reads past it.
+    rapidjson::StringStream in(text.c_str());
     rapidjson::Reader parser;
-    // A NUL byte outside a string reads as the end of the text.
-    return !parser.Parse<kFlags>(in, events).IsError();
+    return !parser.Parse<rapidjson::kParseNumbersAsStringsFlag>(in, events).IsError();
 }
 
 void logMalformed(const std::string& text) { eng::log("json parse failed (%zu bytes)", text.size()); }

@@ -1,4 +1,6 @@
 #include "Utf8.h"
+#include <cstdint>
+#include <cstring>
 
 namespace eng {
 
@@ -41,6 +43,29 @@ Utf8Step utf8StepAt(std::string_view s, std::size_t i) {
         cp = (cp << 6) | (c & 0x3F);
     }
     return {cp, len, true};
+}
+
+bool utf8WellFormed(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(p[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Step st = utf8StepAt(s, i);
+        if (!st.wellFormed) return false;
+        i += st.bytes;
+    }
+    return true;
 }
 
 std::vector<char32_t> utf8CodePoints(std::string_view s) {

@@ -21,6 +21,8 @@ struct Utf8Step {
 
 // The character starting at byte i (i < s.size()).
 Utf8Step utf8StepAt(std::string_view s, std::size_t i);
+// Whether the whole text is well-formed; ASCII runs are checked a word at a time.
+bool utf8WellFormed(std::string_view s);
 // Every character's code point.
 std::vector<char32_t> utf8CodePoints(std::string_view s);
 // Number of characters (an ill-formed part counts as one).

@@ -5,6 +5,7 @@
 #include "Label.h"
 #include "Utf8.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace eng;
 
@@ -46,6 +47,11 @@ TEST(Utf8, EachMaximalSubpartOfAnIllFormedSequenceIsOneReplacement) {
         std::string repaired;
         for (char32_t cp : c.cps) repaired += utf8Encode(cp);
         EXPECT_EQ(utf8Repaired(c.in), repaired);
+        // Also inside ASCII runs long enough for the word-at-a-time check.
+        const bool wellFormed = std::find(c.cps.begin(), c.cps.end(), R) == c.cps.end();
+        EXPECT_EQ(utf8WellFormed(c.in), wellFormed);
+        EXPECT_EQ(utf8WellFormed("0123456789" + c.in + "abcdefghijklmnopq"), wellFormed);
+        EXPECT_EQ(utf8WellFormed("01234567" + c.in), wellFormed);
     }
 }
 
