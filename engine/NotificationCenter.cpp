@@ -16,7 +16,9 @@ NotificationCenter::NotificationCenter() { Ref::addDestroyListener(&Notification
 NotificationCenter::~NotificationCenter() { Ref::removeDestroyListener(&NotificationCenter::onDestroyed); }
 
 void NotificationCenter::watch(Ref* r) {
-    if (r) ++m_watched[r];
+    if (!r) return;
+    r->tellDestroyListeners();
+    ++m_watched[r];
 }
 
 void NotificationCenter::unwatch(Ref* r) {

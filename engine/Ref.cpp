@@ -1,20 +1,83 @@
 #include "Ref.h"
-#include <cassert>
 #include <atomic>
+#include <mutex>
 
 namespace eng {
 
-static std::atomic<long> g_live{0};
+namespace {
 
-static std::vector<Ref::DestroyListener>& destroyListeners() {
-    // Never freed: objects may still be destroyed while statics are torn down at exit.
+// The live count without a locked instruction per object: each thread counts in a slot of
+// its own and liveObjects() adds the slots up. A thread's slot outlives it and goes to the
+// next thread that makes or destroys an object, its count still part of the sum.
+struct LiveSlot {
+    std::atomic<long> n{0};
+    LiveSlot* nextFree = nullptr;
+};
+
+// Never freed: objects may still be destroyed while statics are torn down at exit.
+std::mutex& slotsMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+std::vector<LiveSlot*>& allSlots() {
+    static auto* v = new std::vector<LiveSlot*>();
+    return *v;
+}
+LiveSlot* g_freeSlots = nullptr;  // under slotsMutex
+// Counts of objects made or destroyed by a thread after it handed its slot back.
+std::atomic<long> g_lateCount{0};
+
+thread_local LiveSlot* t_slot = nullptr;
+thread_local bool t_slotHandedBack = false;
+
+struct SlotHandBack {
+    ~SlotHandBack() {
+        std::lock_guard<std::mutex> lock(slotsMutex());
+        t_slot->nextFree = g_freeSlots;
+        g_freeSlots = t_slot;
+        t_slot = nullptr;
+        t_slotHandedBack = true;
+    }
+};
+
+LiveSlot* takeSlot() {
+    if (t_slotHandedBack) return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(slotsMutex());
+        if (g_freeSlots) {
+            t_slot = g_freeSlots;
+            g_freeSlots = t_slot->nextFree;
+        } else {
+            t_slot = new LiveSlot();
+            allSlots().push_back(t_slot);
+        }
+    }
+    static thread_local SlotHandBack handBack;
+    (void)handBack;
+    return t_slot;
+}
+
+inline void countLive(long d) {
+    LiveSlot* s = t_slot;
+    if (!s && !(s = takeSlot())) {
+        g_lateCount.fetch_add(d, std::memory_order_relaxed);
+        return;
+    }
+    // Only this thread writes the slot.
+    s->n.store(s->n.load(std::memory_order_relaxed) + d, std::memory_order_relaxed);
+}
+
+std::vector<Ref::DestroyListener>& destroyListeners() {
     static auto* v = new std::vector<Ref::DestroyListener>();
     return *v;
 }
 
-Ref::Ref() { ++g_live; }
+}  // namespace
+
+Ref::Ref() { countLive(1); }
 Ref::~Ref() {
-    --g_live;
+    countLive(-1);
+    if (!m_tellListeners) return;
     auto& v = destroyListeners();
     for (size_t i = 0; i < v.size(); ++i) v[i](this);
 }
@@ -35,16 +98,11 @@ void Ref::removeDestroyListener(DestroyListener fn) {
         }
 }
 
-long Ref::liveObjects() { return g_live.load(); }
-
-void Ref::retain() {
-    assert(m_refCount > 0);
-    ++m_refCount;
-}
-
-void Ref::release() {
-    assert(m_refCount > 0);
-    if (--m_refCount == 0) delete this;
+long Ref::liveObjects() {
+    std::lock_guard<std::mutex> lock(slotsMutex());
+    long sum = g_lateCount.load(std::memory_order_relaxed);
+    for (const LiveSlot* s : allSlots()) sum += s->n.load(std::memory_order_relaxed);
+    return sum;
 }
 
 Ref* Ref::autorelease() {

@@ -1,5 +1,6 @@
 #pragma once
 // Reference-counted base of every engine object.
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -12,23 +13,34 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    void retain() {
+        assert(m_refCount > 0);
+        ++m_refCount;
+    }
     // Deletes the object at once when the count reaches zero.
-    void release();
+    void release() {
+        assert(m_refCount > 0);
+        if (--m_refCount == 0) delete this;
+    }
     // Hands one reference to the current pool; released when the frame ends.
     Ref* autorelease();
 
     unsigned int retainCount() const { return m_refCount; }
     // Process-wide count of live objects, for leak checks in tests.
     static long liveObjects();
-    // Told of every object as it is destroyed, so registries that hold plain pointers
-    // (notification observers) drop it instead of calling a dead object.
+    // Told of every object marked with tellDestroyListeners() as it is destroyed, so
+    // registries that hold plain pointers (notification observers) drop it instead of
+    // calling a dead object. Only marked objects pay for the calls.
     typedef void (*DestroyListener)(Ref*);
     static void addDestroyListener(DestroyListener fn);
     static void removeDestroyListener(DestroyListener fn);
+    void tellDestroyListeners() { m_tellListeners = true; }
 
 protected:
     unsigned int m_refCount = 1;
+
+private:
+    bool m_tellListeners = false;
 };
 
 // Keeps a target alive for the duration of a call made on it.

@@ -265,7 +265,10 @@ TEST_F(StartupTest, TheLoadingSceneRunsOnFrameSixWithoutATransition) {
     ASSERT_NE(chat, nullptr);
     eng::Scene* first = eng::Director::shared()->getRunningScene();
     ASSERT_EQ(eng::TestHost::findAllOfKind<HelloWorld>().size(), 1u);
-    g_watched = {first, eng::TestHost::findAllOfKind<HelloWorld>()[0]};
+    HelloWorld* layer = eng::TestHost::findAllOfKind<HelloWorld>()[0];
+    g_watched = {first, layer};
+    first->tellDestroyListeners();
+    layer->tellDestroyListeners();
     g_destroyed.clear();
     eng::Ref::addDestroyListener(noteDestroyed);
 
