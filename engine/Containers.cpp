@@ -2,63 +2,19 @@
 #include "Log.h"
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 namespace eng {
 
-namespace {
-
-// Off under AddressSanitizer, so that it still sees every use after free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolStrings = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolStrings = false;
-#else
-constexpr bool kPoolStrings = true;
-#endif
-#else
-constexpr bool kPoolStrings = true;
-#endif
-
-// Freed string blocks of one thread; trivially destructible, so a string freed while the
-// program ends still finds it. At most kMax blocks (1 MiB) are kept.
-struct FreeBlocks {
-    static constexpr size_t kMax = 16384;
-    struct Block {
-        Block* next;
-    };
-    Block* head;
-    size_t count;
-};
-thread_local FreeBlocks t_freeStrings{nullptr, 0};
-
-}  // namespace
-
-void* String::operator new(size_t size) {
-    FreeBlocks& f = t_freeStrings;
-    if (kPoolStrings && size == sizeof(String) && f.head) {
-        FreeBlocks::Block* b = f.head;
-        f.head = b->next;
-        --f.count;
-        return b;
-    }
-    return ::operator new(size);
-}
-
-void String::operator delete(void* p, size_t size) {
-    FreeBlocks& f = t_freeStrings;
-    if (kPoolStrings && size == sizeof(String) && f.count < FreeBlocks::kMax) {
-        auto* b = static_cast<FreeBlocks::Block*>(p);
-        b->next = f.head;
-        f.head = b;
-        ++f.count;
-        return;
-    }
-    ::operator delete(p);
-}
+void* String::operator new(size_t size) { return takeSmallBlock(size); }
+void String::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
+void* Array::operator new(size_t size) { return takeSmallBlock(size); }
+void Array::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
+void* Dictionary::operator new(size_t size) { return takeSmallBlock(size); }
+void Dictionary::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
 
 String* String::create(const std::string& s) {
     auto* r = new String(s);
@@ -148,7 +104,7 @@ void Array::removeLastObject() {
 }
 
 void Array::removeAllObjects() {
-    std::vector<Ref*> old;
+    Items old;
     old.swap(m_items);
     for (Ref* o : old) o->release();
 }
@@ -240,13 +196,30 @@ void Dictionary::set(Ref* o, K&& key) {
 void Dictionary::setObject(Ref* o, const std::string& key) { set(o, key); }
 void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); }
 
+namespace {
+
+// One of 64 bits for a key: a key whose bit is not yet set is not yet among the members.
+inline std::uint64_t keyBit(const std::string& k) {
+    const unsigned h = k.empty() ? 0u
+                                 : static_cast<unsigned char>(k.front()) * 31u + static_cast<unsigned char>(k.back()) * 7u +
+                                       static_cast<unsigned>(k.size());
+    return std::uint64_t{1} << (h & 63u);
+}
+
+}  // namespace
+
 void Dictionary::adoptMembers(Member* first, Member* last) {
     const size_t n = static_cast<size_t>(last - first);
     if (!m_items.empty() || n <= kLinear) {
+        // Into an empty dictionary only a key whose bit was seen can be a repeat.
+        const bool fresh = m_items.empty();
+        std::uint64_t seen = 0;
         m_items.reserve(m_items.size() + n);
         for (Member* m = first; m != last; ++m) {
             if (!m->value) continue;
-            long i = indexOf(m->key);
+            const std::uint64_t bit = keyBit(m->key);
+            long i = !fresh || (seen & bit) ? indexOf(m->key) : -1;
+            seen |= bit;
             if (i < 0) {
                 if (m_items.size() >= kLinear) {
                     set(m->value, std::move(m->key));
@@ -318,7 +291,7 @@ void Dictionary::removeObjectForKey(const std::string& key) {
 }
 
 void Dictionary::removeAllObjects() {
-    std::vector<Member> old;
+    decltype(m_items) old;
     old.swap(m_items);
     m_sorted.clear();
     for (Member& m : old) m.value->release();

@@ -1,6 +1,7 @@
 #pragma once
 // Engine string, array and dictionary: reference-counted containers that retain their elements.
 #include "Ref.h"
+#include "SmallBlocks.h"
 #include <string>
 #include <vector>
 #include <optional>
@@ -12,8 +13,7 @@ public:
     String() = default;
     explicit String(std::string s) : m_string(std::move(s)) {}
     String(const char* s, size_t n) : m_string(s, n) {}
-    // Replies bring leaves by the thousand and free them together at the frame's end: each
-    // thread keeps the freed blocks of this size for the next ones.
+    // Strings, arrays, dictionaries and their storage come from the per-thread block caches.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
     static String* create(const std::string& s);
@@ -43,6 +43,8 @@ class Array : public Ref {
 public:
     static Array* create();
     static Array* createWithCapacity(size_t n);
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     ~Array() override;
 
     size_t count() const { return m_items.size(); }
@@ -64,12 +66,13 @@ public:
     // For readers filling an array in one go.
     void adoptObjects(Ref* const* first, Ref* const* last);
 
-    const std::vector<Ref*>& data() const { return m_items; }
-    std::vector<Ref*>::const_iterator begin() const { return m_items.begin(); }
-    std::vector<Ref*>::const_iterator end() const { return m_items.end(); }
+    using Items = std::vector<Ref*, SmallBlockAllocator<Ref*>>;
+    const Items& data() const { return m_items; }
+    Items::const_iterator begin() const { return m_items.begin(); }
+    Items::const_iterator end() const { return m_items.end(); }
 
 private:
-    std::vector<Ref*> m_items;
+    Items m_items;
 };
 
 // String-keyed map; callers must not rely on the order of members (keys() and allKeys()
@@ -85,6 +88,8 @@ public:
     static constexpr size_t kLinear = 16;
 
     static Dictionary* create();
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     ~Dictionary() override;
 
     size_t count() const { return m_items.size(); }
@@ -112,7 +117,7 @@ private:
     template <class K>
     void set(Ref* o, K&& key);
 
-    std::vector<Member> m_items;  // insertion order, keys unique
+    std::vector<Member, SmallBlockAllocator<Member>> m_items;  // insertion order, keys unique
     // Past kLinear members: the members' indices by key (equal keys in insertion order);
     // empty while stale or not needed.
     mutable std::vector<unsigned> m_sorted;
