@@ -114,6 +114,8 @@ private:
     std::string m_number;
 };
 
+constexpr size_t kKeptCopy = size_t{1} << 20;
+
 template <class Sink>
 bool readChecked(const std::string& text, Sink& sink) {
     // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
@@ -124,11 +126,25 @@ bool readChecked(const std::string& text, Sink& sink) {
     const size_t read = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
     if (!eng::utf8WellFormed(std::string_view(text.data(), read))) return false;
     CheckedEvents<Sink> events(sink, std::memchr(text.data(), '\\', read) != nullptr);
-    // The text ends in a NUL, and unchecked the reader takes one byte at a time, so it never
-    // reads past it.
-    rapidjson::StringStream in(text.c_str());
+    // Read in place from a copy (strings are unescaped where they stand, not pushed byte by
+    // byte onto the reader's stack), kept per thread for the next line. The copy ends in a
+    // NUL, and unchecked the reader takes one byte at a time, so it never reads past it.
+    thread_local std::string copy;
+    thread_local bool copyInUse = false;
+    std::string own;
+    std::string& buf = copyInUse ? own : copy;
+    const bool shared = !copyInUse;
+    copyInUse = true;
+    buf.assign(text.data(), read);
+    rapidjson::InsituStringStream in(&buf[0]);
     rapidjson::Reader parser;
-    return !parser.Parse<rapidjson::kParseNumbersAsStringsFlag>(in, events).IsError();
+    const bool ok = !parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(in, events).IsError();
+    if (shared) {
+        // Not more than the largest reply is kept.
+        if (copy.capacity() > kKeptCopy) std::string().swap(copy);
+        copyInUse = false;
+    }
+    return ok;
 }
 
 void logMalformed(const std::string& text) { eng::log("json parse failed (%zu bytes)", text.size()); }
