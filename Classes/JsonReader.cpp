@@ -171,9 +171,9 @@ public:
     bool boolean(bool v) { return leaf(v ? "true" : "false"); }
     bool number(std::string_view t) { return leaf(jsonNumberLeaf(t)); }
     bool string(std::string_view s) { return leaf(s); }
+    // The key's text stays in the line's copy until the reading ends.
     bool key(std::string_view s) {
-        m_members.emplace_back();
-        m_members.back().key.assign(s.data(), s.size());
+        m_members.push_back({s, nullptr});
         return true;
     }
     bool startObject() { return open(true, m_members.size()); }
@@ -214,7 +214,7 @@ private:
     }
 
     std::vector<Open> m_open;
-    std::vector<eng::Dictionary::Member> m_members;
+    std::vector<eng::Dictionary::Pending> m_members;
     std::vector<eng::Ref*> m_elements;
     eng::Ref* m_root = nullptr;
 };

@@ -145,7 +145,7 @@ Dictionary::~Dictionary() { removeAllObjects(); }
 namespace {
 
 // Cheap checks first: most keys differ in length or first letter.
-inline bool sameKey(const std::string& a, const std::string& b) {
+inline bool sameKey(const std::string& a, std::string_view b) {
     return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a.compare(b) == 0;
 }
 
@@ -158,12 +158,12 @@ void Dictionary::buildIndex() const {
                      [this](unsigned x, unsigned y) { return m_items[x].key < m_items[y].key; });
 }
 
-std::vector<unsigned>::iterator Dictionary::sortedPosition(const std::string& key) const {
+std::vector<unsigned>::iterator Dictionary::sortedPosition(std::string_view key) const {
     return std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                            [this](unsigned i, const std::string& k) { return m_items[i].key < k; });
+                            [this](unsigned i, std::string_view k) { return std::string_view(m_items[i].key) < k; });
 }
 
-long Dictionary::indexOf(const std::string& key) const {
+long Dictionary::indexOf(std::string_view key) const {
     if (m_items.size() <= kLinear) {
         for (size_t i = 0; i < m_items.size(); ++i)
             if (sameKey(m_items[i].key, key)) return static_cast<long>(i);
@@ -199,7 +199,7 @@ void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); 
 namespace {
 
 // One of 64 bits for a key: a key whose bit is not yet set is not yet among the members.
-inline std::uint64_t keyBit(const std::string& k) {
+inline std::uint64_t keyBit(std::string_view k) {
     const unsigned h = k.empty() ? 0u
                                  : static_cast<unsigned char>(k.front()) * 31u + static_cast<unsigned char>(k.back()) * 7u +
                                        static_cast<unsigned>(k.size());
@@ -208,24 +208,24 @@ inline std::uint64_t keyBit(const std::string& k) {
 
 }  // namespace
 
-void Dictionary::adoptMembers(Member* first, Member* last) {
+void Dictionary::adoptMembers(const Pending* first, const Pending* last) {
     const size_t n = static_cast<size_t>(last - first);
     if (!m_items.empty() || n <= kLinear) {
         // Into an empty dictionary only a key whose bit was seen can be a repeat.
         const bool fresh = m_items.empty();
         std::uint64_t seen = 0;
         m_items.reserve(m_items.size() + n);
-        for (Member* m = first; m != last; ++m) {
+        for (const Pending* m = first; m != last; ++m) {
             if (!m->value) continue;
             const std::uint64_t bit = keyBit(m->key);
             long i = !fresh || (seen & bit) ? indexOf(m->key) : -1;
             seen |= bit;
             if (i < 0) {
                 if (m_items.size() >= kLinear) {
-                    set(m->value, std::move(m->key));
+                    set(m->value, std::string(m->key));
                     m->value->release();
                 } else {
-                    m_items.push_back(std::move(*m));
+                    m_items.emplace_back(m->key, m->value);
                 }
                 continue;
             }
@@ -235,8 +235,8 @@ void Dictionary::adoptMembers(Member* first, Member* last) {
         return;
     }
     m_items.reserve(n);
-    for (Member* m = first; m != last; ++m)
-        if (m->value) m_items.push_back(std::move(*m));
+    for (const Pending* m = first; m != last; ++m)
+        if (m->value) m_items.emplace_back(m->key, m->value);
     buildIndex();
     mergeDuplicates();
 }

@@ -3,6 +3,7 @@
 #include "Ref.h"
 #include "SmallBlocks.h"
 #include <string>
+#include <string_view>
 #include <vector>
 #include <optional>
 
@@ -82,7 +83,15 @@ private:
 class Dictionary : public Ref {
 public:
     struct Member {
+        Member(std::string k, Ref* v) : key(std::move(k)), value(v) {}
+        Member(std::string_view k, Ref* v) : key(k), value(v) {}
         std::string key;
+        Ref* value;
+    };
+    // A member as a reader holds it until its object closes: the key's text need only last
+    // until adoptMembers returns.
+    struct Pending {
+        std::string_view key;
         Ref* value;
     };
     static constexpr size_t kLinear = 16;
@@ -97,8 +106,8 @@ public:
     void setObject(Ref* o, std::string&& key);
     // Takes over the members (in document order) and each value's reference with them; of
     // members with the same name the later value is kept. For readers filling a dictionary
-    // in one go; the range is left moved-from.
-    void adoptMembers(Member* first, Member* last);
+    // in one go.
+    void adoptMembers(const Pending* first, const Pending* last);
     Ref* objectForKey(const std::string& key) const;
     // The value as an engine string, or a shared empty string when absent or not a string.
     const String* valueForKey(const std::string& key) const;
@@ -109,9 +118,9 @@ public:
 
 private:
     // Index of the member, or -1.
-    long indexOf(const std::string& key) const;
+    long indexOf(std::string_view key) const;
     // Where the key goes in m_sorted (which must be current).
-    std::vector<unsigned>::iterator sortedPosition(const std::string& key) const;
+    std::vector<unsigned>::iterator sortedPosition(std::string_view key) const;
     void buildIndex() const;
     void mergeDuplicates();
     template <class K>

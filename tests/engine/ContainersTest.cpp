@@ -3,6 +3,7 @@
 #include "Containers.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,18 +80,19 @@ TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
     const long live = liveObjects();
     for (int n : {4, 16, 17, 64}) {
         SCOPED_TRACE(n);
-        std::vector<eng::Dictionary::Member> members;
+        std::deque<std::string> keys;  // the members' key texts, kept in place
+        std::vector<eng::Dictionary::Pending> members;
         std::map<std::string, std::string> model;
         for (int i = 0; i < n; ++i) {
-            std::string k = "k" + std::to_string(i % (n / 2 + 1));  // about half repeat
-            members.push_back({k, text(std::to_string(i))});
-            model[k] = std::to_string(i);
+            keys.push_back("k" + std::to_string(i % (n / 2 + 1)));  // about half repeat
+            members.push_back({keys.back(), text(std::to_string(i))});
+            model[keys.back()] = std::to_string(i);
         }
         auto* d = new eng::Dictionary();
         d->adoptMembers(members.data(), members.data() + members.size());
         expectSame(*d, model);
         // Into a dictionary that already has members: the same rule.
-        std::vector<eng::Dictionary::Member> more{{"k0", text("late")}, {"fresh", text("f")}, {"k0", text("later")}};
+        std::vector<eng::Dictionary::Pending> more{{"k0", text("late")}, {"fresh", text("f")}, {"k0", text("later")}};
         d->adoptMembers(more.data(), more.data() + more.size());
         model["k0"] = "later";
         model["fresh"] = "f";
