@@ -13,10 +13,39 @@
 
 namespace {
 
-// Up to 18 digits, so it fits 64 bits whatever its sign.
+// Up to 18 digits, so it fits 64 bits whatever its sign (the text is a JSON number).
 bool isPlainInteger(std::string_view t) {
-    size_t digits = t.size() - (t[0] == '-');
-    return digits <= 18 && t.find_first_of(".eE") == std::string_view::npos;
+    const size_t sign = t[0] == '-';
+    if (t.size() - sign > 18) return false;
+    for (size_t i = sign; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+// A decimal of at most 15 significant digits without an exponent is already its shortest
+// text (such a decimal reads back to itself), save for the fraction's trailing zeros; the
+// layout of appendDouble keeps it as it stands while its point needs no exponent form.
+bool shortDecimal(std::string_view t, std::string& out) {
+    const size_t dot = t.find('.');
+    if (dot == std::string_view::npos || t.find_first_of("eE", dot) != std::string_view::npos) return false;
+    const size_t sign = t[0] == '-';
+    const std::string_view whole = t.substr(sign, dot - sign);
+    std::string_view frac = t.substr(dot + 1);
+    while (frac.size() > 1 && frac.back() == '0') frac.remove_suffix(1);
+    size_t significant = 0;
+    if (whole == "0") {
+        const size_t zeros = frac.find_first_not_of('0');
+        if (zeros != std::string_view::npos) {
+            if (zeros > 3) return false;  // 0.0000d is written with an exponent
+            significant = frac.size() - zeros;
+        }
+    } else {
+        significant = whole.size() + frac.size();
+    }
+    if (significant > 15) return false;
+    out.assign(t.data(), dot + 1);
+    out.append(frac.data(), frac.size());
+    return true;
 }
 
 // The shortest digits of v > 0 that read back to it, laid out as JSON writes a double:
@@ -251,6 +280,7 @@ bool jsonNumberText(std::string_view t, std::string& out) {
             return true;
         }
     }
+    if (shortDecimal(t, out)) return true;
     // strtod rounds correctly, and the text has been checked as a JSON number.
     const std::string s(t);
     const double v = std::strtod(s.c_str(), nullptr);
