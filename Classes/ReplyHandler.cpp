@@ -169,12 +169,12 @@ void ReplyHandler::callSocketFinished(eng::Array* lines) {
         handleLinesInPlace(got);
         return;
     }
-    std::vector<std::string> got;
+    HeldLines got;
     if (lines)
         for (eng::Ref* r : *lines)
-            if (auto* s = dynamic_cast<eng::String*>(r)) got.push_back(s->getString());
-    if (m_form == Form::SharedFlag) m_lines = std::move(got);
-    else m_lines.insert(m_lines.end(), got.begin(), got.end());
+            if (auto* s = dynamic_cast<eng::String*>(r)) got.add(s);
+    if (m_form == Form::SharedFlag) m_lines.swap(got);  // the earlier lines go with got
+    else m_lines.takeFrom(got);
     if (m_flag) *m_flag = true;
 }
 
@@ -200,17 +200,35 @@ void ReplyHandler::handleNoReply() {
 void ReplyHandler::resolve() {
     if (m_noReply) {
         // Lines an earlier send appended (OwnFlag) are still handled, after the message.
-        std::vector<std::string> earlier;
+        HeldLines earlier;
         earlier.swap(m_lines);
         eng::RefGuard keep(m_screen);
         handleNoReply();
-        if (!earlier.empty()) handleLines(earlier);
+        if (!earlier.empty()) handleLinesInPlace(earlier.texts());
         return;
     }
     if (!m_flag || !*m_flag || m_lines.empty()) return;
-    std::vector<std::string> lines;
+    HeldLines lines;
     lines.swap(m_lines);
-    handleLines(lines);
+    handleLinesInPlace(lines.texts());
+}
+
+void ReplyHandler::HeldLines::takeFrom(HeldLines& other) {
+    m_held.insert(m_held.end(), other.m_held.begin(), other.m_held.end());
+    other.m_held.clear();
+}
+
+void ReplyHandler::HeldLines::clear() {
+    std::vector<eng::String*> old;
+    old.swap(m_held);
+    for (eng::String* s : old) s->release();
+}
+
+std::vector<const std::string*> ReplyHandler::HeldLines::texts() const {
+    std::vector<const std::string*> out;
+    out.reserve(m_held.size());
+    for (const eng::String* s : m_held) out.push_back(&s->getString());
+    return out;
 }
 
 void ReplyHandler::finishExchange() {

@@ -157,9 +157,32 @@ public:
     bool isResolverScheduled() const;
     const std::string& resolverKey() const { return m_resolverName; }
     float resolverInterval() const { return m_interval; }
-    const std::vector<std::string>& storedLines() const { return m_lines; }
+    size_t storedLineCount() const { return m_lines.size(); }
 
 private:
+    // The client's line strings, one reference each: held for the resolver, not copied.
+    class HeldLines {
+    public:
+        HeldLines() = default;
+        ~HeldLines() { clear(); }
+        HeldLines(const HeldLines&) = delete;
+        HeldLines& operator=(const HeldLines&) = delete;
+        void add(eng::String* s) {
+            s->retain();
+            m_held.push_back(s);
+        }
+        // Appends other's lines and leaves it empty.
+        void takeFrom(HeldLines& other);
+        void swap(HeldLines& other) { m_held.swap(other.m_held); }
+        void clear();
+        bool empty() const { return m_held.empty(); }
+        size_t size() const { return m_held.size(); }
+        std::vector<const std::string*> texts() const;
+
+    private:
+        std::vector<eng::String*> m_held;
+    };
+
     struct Expected {
         enum class Kind { Any, Dictionary, Array } kind = Kind::Any;
         AnyHandler any;
@@ -194,7 +217,7 @@ private:
     std::string m_defaultFailureText;
     ReplyNotices m_notices;
     bool m_objectLines = false;
-    std::vector<std::string> m_lines;
+    HeldLines m_lines;
     bool m_noReply = false;
     std::string m_noReplyText;
     std::function<void()> m_onNoReply;

@@ -205,7 +205,7 @@ int bmFuzzReply(const uint8_t* data, size_t size) {
         h.callSocketFinished(array);
         if (m_socketFlag != true) broken("shared flag not raised");
         h.resolve();
-        if (m_socketFlag || !h.storedLines().empty()) broken("resolver left the reply pending");
+        if (m_socketFlag || h.storedLineCount() != 0) broken("resolver left the reply pending");
         h.resolve();
     }
     array->release();

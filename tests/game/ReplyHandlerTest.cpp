@@ -217,7 +217,7 @@ TEST_F(ReplyHandlerTest, OwnFlagFormAppendsAndUsesItsOwnFlagAndInterval) {
     s->reply.send(GameRequest("ml", "ggn"));
     EXPECT_TRUE(myFlag);
     EXPECT_FALSE(m_socketFlag);
-    EXPECT_EQ(s->reply.storedLines().size(), 2u);
+    EXPECT_EQ(s->reply.storedLineCount(), 2u);
     EXPECT_TRUE(eng::Scheduler::shared().isScheduled("setResolve", s));
     eng::TestHost::advanceFrames(11);
     EXPECT_TRUE(s->handled.empty());
