@@ -10,10 +10,12 @@ const std::string& emptyName() {
 }
 
 // Nesting depth of the text's arrays and objects, outside strings, stops counting past max.
+// Like the parser it stops at a NUL byte, which ends the text (or, in a string, refuses it).
 bool nestingWithin(const std::string& t, int maxDepth) {
     int depth = 0;
     bool inString = false, escaped = false;
     for (char c : t) {
+        if (c == '\0') break;
         if (inString) {
             if (escaped) escaped = false;
             else if (c == '\\') escaped = true;

@@ -446,9 +446,13 @@ TEST_F(JsonTest, TheOnePassReaderRefusesWhatTheTreeRefuses) {
     }
     EXPECT_EQ(depth, JsonDocument::kMaxDepth);
     EXPECT_NE(readJsonContainers("[\"" + std::string(5000, '[') + "\"]"), nullptr);
-    // A NUL after a whole value ends the text, for both.
-    const std::string cut("[1]\0[2]", 7);
-    EXPECT_TRUE(JsonDocument::parse(cut).ok());
-    ASSERT_NE(arr(readJsonContainers(cut)), nullptr);
-    EXPECT_EQ(arr(readJsonContainers(cut))->count(), 1u);
+    // A NUL after a whole value ends the text, for both, whatever follows it (nesting too
+    // deep, bytes that are not UTF-8).
+    for (const std::string& after : {std::string("[2]"), std::string(600, '['), std::string("\xff\xc0[")}) {
+        const std::string cut = std::string("[1]\0", 4) + after;
+        SCOPED_TRACE(after.substr(0, 8));
+        EXPECT_TRUE(JsonDocument::parse(cut).ok());
+        ASSERT_NE(arr(readJsonContainers(cut)), nullptr);
+        EXPECT_EQ(arr(readJsonContainers(cut))->count(), 1u);
+    }
 }
