@@ -88,6 +88,8 @@ void PlayerSystem::playerInformaintionUpdateWithIndex(int index) {
 
 void PlayerSystem::afterClickEquipMenuWitTag(int slot) {
     playClickSound();
+    // No player shown (an empty roster): no slot to fill.
+    if (m_currentKey.empty()) return;
     global_bIsSecondLayerOpen = true;
     Dictionary* worn = nullptr;
     for (Ref* r : *m_equipment) {

@@ -200,13 +200,17 @@ std::string PlayerSystem::valueOf(Dictionary* record, const char* key) {
 // The exchange is already over when a handler runs (flag down, poll stopped, indicator
 // gone), so the follow-up "uit" is waited for and handled on a later tick.
 void PlayerSystem::onRoster(Dictionary* p, Dictionary* element) {
-    global_fJJXS = static_cast<float>(intLeaf(p->objectForKey("jjxs")).value_or(0)) / 1000.0f;
+    if (const auto* jjxs = dynamic_cast<const String*>(p->objectForKey("jjxs"))) {
+        const double factor = jjxs->doubleValue() / 1000.0;
+        if (std::isfinite(factor)) global_fJJXS = static_cast<float>(factor);
+    }
     if (auto v = intLeaf(p->objectForKey("jjjc"))) global_nJJJC = *v;
     if (auto v = intLeaf(p->objectForKey("ubv"))) tibuweiNum = roster::boundedSeats(*v);
     if (auto v = intLeaf(p->objectForKey("ubvc"))) lockPlayerNum = roster::boundedSeats(*v);
     m_players->removeAllObjects();
     m_players->addObjectsFromArray(recordsOf(element));
     if (m_selection == -1) m_selection = static_cast<int>(m_players->count()) - 1;
+    // A kept selection past the end of a shorter roster names its last player.
     m_selection = roster::clampSelection(m_selection, static_cast<int>(m_players->count()));
     playerInitOrUpdate();
     getPlayerEquipmentAction();
@@ -320,7 +324,14 @@ void PlayerSystem::setupListView() {
 
 void PlayerSystem::showSelectedPlayer() {
     for (Ref* r : *m_rows) showFrame(spriteOfRow(r), kPlainRow);
-    if (m_selection < 0 || m_selection >= static_cast<int>(m_players->count())) return;
+    if (m_selection < 0 || m_selection >= static_cast<int>(m_players->count())) {
+        // An empty roster: no player for the buttons to act on.
+        m_current->release();
+        m_current = Dictionary::create();
+        m_current->retain();
+        m_currentKey.clear();
+        return;
+    }
     auto* player = dynamic_cast<Dictionary*>(m_players->objectAtIndex(m_selection));
     m_current->release();
     m_current = player;
@@ -391,6 +402,7 @@ void PlayerSystem::showBox(int kind, const std::string& text, int purpose) {
 
 void PlayerSystem::LevelUpdateMenuAction(Ref*) {
     playClickSound();
+    if (m_currentKey.empty()) return;
     if (!roster::mayLevelUp(intLeaf(valueOf(m_current, "dj")).value_or(0))) {
         showBox(1, kLevelCapText, kNoBox);
         return;
@@ -399,6 +411,7 @@ void PlayerSystem::LevelUpdateMenuAction(Ref*) {
 }
 
 void PlayerSystem::starLevelUpAction(Ref*) {
+    if (m_currentKey.empty()) return;
     const int stars = intLeaf(valueOf(m_current, "ysc")).value_or(0);
     const int level = intLeaf(valueOf(m_current, "dj")).value_or(-1);
     if (!roster::mayStarUp(stars, level)) {

@@ -735,3 +735,70 @@ TEST_F(RosterPageTest, BadRepliesEndTheWaitWithoutACrash) {
         TestHost::advanceFrames(1);
     }
 }
+
+TEST_F(RosterPageTest, TheLayoutBindsEveryMemberAndTheBackKeyClosesFromStepSeven) {
+    PlayerSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> names = {"PlayerTopSprite", "PlayerSystemTitle", "chubeiMenu", "rightMenu1", "rightMenu2",
+                                      "rightMenu3", "playerzdlLabel", "playerLevelUpLabel", "playerstarUpLabel",
+                                      "equipmentQHLabel", "righttianfuLabel", "LevelBKSprite", "zhandouliLabel",
+                                      "positionLabel", "AvartSprite", "testSprite", "testSprite1", "playerAvartSprite",
+                                      "greenLevelBarSprite", "scrollLayer", "playerLevelLabel", "salaryLabel",
+                                      "defenLabel", "toulanLabel", "wendingLabel", "chuanqiuLabel", "peiheLabel",
+                                      "suduLabel", "qiangduanLabel", "tantiaoLabel"};
+    for (int i = 1; i <= 5; ++i) names.push_back("startSprite" + std::to_string(i));
+    for (const char* part : {"cap", "shirt", "cuff", "knee", "shoes"})
+        for (const char* what : {"Sprite", "SpriteBK", "Menu"}) names.push_back(std::string(part) + what);
+    ASSERT_EQ(names.size(), 50u);
+    for (const std::string& n : names) EXPECT_NE(TestHost::findByName(n, page), nullptr) << n;
+    EXPECT_FALSE(TestHost::findByName("testSprite")->isVisible());
+    for (const std::string& l : TestHost::logLines()) EXPECT_FALSE(gametest::isFaultLine(l)) << l;
+
+    // Before tutorial step 7 the back key does nothing; from then on it closes the page.
+    beginnerGuideFlag = 6;
+    TestHost::pressBack();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(TestHost::findAllOfKind<PlayerSystem>().size(), 1u);
+    beginnerGuideFlag = 7;
+    TestHost::pressBack();
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<PlayerSystem>().empty());
+    EXPECT_FALSE(global_bIsFirstLayerOpen);
+
+    // Its sheets went with it; opened again (the city's own back key put its quit box up), it
+    // has them back.
+    m_city->PlayerSystemAction(nullptr);
+    TestHost::advanceSeconds(0.35);
+    auto reopened = TestHost::findAllOfKind<PlayerSystem>();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(shows(rowSprite(reopened[0], 6), PlayerSystem::kSelectedRow));
+    EXPECT_TRUE(shows(TestHost::findByName("shirtSpriteBK"), PlayerSystem::kEmptySlot));
+    EXPECT_EQ(TestHost::missingResources(), 0);
+}
+
+TEST_F(RosterPageTest, AShorterRosterMovesTheSelectionInsideAndAnEmptyOneLeavesTheButtonsIdle) {
+    PlayerSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->selectionIndex(), 6);
+    // Two players left elsewhere: the kept selection names the new last one.
+    editClub([](standin::World::Club& c) { c.roster.resize(2); });
+    page->callBackToPlayerPage();
+    TestHost::advanceSeconds(0.35);
+    EXPECT_EQ(page->selectionIndex(), 1);
+    EXPECT_EQ(page->currentPlayerKey(), rosterKey(1));
+    EXPECT_TRUE(shows(rowSprite(page, 1), PlayerSystem::kSelectedRow));
+
+    // None at all: the buttons have no player to act on.
+    editClub([](standin::World::Club& c) { c.roster.clear(); });
+    page->callBackToPlayerPage();
+    TestHost::advanceSeconds(0.35);
+    EXPECT_EQ(page->selectionIndex(), -1);
+    EXPECT_EQ(page->currentPlayerKey(), "");
+    m_game->kit().clearRecords();
+    for (const char* b : {"rightMenu1", "rightMenu2", "capMenu"}) ASSERT_TRUE(TestHost::tapNamed(b)) << b;
+    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(TestHost::tapNamed("chubeiMenu"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"在场球员必须是5人以上 "});
+    EXPECT_TRUE(gameRequests().empty());
+}
