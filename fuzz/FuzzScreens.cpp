@@ -211,7 +211,9 @@ void takeOffAgain() {
 // "uit" again.
 void takeOffSelected() {
     for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) page->PlayerSaveMenuAction(nullptr);
-    for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>()) TestHost::tapNode(TestHost::findByName("sureMenu", box));
+    // The confirmation is the box added last (boxes of earlier replies may lie under it).
+    auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+    if (!boxes.empty() && boxes.back()->getKind() == 2) boxes.back()->sureMenuAction(nullptr);
 }
 // The player card: the second row chosen, then the equipment bag closed, which reloads the
 // roster ("gbbi") and the worn items ("uit") for the card.

@@ -135,9 +135,8 @@ void PlayerSystem::UserMyPlayerKey(const std::string& key) {
 
 void PlayerSystem::UserOtherPlayerKey(const std::string& key, const std::string& name) {
     if (m_pTitle) {
-        char title[512];
-        std::snprintf(title, sizeof title, "%s的出场球员 ", name.c_str());
-        m_pTitle->setString(title);
+        // The name is text, never a format.
+        m_pTitle->setString(name + "的出场球员 ");
         m_pTitle->setColor(Color3B(255, 255, 255));
     }
     start(key);

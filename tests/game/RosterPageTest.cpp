@@ -613,6 +613,15 @@ TEST_F(RosterPageTest, AnotherClubIsShownReadOnlyAndItsKeyIsInTheLog) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "对手的出场球员 ");
     EXPECT_EQ(title->getColor(), eng::Color3B(255, 255, 255));
+    // A name is shown as it is, whatever it holds.
+    {
+        PlayerSystem* named = PlayerSystem::ShowPlayerSystem();
+        ASSERT_NE(named, nullptr);
+        named->retain();
+        named->UserOtherPlayerKey(other.userKey, "%s%n队");
+        EXPECT_EQ(TestHost::textOf(TestHost::findByName("PlayerSystemTitle", named)), "%s%n队的出场球员 ");
+        named->release();
+    }
     for (const char* m : {"rightMenu1", "rightMenu2", "rightMenu3", "capMenu", "shirtMenu", "cuffMenu", "kneeMenu", "shoesMenu"})
         EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName(m))->isEnabled()) << m;
     EXPECT_FALSE(TestHost::findByName("chubeiMenu")->isVisible());
