@@ -774,8 +774,8 @@ TEST_F(RosterPageTest, TheLayoutBindsEveryMemberAndTheBackKeyClosesFromStepSeven
     EXPECT_TRUE(TestHost::findAllOfKind<PlayerSystem>().empty());
     EXPECT_FALSE(global_bIsFirstLayerOpen);
 
-    // Its sheets went with it; opened again (the city's own back key put its quit box up), it
-    // has them back.
+    // Its sheets went with it; opened again (through the city's opener: at step 7 the guide
+    // keeps the roster button off), it has them back.
     m_city->PlayerSystemAction(nullptr);
     TestHost::advanceSeconds(0.35);
     auto reopened = TestHost::findAllOfKind<PlayerSystem>();
