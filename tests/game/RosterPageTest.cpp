@@ -811,3 +811,25 @@ TEST_F(RosterPageTest, AShorterRosterMovesTheSelectionInsideAndAnEmptyOneLeavesT
     EXPECT_EQ(messages(), std::vector<std::string>{"在场球员必须是5人以上 "});
     EXPECT_TRUE(gameRequests().empty());
 }
+
+TEST_F(RosterPageTest, APlayerTheDatabaseLacksHasNoNameAndLeavesTheCardsPictures) {
+    PlayerSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    eng::Sprite* portrait = dynamic_cast<eng::Sprite*>(TestHost::findByName("AvartSprite"));
+    eng::Sprite* badge = dynamic_cast<eng::Sprite*>(TestHost::findByName("testSprite1"));
+    ASSERT_TRUE(portrait && badge);
+    eng::SpriteFrame* before = portrait->displayFrame();
+    eng::SpriteFrame* badgeBefore = badge->displayFrame();
+    Json element = {{"c", "gbbi"},
+                    {"p", {{"ubv", "0"}, {"ubvc", "0"}}},
+                    {"n", Json::array({Json{{"bk", "nobody"}, {"pz", "99"}, {"wz", "C"}, {"dj", "3"}, {"ysc", "2"}}})}};
+    m_game->kit().scriptOnce("gbbi", Reply::line(Json::array({element})));
+    page->callBackToPlayerPage();
+    TestHost::advanceSeconds(0.35);
+    ASSERT_EQ(page->playerRows()->count(), 1u);
+    EXPECT_EQ(rowTexts(rowSprite(page, 0)), (std::vector<std::string>{"", "C"}));
+    EXPECT_EQ(portrait->displayFrame(), before);
+    EXPECT_EQ(badge->displayFrame(), badgeBefore);
+    EXPECT_EQ(label("playerLevelLabel"), "LV.3");
+    EXPECT_EQ(TestHost::missingResources(), 0);
+}
