@@ -3,11 +3,14 @@
 #include "Actions.h"
 #include "BattlePage/GameRewardModel.h"
 #include "BattlePage/PlayByPlay.h"
+#include "BattlePage/SkillAnalysis.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "CardPictures.h"
 #include "Clock.h"
 #include "DBLookup.h"
 #include "LayoutAnimation.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -19,24 +22,12 @@ using namespace eng;
 
 namespace {
 
-const char* const kQualityFrames[5] = {"public_property_white.png", "public_property_green.png",
-                                       "public_property_blue.png", "public_property_purple.png",
-                                       "public_property_yellow.png"};
-
 // Depth flags of the pages a loss button opens over the window.
 enum DepthFlag { kNoFlag, kFlagA, kFlagB };
 
 std::string textOf(Dictionary* d, const char* key) {
     auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
     return s ? s->getString() : std::string();
-}
-
-void showFrame(Sprite* sprite, const std::string& frame) {
-    if (!sprite) return;
-    if (SpriteFrame* f = SpriteFrameCache::shared().spriteFrameByName(frame)) {
-        sprite->setTexture(f->getTexture());
-        sprite->setTextureRect(f->getRect());
-    }
 }
 
 Sprite* frameSprite(const std::string& frame) {
@@ -240,7 +231,7 @@ Node* CGameReward::itemRewardLayer(const std::string& itemKey, const Point& at) 
     Layer* layer = Layer::create();
     const int quality = reward::itemQuality(itemKey);
     if (quality > 0)
-        if (Sprite* frame = frameSprite(kQualityFrames[quality - 1])) {
+        if (Sprite* frame = frameSprite(propertyFrame(quality))) {
             frame->setPosition(at);
             layer->addChild(frame);
         }
@@ -391,6 +382,8 @@ void CGameReward::tanSuoQiuYuanAction(Ref*) {
 
 void CGameReward::onSkillAnalysisCliked(Ref*) {
     playClickSound();
-    (void)m_statsHome;
-    (void)m_statsAway;
+    CSkillAnalysis* page = CSkillAnalysis::ShowSkillAnalysisPage();
+    if (!page) return;
+    page->setRewardPlayers(m_statsHome, m_statsAway);
+    addChild(page);
 }
