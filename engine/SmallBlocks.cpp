@@ -7,26 +7,35 @@ namespace {
 struct FlushOnExit {
     ~FlushOnExit() {
         Cache& c = t_cache;
+        // Later blocks go straight to the heap: giveSmallBlock asks again and is refused.
         c.closed = true;
-        for (List& l : c.lists)
+        c.flushOnExit = false;
+        for (List& l : c.lists) {
             while (Block* b = l.head) {
                 l.head = b->next;
                 ::operator delete(b);
             }
+            l.tail = nullptr;
+        }
         c.bytes = 0;
     }
 };
 
 }  // namespace
 
-void* newBlock(std::size_t bytes) {
-    if (!kOn || bytes == 0 || bytes > kSmallBlockMax) return ::operator new(bytes);
+bool flushOnThreadExit() noexcept {
     Cache& c = t_cache;
-    if (!c.flushOnExit && !c.closed) {
+    if (c.closed) return false;
+    if (!c.flushOnExit) {
         c.flushOnExit = true;
         static thread_local FlushOnExit flush;
         (void)flush;
     }
+    return true;
+}
+
+void* newBlock(std::size_t bytes) {
+    if (!kOn || bytes == 0 || bytes > kSmallBlockMax) return ::operator new(bytes);
     // The whole class, so the block can serve any size of it later.
     return ::operator new(classOf(bytes) * 16);
 }

@@ -51,6 +51,8 @@ inline thread_local Cache t_cache{};
 // The heap's side: a new block of the class, or a block the cache does not keep.
 void* newBlock(std::size_t bytes);
 void deleteBlock(void* p) noexcept;
+// Has the thread's cached blocks go back to the heap when it ends; false once it has ended.
+bool flushOnThreadExit() noexcept;
 
 inline std::size_t classOf(std::size_t bytes) { return (bytes + 15) / 16; }
 
@@ -77,7 +79,8 @@ inline void giveSmallBlock(void* p, std::size_t bytes) noexcept {
     using namespace smallblocks;
     Cache& c = t_cache;
     const std::size_t k = classOf(bytes);
-    if (!kOn || !p || bytes == 0 || bytes > kSmallBlockMax || c.closed || c.bytes + k * 16 > kMaxCachedBytes) {
+    if (!kOn || !p || bytes == 0 || bytes > kSmallBlockMax || c.bytes + k * 16 > kMaxCachedBytes ||
+        (!c.flushOnExit && !flushOnThreadExit())) {
         deleteBlock(p);
         return;
     }

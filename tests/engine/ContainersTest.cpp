@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,5 +100,30 @@ TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
         expectSame(*d, model);
         d->release();
     }
+    EXPECT_EQ(eng::Ref::liveObjects(), live);
+}
+
+// Objects made on one thread and freed on another, by threads that end: the live count
+// stays exact, and a thread's cached blocks serve the next containers.
+TEST(ContainersTest, TheLiveCountHoldsAcrossThreadsThatEnd) {
+    const long live = eng::Ref::liveObjects();
+    std::vector<eng::Ref*> made;
+    for (int round = 0; round < 3; ++round) {
+        std::thread maker([&made] {
+            for (int i = 0; i < 100; ++i) {
+                auto* d = new eng::Dictionary();
+                eng::String* v = text("v");
+                d->setObject(v, "k");
+                v->release();
+                made.push_back(d);
+            }
+        });
+        maker.join();
+        EXPECT_EQ(eng::Ref::liveObjects(), live + 200 * (round + 1));  // each with its leaf
+    }
+    std::thread freer([&made] {
+        for (eng::Ref* r : made) r->release();
+    });
+    freer.join();
     EXPECT_EQ(eng::Ref::liveObjects(), live);
 }
