@@ -24,7 +24,6 @@ const PageContract kContracts[] = {
     {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
-    {"TacticalUpgradeSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
 };
 
 }  // namespace

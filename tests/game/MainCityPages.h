@@ -1,8 +1,10 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
+#include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
 #include <string>
 #include <vector>
@@ -12,7 +14,8 @@ namespace citytest {
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p))
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
+            dynamic_cast<TacticalUpgradeSystem*>(p) || dynamic_cast<FightingSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -20,13 +23,23 @@ inline std::vector<ScreenLayer*> openPages() {
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
+    if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
-// Its own close button (the lineup page's step at once: its first load may still be out).
+// Its own close button (the built pages' step at once: their first load may still be out).
 inline bool tapClose(ScreenLayer* page) {
     if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
         lineup->LineupCloseAction(nullptr);
+        return true;
+    }
+    if (auto* tactics = dynamic_cast<TacticalUpgradeSystem*>(page)) {
+        tactics->tacticalUpgradeClose(nullptr);
+        return true;
+    }
+    if (auto* strength = dynamic_cast<FightingSystem*>(page)) {
+        strength->CloseAction(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
