@@ -242,6 +242,12 @@ bool World::loadDatabase(const std::string& path) {
                   if (!t.key.empty()) tactics[t.key] = std::move(t);
               });
 
+    std::map<int, int> levelNeeds;
+    readTable(db.handle, log_, "zq_level", {"level", "need_experience"}, {}, "club levels", [&](const Row& row) {
+        const int level = leadingInt(row.at("level")), need = leadingInt(row.at("need_experience"));
+        if (level > 0 && need > 0) levelNeeds[level] = need;
+    });
+
     std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
                           std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs, " +
                           std::to_string(tactics.size()) + " tactics";
@@ -251,6 +257,7 @@ bool World::loadDatabase(const std::string& path) {
         cards_ = std::move(cards);
         npcs_ = std::move(npcs);
         tactics_ = std::move(tactics);
+        levelNeeds_ = std::move(levelNeeds);
     }
     log_.add(summary);
     return true;
