@@ -3,6 +3,7 @@
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
@@ -15,7 +16,8 @@ inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
-            dynamic_cast<TacticalUpgradeSystem*>(p) || dynamic_cast<FightingSystem*>(p))
+            dynamic_cast<TacticalUpgradeSystem*>(p) || dynamic_cast<FightingSystem*>(p) ||
+            dynamic_cast<PlayerSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -25,6 +27,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
     if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
     if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
+    if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -40,6 +43,11 @@ inline bool tapClose(ScreenLayer* page) {
     }
     if (auto* strength = dynamic_cast<FightingSystem*>(page)) {
         strength->CloseAction(nullptr);
+        return true;
+    }
+    // The roster page's busy indicator covers it until its first request has gone out.
+    if (auto* roster = dynamic_cast<PlayerSystem*>(page)) {
+        roster->CloseMenuAction(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));

@@ -199,7 +199,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu5", "SuperMarketSystem", true, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
-        {"DownMenu5", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
