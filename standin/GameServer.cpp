@@ -33,6 +33,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gbbi", Auth::Session, &GameServer::onRoster},
     {"uit", Auth::Session, &GameServer::onEquipmentList},
     {"bcp", Auth::Session, &GameServer::onTakeOff},
+    {"gci", Auth::Session, &GameServer::onCareerInfo},
+    {"gcb", Auth::Session, &GameServer::onCareerGift},
+    {"rctg", Auth::Session, &GameServer::onCityReward},
+    {"aut", Auth::Session, &GameServer::onStaminaRefill},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

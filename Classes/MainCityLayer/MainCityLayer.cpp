@@ -1,6 +1,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"

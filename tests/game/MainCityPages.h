@@ -1,6 +1,8 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TestHost.h"
@@ -12,7 +14,8 @@ namespace citytest {
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p))
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
+            dynamic_cast<CreerRoadSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -20,6 +23,7 @@ inline std::vector<ScreenLayer*> openPages() {
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    if (dynamic_cast<CreerRoadSystem*>(page)) return "CreerRoadSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -28,6 +32,13 @@ inline bool tapClose(ScreenLayer* page) {
     if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
         lineup->LineupCloseAction(nullptr);
         return true;
+    }
+    if (dynamic_cast<CreerRoadSystem*>(page)) {
+        // Past its busy indicator and the box of a road that did not come.
+        eng::TestHost::advanceSeconds(0.5);
+        for (MyMessageBox* m : eng::TestHost::findAllOfKind<MyMessageBox>(page))
+            eng::TestHost::tapNode(eng::TestHost::findByName("middleSureMenu", m));
+        return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }

@@ -211,10 +211,10 @@ TEST_F(MatchCommandsTest, MatchesPlayEachQuartersSavedFiveAndTactics) {
 
 TEST_F(MatchCommandsTest, TheSeedDecidesTheMatch) {
     server.matches().setSeed(42);
-    const Json first = match("pms", "npc0102");
+    const Json first = match("pms", "npc0101");
     world.editClub(bob, [](World::Club& c) { c.stamina = 100; });
     server.matches().setSeed(42);
-    EXPECT_EQ(match("pms", "npc0102"), first);
+    EXPECT_EQ(match("pms", "npc0101"), first);
 }
 
 TEST_F(MatchCommandsTest, Failures) {
