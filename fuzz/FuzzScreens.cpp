@@ -15,6 +15,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MessageBuy/MessageBuy.h"
@@ -206,6 +207,28 @@ void takeOffAgain() {
     for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
 }
 
+// The career map's gift ("gcb") and its road asked for again ("gci").
+void careerGiftAndReload() {
+    for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) {
+        map->GetTheGiftAction(nullptr);
+        map->getTheCreerRoadAction();
+    }
+}
+// The map's first city opened as its tap would; its reward ("rctg", which replaces the page
+// from inside its reply) and the stamina refill ("aut").
+void openCareerStage() {
+    pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>();
+    TestHost::advanceSeconds(0.5);
+    for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) map->showSubPage();
+}
+void collectAndRefill() {
+    for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) {
+        stage->GetFinishReward();
+        break;
+    }
+    for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) stage->BuySomething();
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -225,6 +248,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
         {"player_information", openPlayerInformation, takeOffAgain, 1.5},
         {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
+        {"career_map", pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>, careerGiftAndReload, 1.5},
+        {"career_stage", openCareerStage, collectAndRefill, 1.5},
     };
     return screens;
 }

@@ -18,6 +18,9 @@
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
+#include "BattlePage/BattlePage.h"
+#include "BattlePage/PreBattlePage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
@@ -63,7 +66,7 @@ const char* const kUsage = kPlayUsageText;
 struct Options {
     std::string accountServer;
     bool newAccount = false;
-    double seconds = 30.0;
+    double seconds = 180.0;
     std::string secretsFile;
 };
 
@@ -292,13 +295,17 @@ public:
 private:
     static constexpr const char* kChatLine = "大家好";
     enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
+    enum class Career { Closed, Map, City, Match, Replay, Done };
+    Career career_ = Career::Closed;
+    int careerFrames_ = 0;
 
     // Opens one page once the city's timer runs, closes it, and once the profile refresh
     // that follows has gone out opens the chat (where its button is enabled), posts a line,
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return lineupRoad(city) && chatRoad(city);
+        if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
+        if (refreshed_) return lineupRoad(city) && chatRoad(city) && careerRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -307,30 +314,76 @@ private:
     }
 
     // A new club's guide first shows a message panel: touch it away like a player, then take
-    // the one button the guide enables; close the page it opens.
+    // the one button the guide enables: the career road, whose tutorial match is the road's end.
     void inGuidedPage(MainCityLayer* city) {
-        PlaceholderPage* page = nullptr;
-        for (eng::Node* c : city->getChildren())
-            if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
-        if (!pageOpened_) {
-            if (city->guidePanelShown()) {
-                if (!panelTouched_) tapAt(eng::Point(480, 250));
-                panelTouched_ = true;
-                return;
-            }
-            for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
-                auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
-                if (!button || !button->isEnabled()) continue;
-                tapOn(button);
-                pageOpened_ = true;
-                break;
-            }
-        } else if (page && !pageClosed_) {
-            if (eng::Node* close = eng::TestHost::findByName("closeButton", page)) {
-                tapOn(close);
-                pageClosed_ = true;
-            }
+        if (city->guidePanelShown()) {
+            if (!panelTouched_) tapAt(eng::Point(480, 250));
+            panelTouched_ = true;
+            return;
         }
+        auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu1", city));
+        if (button && button->isEnabled()) pageOpened_ = true;
+    }
+
+    template <class T>
+    static T* childOfKind(eng::Node* parent) {
+        if (!parent) return nullptr;
+        for (eng::Node* c : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    // The career road: the map, the city to play next, its current stage's match through the
+    // pre-match page and the whole replay at the highest speed.
+    bool careerRoad(MainCityLayer* city) {
+        CreerRoadSystem* map = childOfKind<CreerRoadSystem>(city);
+        CreerRoadSub* stage = map ? map->subPage() : nullptr;
+        CBattlePage* replay = childOfKind<CBattlePage>(stage);
+        ++careerFrames_;
+        switch (career_) {
+        case Career::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu1", city));
+            if (!button || !button->isEnabled()) return false;
+            tapOn(button);
+            career_ = Career::Map;
+            careerFrames_ = 0;
+            return false;
+        }
+        case Career::Map:
+            // Once the strip has come and slid in.
+            if (!map || map->isBusyShown() || map->cards().empty()) {
+                careerFrames_ = 0;
+                return false;
+            }
+            if (careerFrames_ < 30) return false;
+            tapOn(map->cards().at(static_cast<std::size_t>(std::min(map->clearedCities(), static_cast<int>(map->cards().size()) - 1))));
+            career_ = Career::City;
+            careerFrames_ = 0;
+            return false;
+        case Career::City:
+            // Once the slots have flown in.
+            if (!stage || stage->slots().empty() || careerFrames_ < 60) return false;
+            tapOn(stage->slots().at(static_cast<std::size_t>(
+                std::min(std::max(stage->currentStage(), 0), static_cast<int>(stage->slots().size()) - 1))));
+            career_ = Career::Match;
+            return false;
+        case Career::Match:
+            if (!replay) return false;
+            career_ = Career::Replay;
+            careerFrames_ = 0;
+            return false;
+        case Career::Replay:
+            if (replay) {
+                if (replay->speed() < 4 && careerFrames_ % 10 == 9)
+                    if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+                return false;
+            }
+            // The replay has handed over to the result window (not in the game yet): the end.
+            career_ = Career::Done;
+            return true;
+        case Career::Done: return true;
+        }
+        return true;
     }
 
     // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
