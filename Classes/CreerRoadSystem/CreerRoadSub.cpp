@@ -185,8 +185,8 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
     const float W = cell.width, H = cell.height;
     const int R = (m_slotCount + 1) / 2;
     int c = 0, r = R;
-    auto place = [&](int i, int z, SlotKind kind, float flyFrom, float seconds) {
-        Sprite* slot = addSlot(container, i, z, c * W + W / 1.8f, r * H - H / 2, flyFrom, seconds);
+    auto place = [&](int z, SlotKind kind, float flyFrom, float seconds) {
+        Sprite* slot = addSlot(container, z, c * W + W / 1.8f, r * H - H / 2, flyFrom, seconds);
         m_kinds.push_back(kind);
         if (c == 1) {
             c = 0;
@@ -203,15 +203,15 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
                                               .where("npc_room_key", roomKey)
                                               .where("npc_roomno", i + 1));
         const float away = 240.0f * static_cast<float>(i) * (i % 2 ? 1 : -1);
-        Sprite* slot = place(i, 1, SlotKind::Npc, away, 0.1f + 0.1f * static_cast<float>(i / 2));
+        Sprite* slot = place(1, SlotKind::Npc, away, 0.1f + 0.1f * static_cast<float>(i / 2));
         m_npcKeys.push_back(text(row, "key"));
         m_npcLevels.push_back(text(row, "npc_level"));
         m_npcStamina.push_back(text(row, "npc_needtili"));
         fillNpcSlot(slot, i, row);
     }
     if (beginnerGuideFlag != 1 && beginnerGuideFlag != 6) {
-        fillRewardSlot(place(career::kRewardSlot, 4, SlotKind::Reward, -240.0f * career::kRewardSlot, 0.6f));
-        fillNextCitySlot(place(career::kNextCitySlot, 4, SlotKind::NextCity, 240.0f * career::kNextCitySlot, 0.6f));
+        fillRewardSlot(place(4, SlotKind::Reward, -240.0f * career::kRewardSlot, 0.6f));
+        fillNextCitySlot(place(4, SlotKind::NextCity, 240.0f * career::kNextCitySlot, 0.6f));
     }
 
     container->setPosition(Point(0, 0));
@@ -231,14 +231,13 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
     }
 }
 
-Sprite* CreerRoadSub::addSlot(Node* container, int i, int z, float x, float y, float flyFrom, float seconds) {
+Sprite* CreerRoadSub::addSlot(Node* container, int z, float x, float y, float flyFrom, float seconds) {
     Sprite* slot = Sprite::createWithSpriteFrameName("career_challenge_small_bg.png");
     slot->setPosition(Point(x + flyFrom, y));
     container->addChild(slot, z, kSlotTag);
     slot->runAction(MoveTo::create(seconds, Point(x, y)));
     slot->retain();
     m_slots.push_back(slot);
-    (void)i;
     return slot;
 }
 
@@ -509,4 +508,3 @@ void CreerRoadSub::BackMenuAction(Ref*) {
     removeScreen();
 }
 
-void CreerRoadSub::onExit() { ScreenLayer::onExit(); }

@@ -73,7 +73,6 @@ public:
 
     void BackMenuAction(eng::Ref* sender);
     void closeScreen() override { BackMenuAction(nullptr); }
-    void onExit() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 
@@ -111,7 +110,7 @@ protected:
 private:
     enum class SlotKind { Npc, Reward, NextCity };
     void setUpReplies();
-    eng::Sprite* addSlot(eng::Node* container, int i, int z, float x, float y, float flyFrom, float seconds);
+    eng::Sprite* addSlot(eng::Node* container, int z, float x, float y, float flyFrom, float seconds);
     void fillNpcSlot(eng::Sprite* slot, int i, eng::Dictionary* row);
     void fillRewardSlot(eng::Sprite* slot);
     void fillNextCitySlot(eng::Sprite* slot);

@@ -545,8 +545,18 @@ TEST_F(CareerRoadTest, LeavingTellsTheTimerAndClearsTheFlags) {
     ASSERT_NE(map, nullptr);
     global_bIsFirstLayerOpen = true;
     EXPECT_TRUE(global_bIsCreerRoadLayerOpen);
-    ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", map)));
+    // No back key while a match is on.
+    global_bIsBattling = true;
+    eng::TestHost::pressBack();
     eng::TestHost::advanceFrames(1);
+    ASSERT_EQ(eng::TestHost::findAllOfKind<CreerRoadSystem>().size(), 1u);
+    global_bIsBattling = false;
+    const std::size_t before = eng::TestHost::effectsPlayed().size();
+    eng::TestHost::pressBack();
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CreerRoadSystem>().empty());
+    ASSERT_EQ(eng::TestHost::effectsPlayed().size(), before + 1);
+    EXPECT_EQ(eng::TestHost::effectsPlayed().back(), ScreenLayer::kClickSound);
     EXPECT_FALSE(global_bIsFirstLayerOpen);
     EXPECT_FALSE(global_bIsCreerRoadLayerOpen);
     const auto& posted = eng::TestHost::notificationsPosted();
