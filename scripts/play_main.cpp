@@ -20,9 +20,11 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "BattlePage/BattlePage.h"
+#include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -289,15 +291,18 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "abo" && career_ == Career::Leaving) cityRefreshed_ = true;
         if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
 
 private:
     static constexpr const char* kChatLine = "大家好";
     enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
-    enum class Career { Closed, Map, City, Match, Replay, Done };
+    enum class Career { Closed, Map, City, Match, Replay, Result, Stage, MapAgain, Leaving, Done };
     Career career_ = Career::Closed;
     int careerFrames_ = 0;
+    int stageBefore_ = 0, clearedBefore_ = 0;
+    bool won_ = false, cityRefreshed_ = false;
 
     // Opens one page once the city's timer runs, closes it, and once the profile refresh
     // that follows has gone out opens the chat (where its button is enabled), posts a line,
@@ -334,19 +339,29 @@ private:
     }
 
     // The career road: the map, the city to play next, its current stage's match through the
-    // pre-match page and the whole replay at the highest speed.
+    // pre-match page, the whole replay at the highest speed and the result window; back on the
+    // stage page (moved on after a win) and the map (which asks for the road again), and back
+    // to the main city, whose profile refresh ends the road.
     bool careerRoad(MainCityLayer* city) {
         CreerRoadSystem* map = childOfKind<CreerRoadSystem>(city);
         CreerRoadSub* stage = map ? map->subPage() : nullptr;
         CBattlePage* replay = childOfKind<CBattlePage>(stage);
+        CGameReward* result = childOfKind<CGameReward>(stage);
         ++careerFrames_;
+        auto next = [this](Career c) {
+            career_ = c;
+            careerFrames_ = 0;
+        };
+        auto closeMenu = [](eng::Node* page) {
+            auto* item = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("closeMenu", page));
+            return item && item->isEnabled() && item->isVisible() ? item : nullptr;
+        };
         switch (career_) {
         case Career::Closed: {
             auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu1", city));
             if (!button || !button->isEnabled()) return false;
             tapOn(button);
-            career_ = Career::Map;
-            careerFrames_ = 0;
+            next(Career::Map);
             return false;
         }
         case Career::Map:
@@ -356,21 +371,21 @@ private:
                 return false;
             }
             if (careerFrames_ < 30) return false;
-            tapOn(map->cards().at(static_cast<std::size_t>(std::min(map->clearedCities(), static_cast<int>(map->cards().size()) - 1))));
-            career_ = Career::City;
-            careerFrames_ = 0;
+            stageBefore_ = map->currentStage();
+            clearedBefore_ = map->clearedCities();
+            tapOn(map->cards().at(static_cast<std::size_t>(
+                std::min(map->clearedCities(), static_cast<int>(map->cards().size()) - 1))));
+            next(Career::City);
             return false;
         case Career::City:
             // Once the slots have flown in.
             if (!stage || stage->slots().empty() || careerFrames_ < 60) return false;
             tapOn(stage->slots().at(static_cast<std::size_t>(
                 std::min(std::max(stage->currentStage(), 0), static_cast<int>(stage->slots().size()) - 1))));
-            career_ = Career::Match;
+            next(Career::Match);
             return false;
         case Career::Match:
-            if (!replay) return false;
-            career_ = Career::Replay;
-            careerFrames_ = 0;
+            if (replay) next(Career::Replay);
             return false;
         case Career::Replay:
             if (replay) {
@@ -378,8 +393,47 @@ private:
                     if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
                 return false;
             }
-            // The replay has handed over to the result window (not in the game yet): the end.
-            career_ = Career::Done;
+            if (result) next(Career::Result);
+            return false;
+        case Career::Result:
+            if (result) {
+                won_ = result->won();
+                // OK once it answers; after a win the first OK turns a card over. While the
+                // guide holds OK back, a touch on the first card turns it over.
+                if (result->okActive() && careerFrames_ % 30 == 29) {
+                    auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
+                    eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
+                    if (ok && ok->isEnabled()) tapOn(ok);
+                    else if (card && !result->cardTurned()) tapOn(card);
+                }
+                return false;
+            }
+            next(Career::Stage);
+            return false;
+        case Career::Stage:
+            // The way back opens once the stage page has handled the result.
+            if (!stage || careerFrames_ < 30) return false;
+            if (eng::Node* close = closeMenu(stage)) {
+                tapOn(close);
+                next(Career::MapAgain);
+            }
+            return false;
+        case Career::MapAgain:
+            if (!map || stage || map->isBusyShown() || careerFrames_ < 30) return false;
+            // A won stage moved the road on; the tutorial's road is told by its guide steps.
+            if (won_ && beginnerGuideFlag >= kGuideOver && map->currentStage() == stageBefore_ &&
+                map->clearedCities() == clearedBefore_) {
+                std::cerr << "bm_play: the career road did not move on after a won stage\n";
+                careerStuck_ = true;
+            }
+            if (eng::Node* close = closeMenu(map)) {
+                tapOn(close);
+                next(Career::Leaving);
+            }
+            return false;
+        case Career::Leaving:
+            if (map || !cityRefreshed_) return false;
+            next(Career::Done);
             return true;
         case Career::Done: return true;
         }
@@ -522,6 +576,7 @@ private:
 
 public:
     bool lineupLost_ = false;
+    bool careerStuck_ = false;
 };
 
 } // namespace
@@ -564,7 +619,10 @@ int main(int argc, char** argv) {
     watcher.install();
     MessageWatcher messages(print);
     messages.install();
-    watcher.setInnerScreens([](const eng::Node* n) { return dynamic_cast<const ScreenLayer*>(n) != nullptr; });
+    // A card portrait is read from a layout like a screen but is a part of one.
+    watcher.setInnerScreens([](const eng::Node* n) {
+        return dynamic_cast<const ScreenLayer*>(n) != nullptr && dynamic_cast<const CCardHead*>(n) == nullptr;
+    });
     // A placeholder is reported as the page it stands for.
     watcher.setScreenName([](const eng::Node* n) {
         auto* page = dynamic_cast<const PlaceholderPage*>(n);
@@ -598,6 +656,7 @@ int main(int argc, char** argv) {
         watcher.check();
         messages.check();
         if (player.lineupLost_ && rc == 0) rc = 5;
+        if (player.careerStuck_ && rc == 0) rc = 6;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

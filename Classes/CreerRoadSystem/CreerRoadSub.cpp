@@ -1,5 +1,6 @@
 #include "CreerRoadSystem/CreerRoadSub.h"
 #include "BattlePage/BattlePage.h"
+#include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
 #include "ActionsInterval.h"
@@ -386,8 +387,13 @@ void CreerRoadSub::callBattlePage(Dictionary* preMatch) {
 
 void CreerRoadSub::callRewardPage(Dictionary* reward, Dictionary* statistics, std::vector<std::string>& home,
                                   std::vector<std::string>& away) {
-    (void)reward, (void)statistics, (void)home, (void)away;
+    (void)statistics, (void)home, (void)away;
     global_bIsThirdLayerOpen = true;
+    CGameReward* window = CGameReward::ShowGameRewardLayer();
+    if (!window) return;
+    window->initInfo(reward);
+    addChild(window, 1);
+    window->m_delegate = this;
 }
 
 void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {

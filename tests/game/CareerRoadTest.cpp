@@ -3,6 +3,7 @@
 // through the match pages moving the road on in the world, the city reward, the stamina
 // prompt, the tutorial steps, and the failures and notices.
 #include "BattleFixture.h"
+#include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
@@ -290,9 +291,22 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     EXPECT_TRUE(global_bIsThirdLayerOpen);
     eng::Scheduler::shared().setTimeScale(1);
 
-    // The result window's OK: the stage moves on after a win, and the profile is refreshed.
+    // The result window on the stage page; its OK (a won match first turns a card): the stage
+    // moves on after a win, and the profile is refreshed.
+    auto windows = eng::TestHost::findAllOfKind<CGameReward>(sub);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->getZOrder(), 1);
+    EXPECT_EQ(windows[0]->m_delegate, sub);
+    EXPECT_EQ(windows[0]->won(), won);
+    eng::TestHost::advanceSeconds(2.5);
     m_game->kit().clearRecords();
-    sub->callRewardPageClosed(won, "");
+    ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    if (won) {
+        eng::TestHost::advanceSeconds(1);
+        ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    }
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().empty());
     EXPECT_EQ(sub->currentStage(), won ? 1 : 0);
     EXPECT_EQ(iswinMatch, won ? iswinMatch : 2);
     auto abo = sent("abo");
