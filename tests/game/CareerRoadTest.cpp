@@ -97,6 +97,12 @@ TEST_F(CareerRoadTest, TheMapShowsTheCitiesFromTheDatabaseAndTheServersProgress)
     for (eng::Sprite* s : eng::TestHost::findAllOfKind<eng::Sprite>(map->scrollView()))
         if (s->getDisplayName() == "career_lock.png") ++locks;
     EXPECT_EQ(locks, 27);
+    // The whole road cleared: no city is lit after the rebuild.
+    road(30, 0);
+    map->getTheCreerRoadAction();
+    eng::TestHost::advanceSeconds(0.5);
+    EXPECT_EQ(map->clearedCities(), 30);
+    for (eng::Sprite* light : map->highlights()) EXPECT_FALSE(light->isVisible());
     expectNoFaultLinesThenClear();
 }
 
@@ -146,6 +152,28 @@ TEST_F(CareerRoadTest, TapsOpenTheLitCityDragsNeverAndLockedCitiesOnlyScroll) {
     EXPECT_EQ(map->zoneToOpen(), -1);
     EXPECT_EQ(map->subPage()->roomKey(), "sy0002");
     EXPECT_EQ(map->subPage()->currentStage(), 11) << "the whole city is open";
+    expectNoFaultLinesThenClear();
+}
+
+TEST_F(CareerRoadTest, AFlingEndingPastTheLeftEndLightsTheFirstCityForBrowsing) {
+    road(2, 0);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    // A long drag to the right: the fling's end reaches the map, which lights the first city.
+    const eng::Point from(200, 320);
+    eng::TestHost::drag(from, from + eng::Point(700, 0), 7);
+    ASSERT_TRUE(runUntil([&] { return map->browsing(); }, 5));
+    EXPECT_EQ(map->litIndex(), 0);
+    EXPECT_EQ(map->roomKey(), "sy0001");
+    EXPECT_TRUE(map->highlights()[0]->isVisible());
+    EXPECT_FALSE(map->highlights()[2]->isVisible());
+    eng::TestHost::advanceSeconds(1);
+    // The lit first city, cleared, opens whole on a tap.
+    eng::TestHost::tap(eng::TestHost::screenCentre(map->cards()[0]));
+    eng::TestHost::advanceFrames(1);
+    ASSERT_NE(map->subPage(), nullptr);
+    EXPECT_EQ(map->subPage()->roomKey(), "sy0001");
+    EXPECT_EQ(map->subPage()->currentStage(), 11);
     expectNoFaultLinesThenClear();
 }
 
