@@ -22,6 +22,7 @@
 #include "NotificationCenter.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -207,6 +208,24 @@ void takeOffAgain() {
     for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
 }
 
+// The roster's selected player taken off: the confirmation's OK sends "bcp", whose reply sends
+// "uit" again.
+void takeOffSelected() {
+    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) page->PlayerSaveMenuAction(nullptr);
+    // The confirmation is the box added last (boxes of earlier replies may lie under it).
+    auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+    if (!boxes.empty() && boxes.back()->getKind() == 2) boxes.back()->sureMenuAction(nullptr);
+}
+// The player card: the second row chosen, then the equipment bag closed, which reloads the
+// roster ("gbbi") and the worn items ("uit") for the card.
+void reloadCard() {
+    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) {
+        if (page->playerRows()->count() > 1)
+            if (auto* row = dynamic_cast<eng::Dictionary*>(page->playerRows()->objectAtIndex(1)))
+                TestHost::tapNode(dynamic_cast<eng::Node*>(row->objectForKey("sprite")));
+        page->callEquipmentClose();
+    }
+}
 // The career map's gift ("gcb") and its road asked for again ("gci").
 void careerGiftAndReload() {
     for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) {
@@ -248,6 +267,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
         {"player_information", openPlayerInformation, takeOffAgain, 1.5},
         {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
+        {"roster", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, takeOffSelected, 1.5},
+        {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
         {"career_map", pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>, careerGiftAndReload, 1.5},
         {"career_stage", openCareerStage, collectAndRefill, 1.5},
     };

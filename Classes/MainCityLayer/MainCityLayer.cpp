@@ -13,6 +13,7 @@
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
@@ -756,7 +757,7 @@ void MainCityLayer::LineUpSystemAction(Ref*) {
 }
 
 void MainCityLayer::PlayerSystemAction(Ref*) {
-    PlaceholderPage* page = PlayerSystem::ShowPlayerSystem();
+    PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
     if (page) page->UserMyPlayerKey(global_UserKey.getString());
     openPage(page, true);
 }

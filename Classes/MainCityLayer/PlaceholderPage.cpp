@@ -25,6 +25,8 @@ const PageContract kContracts[] = {
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
     {"TacticalUpgradeSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
+    // Opened over the roster page only, which keeps the timer's notice for itself.
+    {"CStrenghenPage", false, PlaceholderPage::Leave::Silent},
 };
 
 }  // namespace
@@ -51,6 +53,7 @@ PlaceholderPage* PlaceholderPage::showPage(const std::string& pageName) {
 void PlaceholderPage::onExit() {
     switch (m_leave) {
     case Leave::Posts: break;
+    case Leave::Silent: setIsNotEnterFromMainCity(); break;
     case Leave::PostsAfterGuide:
         if (beginnerGuideFlag <= 7) setIsNotEnterFromMainCity();
         break;
@@ -79,7 +82,30 @@ void PlaceholderPage::initInfo(int a, int b, void* c, void* d) {
     record("initInfo(" + std::to_string(a) + "," + std::to_string(b) + (c ? ",set" : ",null") +
            (d ? ",set" : ",null") + ")");
 }
+void PlaceholderPage::initInfo(int mode, int slot, const std::string& playerKey) {
+    record("initInfo(" + std::to_string(mode) + "," + std::to_string(slot) + "," + playerKey + ")");
+}
+
+namespace {
+std::string valueOf(Dictionary* record, const char* key) {
+    const String* v = record ? record->valueForKey(key) : nullptr;
+    return v ? v->getString() : std::string();
+}
+}  // namespace
+
+void PlaceholderPage::initInfo(Dictionary* record) { this->record("initInfo(bk=" + valueOf(record, "bk") + ")"); }
+void PlaceholderPage::initInfo(Dictionary* record, bool fromBag) {
+    this->record("initInfo(id=" + valueOf(record, "id") + (fromBag ? ",true)" : ",false)"));
+}
 void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_string(back) + ")"); }
+void PlaceholderPage::setPlayerPageUseDelegate() {
+    record("setPlayerPageUseDelegate()");
+    m_callsPlayerPage = true;
+}
+void PlaceholderPage::setCallDelegete() {
+    record("setCallDelegete()");
+    m_callsEquipmentClose = true;
+}
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
@@ -90,6 +116,12 @@ void PlaceholderPage::closeAction(Ref*) {
         return;
     }
     PresentExchangeDelegate* delegate = m_pDelegate;
+    // The development pages tell their opener before they go.
+    if (m_callsPlayerPage) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToPlayerPage();
+        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToPlayerPage();
+    }
+    if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
     if (delegate) delegate->afterPresentExchangeDelegate("-1");
 }

@@ -4,6 +4,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -15,7 +16,7 @@ inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
-            dynamic_cast<CreerRoadSystem*>(p))
+            dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<PlayerSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -24,6 +25,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
     if (dynamic_cast<CreerRoadSystem*>(page)) return "CreerRoadSystem";
+    if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -39,6 +41,11 @@ inline bool tapClose(ScreenLayer* page) {
         for (MyMessageBox* m : eng::TestHost::findAllOfKind<MyMessageBox>(page))
             eng::TestHost::tapNode(eng::TestHost::findByName("middleSureMenu", m));
         return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
+    }
+    // The roster page's busy indicator covers it until its first request has gone out.
+    if (auto* roster = dynamic_cast<PlayerSystem*>(page)) {
+        roster->CloseMenuAction(nullptr);
+        return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
