@@ -582,6 +582,47 @@ TEST_F(CareerRoadTest, FailuresNoticesAndBadRepliesOnTheMap) {
     eng::LogCapture::shared().clear();
 }
 
+TEST_F(CareerRoadTest, FailuresAndNoticesOnTheStagePage) {
+    road(1, 0);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    map->afterGetRewardDelegate(0);
+    CreerRoadSub* sub = map->subPage();
+    ASSERT_NE(sub, nullptr);
+    const char* busy = " 网络繁忙,请您重试... ";
+    struct Case {
+        const char* command;
+        Reply reply;
+        std::vector<std::string> shows;
+    } cases[] = {
+        {"rctg", Reply::failure("rctg", 1), {busy}},
+        {"rctg", Reply::failure("rctg", 3), {busy}},
+        {"rctg", Reply::failure("rctg", 4), {" 您没有通关此大关,请通关后重试 "}},
+        {"rctg", Reply::failure("rctg", 5), {" 此大关通关奖励您已经领取 "}},
+        {"rctg", Reply::failure("rctg", 8), {busy}},
+        {"aut", Reply::failure("aut", 2), {"网络繁忙,请您重试... "}},
+        {"aut", Reply::failure("aut", 4), {"已经达到最大数量 "}},
+        {"aut", Reply::failure("aut", 7), {}},
+        {"rctg", Reply::notice("perr"), {" 网络连接超时 "}},
+        {"rctg", Reply::notice("restart"), {" 服务器已重新启动,本次通信失败,请重新登陆 "}},
+        {"rctg", Reply::notice("tonly"), {}},
+        {"rctg", Reply::none(), {busy}},
+        {"rctg", Reply::text("[{\"c\":\"rctg\",\"p\":\"x\"}]"), {}},
+        {"aut", Reply::text("[{\"c\":\"aut\"}]"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + (c.shows.empty() ? "" : c.shows[0]));
+        m_game->kit().scriptOnce(c.command, c.reply);
+        if (std::string(c.command) == "rctg") sub->GetFinishReward();
+        else sub->BuySomething();
+        EXPECT_EQ(boxes(), c.shows);
+        for (auto* b : eng::TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParent();
+        ASSERT_EQ(map->subPage(), sub) << "a failure keeps the page";
+        EXPECT_FALSE(sub->rewardClaimed());
+    }
+    eng::LogCapture::shared().clear();
+}
+
 TEST_F(CareerRoadTest, LeavingTellsTheTimerAndClearsTheFlags) {
     CreerRoadSystem* map = openMap();
     ASSERT_NE(map, nullptr);
