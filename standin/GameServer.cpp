@@ -37,6 +37,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gcb", Auth::Session, &GameServer::onCareerGift},
     {"rctg", Auth::Session, &GameServer::onCityReward},
     {"aut", Auth::Session, &GameServer::onStaminaRefill},
+    {"gti", Auth::Session, &GameServer::onTactics},
+    {"utt", Auth::Session, &GameServer::onUpgradeTactic},
+    {"suf", Auth::Session, &GameServer::onStrength},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
