@@ -191,7 +191,7 @@ void useFirstCard() {
         TestHost::tapNode(TestHost::findByName("sureMenu", prompt));
 }
 
-// No lineup page opens the player information popup yet: added over the city as it will be,
+// The player information popup over the city, as the lineup page adds it over itself,
 // for a bench player; its reserve button sends "bcp".
 void openPlayerInformation() {
     cityOnStage();

@@ -80,6 +80,23 @@ void PlaceholderPage::initInfo(int a, int b, void* c, void* d) {
            (d ? ",set" : ",null") + ")");
 }
 void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_string(back) + ")"); }
+void PlaceholderPage::initInfo(Dictionary* player) {
+    const String* key = player ? player->valueForKey("bk") : nullptr;
+    record("initInfo(" + (key ? key->getString() : std::string()) + ")");
+}
+void PlaceholderPage::setLineUpPageUseDelegate() {
+    record("setLineUpPageUseDelegate()");
+    m_lineupMark = true;
+}
+
+void PlaceholderPage::closeScreen() {
+    RefGuard self(this);
+    if (m_lineupMark) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToSetLineUpPage();
+        else if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
+    }
+    ScreenLayer::closeScreen();
+}
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);

@@ -15,6 +15,20 @@ public:
     virtual void afterPresentExchangeDelegate(const std::string& message) { (void)message; }
 };
 
+// The level-up and promotion pages report their close to the page that opened them.
+class CPlayerUpgradeDelegate {
+public:
+    virtual ~CPlayerUpgradeDelegate() = default;
+    virtual void callBackToPlayerPage() {}
+    virtual void callBackToSetLineUpPage() {}
+};
+class CPlayerPromoteStepDelegate {
+public:
+    virtual ~CPlayerPromoteStepDelegate() = default;
+    virtual void callBackToPlayerPage() {}
+    virtual void callBackToSetLineUpPage() {}
+};
+
 class PlaceholderPage : public ScreenLayer {
 public:
     static constexpr const char* kLayoutFile = "PlaceholderPage.ccbi";
@@ -36,6 +50,15 @@ public:
     void UseOtherPlayerKey(const std::string& key);
     void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
     void setLayerBack(int back);
+    // The level-up and promotion pages: the player the popup handed over ("bk" recorded).
+    void initInfo(eng::Dictionary* player);
+    // Their close then calls the opener's callBackToSetLineUpPage.
+    void setLineUpPageUseDelegate();
+    // The development pages' opener; not owned.
+    CPlayerUpgradeDelegate* m_pUpgradeDelegate = nullptr;
+    CPlayerPromoteStepDelegate* m_pPromoteDelegate = nullptr;
+    // The close button and the back key: the lineup mark's call first, then the close.
+    void closeScreen() override;
 
     void closeAction(eng::Ref* sender);
     // Leaving the stage: whether the page it stands for tells the timer (the scout only after
@@ -51,6 +74,7 @@ public:
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
     Leave m_leave = Leave::Posts;
+    bool m_lineupMark = false;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;
