@@ -211,11 +211,20 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     const bool won = outcome.homeWon();
     const int experience = won ? 10 + 2 * opponentLevel : 4;
     const int silver = won ? 100 + 20 * opponentLevel : 30;
-    world_.editClub(account.id, [&](World::Club& c) {
-        c.stamina -= cost;
-        c.experience += experience;
-        c.silver += silver;
-    });
+    // A win also brings one player card and one item, drawn by the match's seed; the item's
+    // quality grows with the opponent's level.
+    World::MatchAward award;
+    award.experience = experience;
+    award.silver = silver;
+    if (won) {
+        const std::vector<std::string> cards = world_.playerCardKeys();
+        if (!cards.empty()) award.cardKeys.push_back(cards[seed % cards.size()]);
+        const int quality = std::min(1 + opponentLevel / 10, 5);
+        const int slot = static_cast<int>(seed / 7 % 5) + 1;
+        award.itemKeys.push_back("zb" + std::to_string(quality) + "00" + std::to_string(slot));
+    }
+    world_.editClub(account.id, [&](World::Club& c) { c.stamina -= cost; });
+    world_.awardMatch(account.id, award);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         matches_[account.id] = outcome;
@@ -230,8 +239,13 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     p["e"] = std::to_string(experience);
     p["g"] = std::to_string(silver);
     p["r"] = won ? "1" : "0";
-    p["pk"] = "";
-    p["ik"] = "";
+    auto listed = [](const std::vector<std::string>& keys) {
+        std::string out;
+        for (const std::string& k : keys) out += (out.empty() ? "" : "|") + k + "-1";
+        return out;
+    };
+    p["pk"] = listed(award.cardKeys);
+    p["ik"] = listed(award.itemKeys);
     p["df"] = outcome.score();  // the statistics' "df" is the same score
     const Json stats = statistics(outcome);
     for (auto it = stats.begin(); it != stats.end(); ++it) p[it.key()] = it.value();

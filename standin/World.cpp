@@ -231,6 +231,12 @@ bool World::loadDatabase(const std::string& path) {
         if (!n.name.empty()) npcs[n.name] = std::move(n);
     });
 
+    std::map<int, int> levelNeeds;
+    readTable(db.handle, log_, "zq_level", {"level", "need_experience"}, {}, "club levels", [&](const Row& row) {
+        const int level = leadingInt(row.at("level")), need = leadingInt(row.at("need_experience"));
+        if (level > 0 && need > 0) levelNeeds[level] = need;
+    });
+
     std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
                           std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs";
     {
@@ -238,6 +244,7 @@ bool World::loadDatabase(const std::string& path) {
         players_ = std::move(players);
         cards_ = std::move(cards);
         npcs_ = std::move(npcs);
+        levelNeeds_ = std::move(levelNeeds);
     }
     log_.add(summary);
     return true;

@@ -274,6 +274,23 @@ public:
     SeatResult buyBenchSeat(int accountId);
     // Adds a card to the bag; its new instance id, or "" for an unknown card or club.
     std::string giveCard(int accountId, const std::string& cardKey, int level = 1);
+
+    // A match's winnings (WorldMatch.cpp): silver, experience (the club goes up a level each
+    // time it completes one, as the level table says, and stops at the table's end), player
+    // cards into the bag and items into the equipment bag. Unknown cards and items that are not
+    // "zb<quality 1-5>00<slot 1-5>" are left out. False when the account has no club.
+    struct MatchAward {
+        int experience = 0;
+        int silver = 0;
+        std::vector<std::string> cardKeys;
+        std::vector<std::string> itemKeys;
+    };
+    bool awardMatch(int accountId, const MatchAward& award);
+    // The experience that completes a level; nothing past the level table.
+    std::optional<int> levelNeed(int level) const;
+    // The player cards of the card table, in key order.
+    std::vector<std::string> playerCardKeys() const;
+    static bool isItemKey(const std::string& itemKey);
     // More players than the starters and the bench seats hold.
     static bool rosterOverLimit(const Club& club);
     // The chat screen's poll: the lines after the client's cursor, the newest kChatPerReply at
@@ -327,6 +344,7 @@ private:
     std::map<std::string, Player> players_;
     std::map<std::string, Card> cards_;
     std::map<std::string, NpcClub> npcs_;           // by name
+    std::map<int, int> levelNeeds_;                 // club level -> experience completing it
     Tuning tuning_;
     std::map<int, Account> accounts_;
     std::map<std::string, int> accountByName_;

@@ -230,4 +230,63 @@ TEST_F(MatchCommandsTest, Failures) {
         EXPECT_EQ(qmr(pd), Json::parse("[{\"c\":\"qmrf\",\"p\":{\"m\":\"2\"}}]")) << pd;
 }
 
+TEST_F(MatchCommandsTest, AWinGivesACardAndAnItemTheRewardListsName) {
+    bool sawWin = false, sawLoss = false;
+    for (int seed = 1; seed <= 12 && !(sawWin && sawLoss); ++seed) {
+        server.matches().setSeed(static_cast<std::uint64_t>(seed));
+        world.editClub(bob, [](World::Club& c) { c.stamina = 100; });
+        const World::Club before = *world.clubOf(bob);
+        Json p = payload(match("pms", "npc0101"), "pms");
+        const World::Club after = *world.clubOf(bob);
+        if (p["r"] == "1") {
+            sawWin = true;
+            ASSERT_EQ(after.bag.size(), before.bag.size() + 1);
+            ASSERT_EQ(after.equipment.size(), before.equipment.size() + 1);
+            EXPECT_EQ(p["pk"], after.bag.back().cardKey + "-1");
+            EXPECT_EQ(world.card(after.bag.back().cardKey)->type, 1);
+            EXPECT_EQ(p["ik"], after.equipment.back().itemKey + "-1");
+            EXPECT_TRUE(World::isItemKey(after.equipment.back().itemKey));
+            EXPECT_EQ(after.equipment.back().playerKey, "");  // in the bag, not worn
+        } else {
+            sawLoss = true;
+            EXPECT_EQ(p["pk"], "");
+            EXPECT_EQ(p["ik"], "");
+            EXPECT_EQ(after.bag.size(), before.bag.size());
+        }
+    }
+    EXPECT_TRUE(sawWin && sawLoss);
+}
+
+TEST_F(MatchCommandsTest, ExperienceCompletesLevelsByTheLevelTable) {
+    ASSERT_EQ(world.levelNeed(1), 200);
+    ASSERT_EQ(world.levelNeed(2), 500);
+    EXPECT_FALSE(world.levelNeed(60 + 1));
+    world.editClub(bob, [](World::Club& c) { c.experience = 150; });
+    World::MatchAward a;
+    a.experience = 600;  // 750: level 1 (200) and level 2 (500) done, 50 over
+    a.silver = 7;
+    a.itemKeys = {"zb2003", "zb9003", "zb20031", "kp0001"};
+    a.cardKeys = {"kp0002", "nosuch"};
+    const World::Club before = *world.clubOf(bob);
+    ASSERT_TRUE(world.awardMatch(bob, a));
+    const World::Club after = *world.clubOf(bob);
+    EXPECT_EQ(after.level, 3);
+    EXPECT_EQ(after.experience, 50);
+    EXPECT_EQ(after.silver, before.silver + 7);
+    ASSERT_EQ(after.equipment.size(), before.equipment.size() + 1);  // only the well-formed item
+    EXPECT_EQ(after.equipment.back().slot, 3);
+    ASSERT_EQ(after.bag.size(), before.bag.size() + 1);  // only the known card
+    // Past the table's last level the experience just gathers.
+    world.editClub(bob, [](World::Club& c) {
+        c.level = 60;
+        c.experience = 0;
+    });
+    a = {};
+    a.experience = 500000;
+    ASSERT_TRUE(world.awardMatch(bob, a));
+    EXPECT_EQ(world.clubOf(bob)->level, 61);
+    EXPECT_EQ(world.clubOf(bob)->experience, 500000 - *world.levelNeed(60));
+    EXPECT_FALSE(world.awardMatch(12345, a));
+}
+
 }  // namespace

@@ -197,11 +197,13 @@ void CCardHead::hadeBlood() {
     hide(m_pBloodFrame);
 }
 
-void CCardHead::setBloodValue(float percent) {
-    if (!m_pBlood) return;
-    const Rect r = m_pBlood->getTextureRect();
-    m_pBlood->setTextureRect(Rect(r.origin.x, r.origin.y, percent / 100 * m_fullBlood.width, m_fullBlood.height));
+void shortenBar(Sprite* bar, const Size& full, float percent) {
+    if (!bar) return;
+    const Rect r = bar->getTextureRect();
+    bar->setTextureRect(Rect(r.origin.x, r.origin.y, percent / 100 * full.width, full.height));
 }
+
+void CCardHead::setBloodValue(float percent) { shortenBar(m_pBlood, m_fullBlood, percent); }
 
 void CCardHead::setPromoteStar() {
     showStars(m_starCount + 1);

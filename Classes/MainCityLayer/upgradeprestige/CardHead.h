@@ -78,4 +78,7 @@ private:
     eng::Size m_fullBlood;
 };
 
+// A stamina bar drawn `percent` of its full width (100: all of it), its height kept.
+void shortenBar(eng::Sprite* bar, const eng::Size& full, float percent);
+
 ENG_LAYOUT_LOADER(CCardHeadLayerLoader, CCardHead, eng::LayerLoader);
