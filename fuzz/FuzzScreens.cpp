@@ -26,6 +26,7 @@
 #include "NotificationCenter.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -280,6 +281,25 @@ void nextQuarter() {
     for (CBattlePage* page : TestHost::findAllOfKind<CBattlePage>()) page->OnNextSectionCliked(nullptr);
 }
 
+// The roster's selected player taken off: the confirmation's OK sends "bcp", whose reply sends
+// "uit" again.
+void takeOffSelected() {
+    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) page->PlayerSaveMenuAction(nullptr);
+    // The confirmation is the box added last (boxes of earlier replies may lie under it).
+    auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+    if (!boxes.empty() && boxes.back()->getKind() == 2) boxes.back()->sureMenuAction(nullptr);
+}
+// The player card: the second row chosen, then the equipment bag closed, which reloads the
+// roster ("gbbi") and the worn items ("uit") for the card.
+void reloadCard() {
+    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) {
+        if (page->playerRows()->count() > 1)
+            if (auto* row = dynamic_cast<eng::Dictionary*>(page->playerRows()->objectAtIndex(1)))
+                TestHost::tapNode(dynamic_cast<eng::Node*>(row->objectForKey("sprite")));
+        page->callEquipmentClose();
+    }
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -303,6 +323,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"friend_actions", openFriendActions, deleteAgain, 1.5},
         {"pre_match", openPreMatch, nullptr, 3.0},
         {"replay", openReplay, nextQuarter, 2.0},
+        {"roster", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, takeOffSelected, 1.5},
+        {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
     };
     return screens;
 }

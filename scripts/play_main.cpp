@@ -18,6 +18,7 @@
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
@@ -298,7 +299,7 @@ private:
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return lineupRoad(city) && chatRoad(city);
+        if (refreshed_) return lineupRoad(city) && chatRoad(city) && rosterRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -444,6 +445,35 @@ private:
         return true;
     }
 
+    // The roster: once the roster and the worn items are in, tap the second player's row; once
+    // he is shown, close the page.
+    bool rosterRoad(MainCityLayer* city) {
+        PlayerSystem* page = nullptr;
+        for (eng::Node* c : city->getChildren())
+            if ((page = dynamic_cast<PlayerSystem*>(c))) break;
+        if (!page) {
+            if (rosterClosed_) return true;
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu5", city));
+            // A new club's guide keeps the roster shut.
+            if (!button || !button->isEnabled()) return true;
+            if (!rosterOpened_) tapOn(button);
+            rosterOpened_ = true;
+            return false;
+        }
+        if (rosterClosed_ || page->isBusyShown() || m_socketFlag || page->playerRows()->count() < 2) return false;
+        if (page->selectionIndex() != 1) {
+            if (!rosterTapped_) {
+                auto* row = dynamic_cast<eng::Dictionary*>(page->playerRows()->objectAtIndex(1));
+                if (row) tapOn(dynamic_cast<eng::Node*>(row->objectForKey("sprite")));
+                rosterTapped_ = true;
+            }
+            return false;
+        }
+        if (eng::Node* close = eng::TestHost::findByName("closeButton", page)) tapOn(close);
+        rosterClosed_ = true;
+        return false;
+    }
+
     static bool hasOwnLine(ChatSystem* chat) {
         for (eng::Ref* r : *chat->messages()) {
             auto* line = dynamic_cast<eng::Dictionary*>(r);
@@ -463,6 +493,7 @@ private:
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
     Chat chat_ = Chat::Closed;
     bool polledAfterSend_ = false;
+    bool rosterOpened_ = false, rosterTapped_ = false, rosterClosed_ = false;
     int lineupVisits_ = 0, lineupTapped_ = 0;
     const eng::Node* lineupClosing_ = nullptr;
     std::string swappedPf_, swappedSf_;

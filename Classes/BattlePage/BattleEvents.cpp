@@ -108,6 +108,9 @@ void CBattlePage::fire(const Report& event) {
     switch (a.type) {
         case 0:
             m_actionDuration = 3;
+            m_jumpBallA = a.a1;
+            m_jumpBallB = a.a2;
+            m_jumpBallGetter = a.a3;
             if (global_isMusicFlag) SoundEngine::shared().playBackgroundMusic("matchMusic.ogg", true);
             break;
         case 1:
@@ -152,29 +155,24 @@ void CBattlePage::fire(const Report& event) {
             return;
     }
     startRoutine(a.type);
+    // The basket counts when the ball drops through the rim (ballIn).
     if (a.type == 6 || a.type == 8) m_points = 2;
     if (a.type == 7 || a.type == 9) m_points = 3;
-    if (a.type >= 6 && a.type <= 9) {
-        // The basket counts when the ball drops through the hoop, at the end of the shot.
-        m_pendingPoints.push_back((isHome(m_scorer) ? 1 : -1) * m_points);
-        scheduleOnce(ENG_SCHEDULE(CBattlePage::ballIn), m_actionDuration);
-    }
     m_eventIndex += 1;
 }
 
-// The action animations' seam: they are added on top of this; until then each action only
-// hands the players on to the next event when its time has run.
+// Each action's animation chain; its last step hands the players on (playerRun).
 void CBattlePage::startRoutine(int type) {
-    (void)type;
-    scheduleOnce(ENG_SCHEDULE(CBattlePage::playerRun), m_actionDuration);
-}
-
-void CBattlePage::ballIn(float) {
-    if (m_pendingPoints.empty()) return;
-    const int points = m_pendingPoints.front();
-    m_pendingPoints.erase(m_pendingPoints.begin());
-    if (points > 0) m_homeScore += points;
-    else m_awayScore -= points;
+    switch (type) {
+        case 0: startingTheGame_ballFlyUp(); break;
+        case 2: QiangDuan(); break;
+        case 3: case 4: case 5: case 12: reServeBall_pass(); break;
+        case 6: case 7: Toulan(); break;
+        case 8: case 9: KouLanAction(); break;
+        case 10: GaiMaoAction(); break;
+        case 11: QiangLanBan(); break;
+        default: break;
+    }
 }
 
 void CBattlePage::playerRun(float) {
@@ -255,9 +253,10 @@ void CBattlePage::OnNextSectionCliked(Ref*) {
     HideBall(0);
     unschedule(ENG_SCHEDULE(CBattlePage::playerRun));
     unschedule(ENG_SCHEDULE(CBattlePage::ballIn));
+    unschedule(ENG_SCHEDULE(CBattlePage::Arc_ballFlyIn));
+    unschedule(ENG_SCHEDULE(CBattlePage::Arc_ballFlyOut));
     unschedule(ENG_SCHEDULE(CBattlePage::myTimer));
     unschedule(ENG_SCHEDULE(CBattlePage::updateGame));
-    m_pendingPoints.clear();
     for (playerBlood& b : m_onCourt) b.stamina -= pbp::lumpDrain(b.drain, m_quarterLength, m_elapsed);
     m_quarter += 1;
     tcpSectionReport();

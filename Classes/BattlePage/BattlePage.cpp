@@ -184,6 +184,7 @@ void CBattlePage::onEnter() {
     if (nextSection) nextSection->setEnabled(false);
     m_bFirstCountdownDone = false;
     if (BK) reorderChild(BK, 14);
+    if (blueAnimate) m_blueAnimatePos = blueAnimate->getPosition();
     // The ball.
     std::vector<SpriteFrame*> frames = CBattlePlayerBox::actionFrames("Qiu");
     if (!m_ball) {

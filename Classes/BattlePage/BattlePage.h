@@ -5,10 +5,11 @@
 // the pre-match dictionary and the opponent's key and gets the reward and the statistics
 // through CBattlePageDelegate::callRewardPage at the end.
 //
-// One class over three files: BattlePage.cpp (the page, its buttons, clock and scoreboard,
+// One class over four files: BattlePage.cpp (the page, its buttons, clock and scoreboard,
 // speed, end), BattleEvents.cpp (placing a quarter, the event player, the clock tick and
-// stamina, the change of quarter and line-ups), BattleReplies.cpp (the match command, the
-// quarter report and their replies). The action animations are seams (BattleEvents.cpp).
+// stamina, the change of quarter and line-ups), BattleActions.cpp (each action's animation
+// chain: ball flights, rim, score banner, effects, the points), BattleReplies.cpp (the match
+// command, the quarter report and their replies).
 #include "BattlePage/BattleFlow.h"
 #include "BattlePage/PlayByPlay.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
@@ -74,6 +75,40 @@ public:
     void hadeSectionAnimate();
     void runTakePhotoEffect(float dt);
 
+    // The action animations (BattleActions.cpp): entry routines, then one-shot steps.
+    void startingTheGame_ballFlyUp();
+    void startingTheGame_ballFlyDown(float dt);
+    void startingTheGame_BallFly(float dt);
+    void startingTheGame_getBall(float dt);
+    void QiangDuan();
+    void QiangDuanFinish(float dt);
+    void reServeBall_pass();
+    void reServeBall_ballfly(float dt);
+    void reServeBall_recieve(float dt);
+    void reServeBall_recieveFinished(float dt);
+    void Toulan();
+    void ToulanFinished(float dt);
+    void KouLanAction();
+    void KouLanActionFly(float dt);
+    void KouLanActionBallIn(float dt);
+    void KouLanActionFinished(float dt);
+    void GaiMaoAction();
+    void GaiMaoAction_Gaimao(float dt);
+    void GaiMaoAction_Recieve(float dt);
+    void QiangLanBan();
+    void QiangLanBan_RecvBall(float dt);
+    void Arc_ballFlyIn(float dt);
+    void Arc_ballFlyOut(float dt);
+    void ballIn(float dt);
+    void Line_ballFly(float dt);
+    void LanKuang_Animate();
+    void runGetScoreAnimate(int points);
+    void runPlayerTouLanEffect();
+    void runBallEffect();
+    void runTornadoEffect();
+    void runScoreTeXie();
+    void removeScoreTeXie();
+
     // Requests and replies (BattleReplies.cpp).
     void tcpBattlePage();
     void tcpSectionReport();
@@ -89,6 +124,10 @@ public:
     int homeScore() const { return m_homeScore; }
     int awayScore() const { return m_awayScore; }
     int speed() const { return m_speed; }
+    int scoreKind() const { return m_scoreKind; }
+    int dunkStyle() const { return m_dunkStyle; }
+    bool ballFlying() const { return m_bBallFlying; }
+    eng::Sprite* ball() const { return m_ball; }
     bool requestOut() const { return m_bRequestOut; }
     CBattlePlayerBox* playerBox(int i) const { return i >= 0 && i < 10 ? m_players[i] : nullptr; }
     CCardHead* head(int i) const { return i >= 0 && i < 10 ? m_heads[i] : nullptr; }
@@ -99,8 +138,7 @@ public:
     const std::vector<std::string>& awayPlayers() const { return m_awayPlayers; }
     eng::Dictionary* rewardInfo() const { return m_rewardInfo; }
     eng::Dictionary* statInfo() const { return m_statInfo; }
-    // Every event fired, as "quarter:index:type@elapsed", in order (the seam the action animations
-    // take over).
+    // Every event fired, as "quarter:index:type@elapsed", in order.
     const std::vector<std::string>& firedEvents() const { return m_fired; }
 
 private:
@@ -129,7 +167,19 @@ private:
     void drawScore(int score, int* shown, eng::Sprite* hundreds, eng::Sprite* tens, eng::Sprite* units);
     void fire(const Report& event);
     void startRoutine(int type);
-    void ballIn(float dt);
+    // Action helpers (BattleActions.cpp).
+    CBattlePlayerBox* box(int i) const { return i >= 0 && i < 10 ? m_players[static_cast<std::size_t>(i)] : nullptr; }
+    void playOnce(int i, const std::string& action);
+    void passRing(int from, int to);
+    void faceBasket(int i);
+    void lob(eng::Node* node, const eng::Point& from, const eng::Point& to, float seconds);
+    void raisedArc(eng::Node* node, const eng::Point& to, float seconds);
+    void playEffect(int tag, const std::string& action, int above);
+    void getterCatches();
+    eng::Point handPoint(int i) const;
+    eng::Point releasePoint(int i) const;
+    eng::Point blockingHands(int i) const;
+    eng::Point catchingPoint(int i) const;
     void loadSide(bool home, const std::string& lineup, bool firstQuarter);
     std::string lookupName(const char* table, const char* column, const std::string& key);
     eng::Dictionary* payload() const;
@@ -175,7 +225,11 @@ private:
     bool m_bMovesStopped = false;
     int m_speed = 1;
     std::vector<std::string> m_fired;
-    std::vector<int> m_pendingPoints;  // scorers' sides and points waiting for the ball to drop
+    int m_jumpBallA = -1, m_jumpBallB = -1, m_jumpBallGetter = -1;
+    bool m_bRebound = false;
+    int m_dunkStyle = -1, m_shotEffect = -1, m_scoreKind = -1;
+    float m_passFlightTime = 0.25f;
+    eng::Point m_blueAnimatePos;
 
     // Bound from the layout.
     eng::LabelTTF *homeTeamName = nullptr, *awayTeamName = nullptr, *section = nullptr;

@@ -7,6 +7,7 @@
 // no request; the rewards are what the match command's reply says the club was given.
 #include "BattlePage/BattleFlow.h"
 #include "Layer.h"
+#include "MainCityLayer/DevelopmentDelegates.h"
 #include "MenuItem.h"
 #include "MySocket.h"
 #include "ScreenLayer.h"
@@ -20,14 +21,11 @@ namespace eng {
 class LayoutAnimationManager;
 }
 
-// The equipment and strengthen pages' listeners; the window keeps their empty defaults.
+// The equipment and strengthen pages' listeners (the strengthen page's is shared with the
+// roster page); the window keeps their empty defaults.
 class CEquipmentSystemSubLayerDelegate {
 public:
     virtual ~CEquipmentSystemSubLayerDelegate() = default;
-};
-class CStrenghenPageDelegate {
-public:
-    virtual ~CStrenghenPageDelegate() = default;
 };
 
 class CGameReward : public ScreenLayer,

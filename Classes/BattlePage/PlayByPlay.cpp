@@ -46,6 +46,13 @@ int player(const std::string& text) {
 
 int readNumber(const std::string& text) { return eng::readInt(text).value_or(0); }
 
+int randomStyle(long v) {
+    const float r = static_cast<float>(v) * (1.0f / 2147483648.0f);
+    const float doubled = r + r;
+    const float style = doubled + 1.0f;
+    return static_cast<int>(style);
+}
+
 std::vector<Report> parseEvents(const std::string& br) {
     std::vector<Report> out;
     if (br.size() > kMaxPlayByPlayBytes) return out;

@@ -79,4 +79,8 @@ PlayerFields parsePlayer(const std::string& text);
 // A whole number from the server's text, read the client's one strict way; 0 when it is none.
 int readNumber(const std::string& text);
 
+// The dunk style and the shot effect, 1 to 3, from one draw v of lrand48(): v / 2^31 in single
+// precision, doubled plus one, truncated; 3 only for the 191 largest draws.
+int randomStyle(long v);
+
 }  // namespace pbp

@@ -12,6 +12,7 @@
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
@@ -755,7 +756,7 @@ void MainCityLayer::LineUpSystemAction(Ref*) {
 }
 
 void MainCityLayer::PlayerSystemAction(Ref*) {
-    PlaceholderPage* page = PlayerSystem::ShowPlayerSystem();
+    PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
     if (page) page->UserMyPlayerKey(global_UserKey.getString());
     openPage(page, true);
 }

@@ -25,6 +25,8 @@ const PageContract kContracts[] = {
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
     {"TacticalUpgradeSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
+    // Opened over the roster page only, which keeps the timer's notice for itself.
+    {"CStrenghenPage", false, PlaceholderPage::Leave::Silent},
 };
 
 }  // namespace
@@ -51,6 +53,7 @@ PlaceholderPage* PlaceholderPage::showPage(const std::string& pageName) {
 void PlaceholderPage::onExit() {
     switch (m_leave) {
     case Leave::Posts: break;
+    case Leave::Silent: setIsNotEnterFromMainCity(); break;
     case Leave::PostsAfterGuide:
         if (beginnerGuideFlag <= 7) setIsNotEnterFromMainCity();
         break;
@@ -79,23 +82,33 @@ void PlaceholderPage::initInfo(int a, int b, void* c, void* d) {
     record("initInfo(" + std::to_string(a) + "," + std::to_string(b) + (c ? ",set" : ",null") +
            (d ? ",set" : ",null") + ")");
 }
+void PlaceholderPage::initInfo(int mode, int slot, const std::string& playerKey) {
+    record("initInfo(" + std::to_string(mode) + "," + std::to_string(slot) + "," + playerKey + ")");
+}
+
+namespace {
+std::string valueOf(Dictionary* record, const char* key) {
+    const String* v = record ? record->valueForKey(key) : nullptr;
+    return v ? v->getString() : std::string();
+}
+}  // namespace
+
+void PlaceholderPage::initInfo(Dictionary* record) { this->record("initInfo(bk=" + valueOf(record, "bk") + ")"); }
+void PlaceholderPage::initInfo(Dictionary* record, bool fromBag) {
+    this->record("initInfo(id=" + valueOf(record, "id") + (fromBag ? ",true)" : ",false)"));
+}
 void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_string(back) + ")"); }
-void PlaceholderPage::initInfo(Dictionary* player) {
-    const String* key = player ? player->valueForKey("bk") : nullptr;
-    record("initInfo(" + (key ? key->getString() : std::string()) + ")");
+void PlaceholderPage::setPlayerPageUseDelegate() {
+    record("setPlayerPageUseDelegate()");
+    m_callsPlayerPage = true;
+}
+void PlaceholderPage::setCallDelegete() {
+    record("setCallDelegete()");
+    m_callsEquipmentClose = true;
 }
 void PlaceholderPage::setLineUpPageUseDelegate() {
     record("setLineUpPageUseDelegate()");
-    m_lineupMark = true;
-}
-
-void PlaceholderPage::closeScreen() {
-    RefGuard self(this);
-    if (m_lineupMark) {
-        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToSetLineUpPage();
-        else if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
-    }
-    ScreenLayer::closeScreen();
+    m_callsLineupPage = true;
 }
 
 void PlaceholderPage::closeAction(Ref*) {
@@ -107,8 +120,22 @@ void PlaceholderPage::closeAction(Ref*) {
         return;
     }
     PresentExchangeDelegate* delegate = m_pDelegate;
+    if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
     if (delegate) delegate->afterPresentExchangeDelegate("-1");
+}
+
+void PlaceholderPage::closeScreen() {
+    RefGuard self(this);
+    // The development pages tell their opener before they go: the roster page, else the lineup.
+    if (m_callsPlayerPage) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToPlayerPage();
+        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToPlayerPage();
+    } else if (m_callsLineupPage) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToSetLineUpPage();
+        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
+    }
+    ScreenLayer::closeScreen();
 }
 
 Scene* CHighLadder::ShowCHighLadder() {

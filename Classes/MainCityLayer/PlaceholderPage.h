@@ -4,7 +4,9 @@
 // tells the main city's timer when it leaves, as the page it stands for does). It keeps the
 // calls its opener made on it so the opener's part can be checked; it acts on none of them.
 #include "ScreenLayer.h"
+#include "Containers.h"
 #include "Label.h"
+#include "MainCityLayer/DevelopmentDelegates.h"
 #include <string>
 #include <vector>
 
@@ -13,20 +15,6 @@ public:
     virtual ~PresentExchangeDelegate() = default;
     // "-1" when the gift-code screen closed without an exchange, else the text to show.
     virtual void afterPresentExchangeDelegate(const std::string& message) { (void)message; }
-};
-
-// The level-up and promotion pages report their close to the page that opened them.
-class CPlayerUpgradeDelegate {
-public:
-    virtual ~CPlayerUpgradeDelegate() = default;
-    virtual void callBackToPlayerPage() {}
-    virtual void callBackToSetLineUpPage() {}
-};
-class CPlayerPromoteStepDelegate {
-public:
-    virtual ~CPlayerPromoteStepDelegate() = default;
-    virtual void callBackToPlayerPage() {}
-    virtual void callBackToSetLineUpPage() {}
 };
 
 class PlaceholderPage : public ScreenLayer {
@@ -49,32 +37,44 @@ public:
     void UserOtherPlayerKey(const std::string& key, const std::string& name);
     void UseOtherPlayerKey(const std::string& key);
     void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
+    // The bag for one player's slot (mode, slot, the player's key).
+    void initInfo(int mode, int slot, const std::string& playerKey);
+    // The level-up and promotion pages take a player record, the strengthen page an
+    // equipment record and whether it was opened from the bag.
+    void initInfo(eng::Dictionary* record);
+    void initInfo(eng::Dictionary* record, bool fromBag);
     void setLayerBack(int back);
-    // The level-up and promotion pages: the player the popup handed over ("bk" recorded).
-    void initInfo(eng::Dictionary* player);
-    // Their close then calls the opener's callBackToSetLineUpPage.
+    // The development pages' close then calls back the roster page; the bag's calls its
+    // delegate.
+    void setPlayerPageUseDelegate();
+    void setCallDelegete();
+    // Their close then calls the lineup page back.
     void setLineUpPageUseDelegate();
-    // The development pages' opener; not owned.
-    CPlayerUpgradeDelegate* m_pUpgradeDelegate = nullptr;
-    CPlayerPromoteStepDelegate* m_pPromoteDelegate = nullptr;
-    // The close button and the back key: the lineup mark's call first, then the close.
-    void closeScreen() override;
 
     void closeAction(eng::Ref* sender);
+    // The close button and the back key: a development page tells its opener first.
+    void closeScreen() override;
     // Leaving the stage: whether the page it stands for tells the timer (the scout only after
     // the guide; the lineup and tactics pages not when opened from a sub-page).
     void onExit() override;
 
     // The gift-code page's listener; not owned.
     PresentExchangeDelegate* m_pDelegate = nullptr;
+    // The development pages' openers; not owned.
+    CPlayerUpgradeDelegate* m_pUpgradeDelegate = nullptr;
+    CPlayerPromoteStepDelegate* m_pPromoteDelegate = nullptr;
+    CEquipmentSystemLayerDelegate* m_pEquipmentDelegate = nullptr;
+    CStrenghenPageDelegate* m_pStrengthenDelegate = nullptr;
 
     // How the page it stands for leaves.
-    enum class Leave { Posts, PostsAfterGuide, PostsUnlessFromSubPage };
+    enum class Leave { Posts, PostsAfterGuide, PostsUnlessFromSubPage, Silent };
 
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
     Leave m_leave = Leave::Posts;
-    bool m_lineupMark = false;
+    bool m_callsPlayerPage = false;
+    bool m_callsEquipmentClose = false;
+    bool m_callsLineupPage = false;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;
@@ -92,10 +92,10 @@ BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
-BM_PLACEHOLDER_PAGE(PlayerSystem, ShowPlayerSystem);
 BM_PLACEHOLDER_PAGE(CPlayerUpgrade, ShowPlayerUpgradePage);
 BM_PLACEHOLDER_PAGE(CPlayerPromoteStep, ShowPlayerPromoteStepPage);
 BM_PLACEHOLDER_PAGE(CEquipmentSystemLayer, ShowEquipmentSystemLayer);
+BM_PLACEHOLDER_PAGE(CStrenghenPage, ShowStrenghenPage);
 BM_PLACEHOLDER_PAGE(TacticalUpgradeSystem, ShowTacticalUpgradeSystem);
 BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(FightingSystem, ShowFightingSystem);

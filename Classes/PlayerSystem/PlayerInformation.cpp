@@ -1,8 +1,11 @@
 #include "PlayerSystem/PlayerInformation.h"
+#include "CardPictures.h"
 #include "DBLookup.h"
 #include "Log.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "PlayerState.h"
+#include "PlayerSystem/RosterModel.h"
+#include "PlayerSystem/RosterTexts.h"
 #include "RequestEnvelope.h"
 
 using namespace eng;
@@ -12,7 +15,6 @@ namespace {
 const char* const kUnsavedText = "阵容安排尚未保存,是否继续? ";
 const char* const kLevelCapText = "此球员已达等级上限,不可以升级! ";
 const char* const kStarCapText = "未达到当前等级上限,无法进行升星 ";
-const char* const kBusyText = "网络繁忙,请您重试... ";
 
 // The row's columns, in the order the record keeps them.
 const char* const kColumns[] = {"p_cname",  "p_images",          "p_suggestlocation", "p_quality_No.", "p_basepay",
@@ -23,11 +25,6 @@ const char* const kColumns[] = {"p_cname",  "p_images",          "p_suggestlocat
 const std::pair<const char*, const char*> kRatingCopies[] = {
     {"dfc", "p_defencapability"}, {"ph", "p_peihe"},  {"wd", "p_wending"},     {"tt", "p_tantiao"},
     {"psd", "p_sudu"},            {"ptl", "p_toulan"}, {"pqd", "p_qiangduan"}, {"pcq", "p_chuanqiu"}};
-
-void showFrame(Sprite* sprite, const std::string& frame) {
-    if (!sprite || frame.empty()) return;
-    if (SpriteFrame* f = SpriteFrameCache::shared().spriteFrameByName(frame)) sprite->setDisplayFrame(f);
-}
 
 void setLabel(LabelTTF* label, const std::string& text) {
     if (label) label->setString(text);
@@ -83,10 +80,8 @@ PlayerInformation::PlayerInformation()
                     showBox(1, recordValue("p_cname") + "已经下场", true);
                     m_reply.stopLine();
                 })
-        .failureTexts("bcpf", {{1, kBusyText}, {2, kBusyText}, {3, "金币不足 "}, {4, "已经达到最大数量位置 "}},
-                      kBusyText)
-        .notices(noticesWith("网络繁忙,请重试 ", "服务器已重新启动,本次通信失败,请重新登陆 ",
-                             "您的账号已在别的地点登陆 "));
+        .failureTexts("bcpf", roster::commandFailureTexts(), roster::kBusyText)
+        .notices(roster::pageNotices());
 }
 
 PlayerInformation::~PlayerInformation() {
@@ -113,10 +108,7 @@ std::string PlayerInformation::recordValue(const char* key) const {
     return v ? v->getString() : std::string();
 }
 
-int PlayerInformation::starUpLevel(int stars) {
-    static const int kCaps[kStars] = {20, 40, 60, 85, 100};
-    return stars >= 1 && stars <= kStars ? kCaps[stars - 1] : 0;
-}
+int PlayerInformation::starUpLevel(int stars) { return roster::starUpLevel(stars); }
 
 void PlayerInformation::PlayerInformationInit(const std::string& key, const std::string& stars,
                                               const std::string& level, const std::string& power,
@@ -250,7 +242,7 @@ void PlayerInformation::runStarUp() {
     log("升星 ");
     const int stars = intLeaf(recordValue("ysc")).value_or(0);
     const int level = intLeaf(recordValue("dj")).value_or(-1);
-    if (starUpLevel(stars) == 0 || level != starUpLevel(stars)) {
+    if (!roster::mayStarUp(stars, level)) {
         showBox(1, kStarCapText, false);
         return;
     }

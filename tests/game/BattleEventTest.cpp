@@ -4,6 +4,8 @@
 // the NPC side's fading power and the player lists handed on.
 #include "BattleFixture.h"
 
+#include "Clock.h"
+
 #include <cmath>
 
 namespace {
@@ -235,6 +237,220 @@ TEST_F(BattleEventTest, AnNpcSideKeepsItsFirstFiveWithFadingPower) {
         EXPECT_EQ(page->onCourt()[5].key, first);
     }
     EXPECT_EQ(page->awayPlayers().size(), 5u) << "only the first five of an NPC side";
+}
+
+TEST(BattleRandomStyle, SinglePrecisionRoundingDecidesTheStyle) {
+    const long top = 2147483647L;
+    const std::pair<long, int> cases[] = {{0, 1},
+                                          {(1L << 30) - 96, 1},
+                                          {(1L << 30) - 95, 2},
+                                          {(1L << 31) - 192, 2},
+                                          {(1L << 31) - 191, 3},
+                                          {top, 3}};
+    for (auto [v, style] : cases) EXPECT_EQ(pbp::randomStyle(v), style) << v;
+}
+
+// The action chains on the clock: a quarter with one action at 3.0 s, stepped frame by frame
+// from the frame it fires.
+class BattleActionTest : public BattleEventTest {
+protected:
+    CBattlePage* startAction(const std::string& action, int holder) {
+        eng::WallClock::set(1'700'000'000);
+        page = play({join({event("0.0", holder, "1;2;2;2"), event("3.0", holder, action), event("20.7", holder, "1;2;2;2")}),
+                     quietQuarter(30)});
+        if (!page) return nullptr;
+        const bool fired = runUntil([&] { return !page->firedEvents().empty(); }, 6);
+        EXPECT_TRUE(fired);
+        frames = 0;
+        return fired ? page : nullptr;
+    }
+    void TearDown() override {
+        eng::WallClock::useSystemClock();
+        BattleEventTest::TearDown();
+    }
+    // To `seconds` after the firing frame.
+    void at(double seconds) {
+        const int target = static_cast<int>(std::lround(seconds * 60));
+        while (frames < target) {
+            eng::TestHost::advanceFrames(1);
+            ++frames;
+        }
+    }
+    // `before` holds two frames ahead of t, `after` two frames past it.
+    void around(double t, const std::function<bool()>& before, const std::function<bool()>& after, const char* what) {
+        at(t - 2.0 / 60);
+        EXPECT_TRUE(before()) << what << " before " << t;
+        at(t + 2.0 / 60);
+        EXPECT_TRUE(after()) << what << " after " << t;
+    }
+    std::string action(int i) const { return page->playerBox(i)->currentAction(); }
+    bool ringOn(int i) const { return page->playerBox(i)->ring()->isVisible(); }
+    eng::Point pos(int i) const { return page->playerBox(i)->getPosition(); }
+    float bodyHeight() const { return page->playerBox(0)->getPlayerSize().height; }
+    float scale() const { return page->playerBox(0)->getPlayerScale(); }
+    // The smallest distance from p to the cubic curve.
+    static float offCurve(const eng::Point& p, const std::array<eng::Point, 4>& c) {
+        float best = 1e9f;
+        for (int k = 0; k <= 2000; ++k) {
+            const float t = k / 2000.0f, u = 1 - t;
+            const float x = u * u * u * c[0].x + 3 * u * u * t * c[1].x + 3 * u * t * t * c[2].x + t * t * t * c[3].x;
+            const float y = u * u * u * c[0].y + 3 * u * u * t * c[1].y + 3 * u * t * t * c[2].y + t * t * t * c[3].y;
+            best = std::min(best, std::hypot(p.x - x, p.y - y));
+        }
+        return best;
+    }
+    // The ball's path from now for `seconds`, each frame.
+    std::vector<eng::Point> ballPath(double from, double seconds) {
+        std::vector<eng::Point> out;
+        at(from);
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            eng::TestHost::advanceFrames(1);
+            ++frames;
+            // Off the court (x below 0) is where the ball waits before its first flight.
+            if (page->ball()->isVisible() && page->ball()->getPositionX() >= 0) out.push_back(page->ball()->getPosition());
+        }
+        return out;
+    }
+    static std::array<eng::Point, 4> lobOf(const eng::Point& s, const eng::Point& t) {
+        const float d = std::hypot(t.x - s.x, t.y - s.y);
+        const eng::Point m((s.x + t.x) / 2, (s.y + t.y) / 2), q((m.x + t.x) / 2, (m.y + t.y) / 2);
+        return {s, eng::Point(m.x, m.y + d / 6), eng::Point(q.x, q.y + d / 6), t};
+    }
+
+    CBattlePage* page = nullptr;
+    int frames = 0;
+};
+
+TEST_F(BattleActionTest, APassFliesHandToHandAndHandsTheRingOn) {
+    ASSERT_NE(startAction("3;2;3", 2), nullptr);
+    EXPECT_EQ(action(2), "StandChuanQiu");
+    EXPECT_TRUE(page->playerBox(2)->isDirectionRight());  // the receiver stands further right
+    EXPECT_FALSE(page->playerBox(3)->isDirectionRight());
+    const float s = scale();
+    const eng::Point from(pos(2).x + 19 * s, pos(2).y + 71 * s), to(pos(3).x - 19 * s, pos(3).y + 71 * s);
+    auto inHand = [&] { return page->ball()->isVisible() && page->ball()->getPositionX() >= 0; };
+    around(10.0 / 24, [&] { return !inHand(); }, inHand, "the throw");
+    around(11.0 / 24, [&] { return action(3) != "StandJieQiu"; }, [&] { return action(3) == "StandJieQiu"; }, "the catch");
+    at(10.0 / 24 + 0.25 - 3.0 / 60);
+    EXPECT_NEAR(page->ball()->getPositionY(), from.y + (to.y - from.y) * 0.8f, 2.5f);  // a straight line
+    around(10.0 / 24 + 0.25, [&] { return page->ball()->isVisible(); }, [&] { return !page->ball()->isVisible(); }, "hidden");
+    around(26.0 / 24, [&] { return page->ballHolder() == 2 && ringOn(2); },
+           [&] { return page->ballHolder() == 3 && ringOn(3) && !ringOn(2); }, "the ring");
+}
+
+TEST_F(BattleActionTest, AMadeJumpShotLobsScoresShakesThePageAndShowsTheBanner) {
+    ASSERT_NE(startAction("6;2;2;2", 2), nullptr);
+    EXPECT_EQ(action(2), "TouLan");
+    const int kind = page->scoreKind();
+    ASSERT_GE(kind, 1);
+    ASSERT_LE(kind, 3);
+    const eng::Point release(pos(2).x, pos(2).y + 0.9f * bodyHeight());
+    const auto path = ballPath(0.75 - 1.0 / 60, 0.45);
+    ASSERT_GT(path.size(), 20u);
+    for (const eng::Point& p : path) EXPECT_LT(offCurve(p, lobOf(release, eng::Point(775, 400))), 1.0f);
+    around(1.25, [&] { return page->homeScore() == 0; }, [&] { return page->homeScore() == 2; }, "the basket");
+    auto* rim = dynamic_cast<eng::Sprite*>(eng::TestHost::findByName("kuangright"));
+    EXPECT_FLOAT_EQ(rim->getScaleX(), -1.0f);
+    EXPECT_GT(page->numberOfRunningActions(), 0u) << "the page jumps";
+    const char* captions[] = {"", "雷霆投篮", "寒冰投篮 ", "烈火投篮"};
+    const std::string name = page->playerBox(2)->getPlayerCName();
+    EXPECT_EQ(eng::TestHost::textOf(eng::TestHost::findByName("textAnimate")), name + "-" + captions[kind]);
+    // The banner enters from the right; a lightning shot shows its close-up first, 1.5 s longer.
+    eng::Node* banner = page->getChildByTag(9);
+    at(1.25 + 0.15);
+    if (kind == 1) {
+        EXPECT_NE(page->getChildByTag(70), nullptr);
+        EXPECT_GT(banner->getPositionX(), 960);
+    } else {
+        EXPECT_EQ(page->getChildByTag(70), nullptr);
+        EXPECT_FLOAT_EQ(banner->getPositionX(), 480);
+    }
+    around(1.5583334, [&] { return page->ballHolder() == 2; }, [&] { return page->ballHolder() == -1; }, "the end");
+    if (kind == 1) {
+        at(1.25 + 1.5 + 0.15);
+        EXPECT_FLOAT_EQ(banner->getPositionX(), 480);
+    }
+    at(4.5);
+    EXPECT_EQ(page->getChildByTag(70), nullptr);
+}
+
+TEST_F(BattleActionTest, ADunkFliesToTheRimAndCountsWhenTheSecondPartStarts) {
+    ASSERT_NE(startAction("9;7;7;7", 7), nullptr);
+    const int style = page->dunkStyle();
+    ASSERT_GE(style, 1);
+    ASSERT_LE(style, 3);
+    EXPECT_EQ(page->scoreKind(), style + 3);
+    const char* first[] = {"", "Blue_GuanLan1", "Blue_KouLan_windmill1", "Blue_KouLan_axe1"};
+    const char* second[] = {"", "Blue_GuanLan2", "Blue_KouLan_windmill2", "Blue_KouLan_axe2"};
+    EXPECT_EQ(action(7), first[style]);
+    const bool right = page->playerBox(7)->isDirectionRight();  // the away side dunks on the left
+    around(0.75, [&] { return page->awayScore() == 0; }, [&] { return page->awayScore() == 3; }, "the basket");
+    const float hs = bodyHeight() * scale();
+    eng::Point want(172.8f + (right ? -20 : 20), 370.5f - (style == 2 ? 0.3f : 0.5f) * hs);
+    if (style == 3) want = right ? eng::Point(172.8f - 42, 370.5f - 49) : eng::Point(172.8f + 53, 370.5f - 54);
+    EXPECT_NEAR(pos(7).x, want.x, 0.01f);
+    EXPECT_NEAR(pos(7).y, want.y, 0.01f);
+    EXPECT_EQ(action(7), second[style]);
+    // Only the windmill and the axe shake the page.
+    EXPECT_EQ(page->numberOfRunningActions() > 0, style >= 2);
+    EXPECT_EQ(eng::TestHost::textOf(eng::TestHost::findByName("textAnimate")),
+              page->playerBox(7)->getPlayerCName() + "-" + (style == 1 ? "灌篮 " : style == 2 ? "大风车灌篮 " : "战斧大灌篮 "));
+    around(1.5833333, [&] { return page->ballHolder() == 7; }, [&] { return page->ballHolder() == -1; }, "the end");
+}
+
+TEST_F(BattleActionTest, ABlockFliesToTheBlockersHandsAndOutToTheGetter) {
+    ASSERT_NE(startAction("10;2;7;8", 2), nullptr);
+    EXPECT_TRUE(page->playerBox(2)->isDirectionRight());
+    EXPECT_FALSE(page->playerBox(7)->isDirectionRight());
+    EXPECT_FALSE(page->playerBox(8)->isDirectionRight());
+    EXPECT_EQ(action(8), "Blue_DaiJi");
+    around(10.0 / 24, [&] { return action(7) != "Blue_GaiMao2"; }, [&] { return action(7) == "Blue_GaiMao2"; }, "the jump");
+    const eng::Point release(pos(2).x, pos(2).y + 0.9f * bodyHeight());
+    const eng::Point hands(pos(7).x, pos(7).y + 0.8f * bodyHeight() * scale());
+    const auto in = ballPath(19.0 / 24 - 1.0 / 60, 0.22);
+    ASSERT_GT(in.size(), 8u);
+    for (const eng::Point& p : in) EXPECT_LT(offCurve(p, lobOf(release, hands)), 1.0f);
+    around(1.2416667, [&] { return page->ballHolder() != 8; }, [&] { return page->ballHolder() == 8 && ringOn(8); }, "caught");
+    EXPECT_EQ(action(8), "Blue_LanBanQiu");
+    EXPECT_EQ(page->homeScore() + page->awayScore(), 0);
+}
+
+TEST_F(BattleActionTest, AReboundGoesToTheRimAndOutToTheRebounder) {
+    ASSERT_NE(startAction("11;7;3", 7), nullptr);
+    EXPECT_EQ(action(7), "Blue_TouLan");
+    const eng::Point release(pos(7).x, pos(7).y + 0.9f * bodyHeight());
+    const auto in = ballPath(19.0 / 24 - 1.0 / 60, 0.45);
+    ASSERT_GT(in.size(), 20u);
+    for (const eng::Point& p : in) EXPECT_LT(offCurve(p, lobOf(release, eng::Point(169, 410)))  , 1.0f);
+    around(1.4916667, [&] { return page->ballHolder() != 3; }, [&] { return page->ballHolder() == 3 && ringOn(3); }, "caught");
+    EXPECT_EQ(action(3), "LanBanQiu");
+}
+
+TEST_F(BattleActionTest, AStealAndTheTipOffHandTheBallOn) {
+    ASSERT_NE(startAction("2;2;7", 2), nullptr);
+    EXPECT_EQ(action(2), "YunQiu");
+    EXPECT_EQ(action(7), "Blue_QDChengGong");
+    around(1.0 / 3, [&] { return page->ballHolder() == 2; }, [&] { return page->ballHolder() == 7 && ringOn(7) && !ringOn(2); },
+           "the steal");
+    EXPECT_EQ(action(2), "Pao");
+    page->OnBackCliked(nullptr);
+    eng::TestHost::advanceFrames(1);
+
+    ASSERT_NE(startAction("0;2;7;3", 2), nullptr);
+    EXPECT_EQ(action(2), "GaiMao1");
+    EXPECT_EQ(action(7), "Blue_GaiMao1");
+    const float mx = (pos(2).x + pos(7).x) / 2, y = pos(2).y;
+    EXPECT_TRUE(page->ball()->isVisible());
+    at(1.0);
+    EXPECT_NEAR(page->ball()->getPositionY(), y + 150, 0.5f);
+    at(1.0 + 0.35 + 0.2 + 1.0 / 60);
+    EXPECT_NEAR(pos(2).x, mx, 0.5f);  // both jump to the same point
+    EXPECT_NEAR(pos(7).y, y + 20, 0.5f);
+    around(1.6416667, [&] { return page->ballHolder() != 3; }, [&] { return page->ballHolder() == 3 && ringOn(3); }, "the getter");
+    EXPECT_EQ(action(3), "LanBanQiu");
+    at(1.0 + 0.35 + 0.6 + 0.05);
+    EXPECT_NEAR(pos(2).x, mx + 5, 0.5f);
+    EXPECT_NEAR(pos(7).x, mx - 5, 0.5f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "PlayerSystem/PlayerSystem.h"
 
 using eng::TestHost;
 using logintest::messages;
@@ -170,20 +171,24 @@ TEST_F(FriendTest, TheActionsPopupOpensTheFriendsRosterAndStrengthReadOnly) {
     ASSERT_TRUE(TestHost::tapNamed("playerButton"));
     TestHost::advanceFrames(1);
     EXPECT_TRUE(TestHost::findAllOfKind<CFriendSubInfo>().empty());
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "PlayerSystem");
-    EXPECT_EQ(pages[0]->getParent(), page);
-    EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"UserOtherPlayerKey(" + friends[1].key + "," + friends[1].name + ")"}));
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+    auto rosters = TestHost::findAllOfKind<PlayerSystem>();
+    ASSERT_EQ(rosters.size(), 1u);
+    EXPECT_EQ(rosters[0]->getParent(), page);
+    EXPECT_TRUE(rosters[0]->isOtherClub());
+    EXPECT_EQ(rosters[0]->clubKey(), friends[1].key);
+    EXPECT_EQ(text("PlayerSystemTitle", rosters[0]), friends[1].name + "的出场球员 ");
+    TestHost::advanceSeconds(0.35);  // past its busy indicator: the friend's roster is in
+    EXPECT_EQ(rosters[0]->players()->count(), m_world->clubWithKey(friends[1].key)->roster.size());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", rosters[0])));
     TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<PlayerSystem>().empty());
 
     global_bIsSecondLayerOpen = false;
     popup = openActions(page, 0);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(TestHost::tapNamed("zhandouliButton"));
     TestHost::advanceFrames(1);
-    pages = TestHost::findAllOfKind<PlaceholderPage>();
+    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0]->pageName(), "FightingSystem");
     EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"UseOtherPlayerKey(" + friends[0].key + ")"}));

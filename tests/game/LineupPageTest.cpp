@@ -568,7 +568,7 @@ TEST_F(LineupPageTest, TapsOnPlayersOpenTheirPopupAndItsPagesReloadTheLineup) {
     ASSERT_NE(upgrade, nullptr);
     EXPECT_EQ(upgrade->getParent(), page);
     EXPECT_EQ(upgrade->getZOrder(), 9);
-    EXPECT_EQ(upgrade->calls(), (std::vector<std::string>{"initInfo(" + c + ")", "setLineUpPageUseDelegate()"}));
+    EXPECT_EQ(upgrade->calls(), (std::vector<std::string>{"initInfo(bk=" + c + ")", "setLineUpPageUseDelegate()"}));
     EXPECT_EQ(upgrade->m_pUpgradeDelegate, static_cast<CPlayerUpgradeDelegate*>(page));
     EXPECT_FALSE(upgrade->postsTimerRestart());
     EXPECT_TRUE(global_bIsSecondLayerOpen);
@@ -587,7 +587,7 @@ TEST_F(LineupPageTest, TapsOnPlayersOpenTheirPopupAndItsPagesReloadTheLineup) {
     PlaceholderPage* promote = developmentPage("CPlayerPromoteStep");
     ASSERT_NE(promote, nullptr);
     EXPECT_EQ(promote->calls(),
-              (std::vector<std::string>{"initInfo(" + rosterKey(2) + ")", "setLineUpPageUseDelegate()"}));
+              (std::vector<std::string>{"initInfo(bk=" + rosterKey(2) + ")", "setLineUpPageUseDelegate()"}));
     EXPECT_EQ(promote->m_pPromoteDelegate, static_cast<CPlayerPromoteStepDelegate*>(page));
     EXPECT_TRUE(global_bIsSecondLayerOpen);
     TestHost::pressBack();

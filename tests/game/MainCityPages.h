@@ -2,6 +2,7 @@
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -12,7 +13,8 @@ namespace citytest {
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p))
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
+            dynamic_cast<PlayerSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -20,6 +22,7 @@ inline std::vector<ScreenLayer*> openPages() {
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -27,6 +30,11 @@ inline std::string pageNameOf(ScreenLayer* page) {
 inline bool tapClose(ScreenLayer* page) {
     if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
         lineup->LineupCloseAction(nullptr);
+        return true;
+    }
+    // The roster page's busy indicator covers it until its first request has gone out.
+    if (auto* roster = dynamic_cast<PlayerSystem*>(page)) {
+        roster->CloseMenuAction(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));

@@ -200,7 +200,6 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"DownMenu2", "TacticalUpgradeSystem", true, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
-        {"DownMenu5", "PlayerSystem", true, {"UserMyPlayerKey(uk-7)"}},
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},

@@ -3,6 +3,7 @@
 #include "MainCityLayer/Friend/FriendPaging.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
+#include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include <algorithm>
 
@@ -176,7 +177,7 @@ void CFriend::callFriendSubInfoPage(const std::string& key, const std::string& n
 
 void CFriend::callPlayerPage(const std::string& key, const std::string& name) {
     global_bIsSecondLayerOpen = true;
-    PlaceholderPage* page = PlayerSystem::ShowPlayerSystem();
+    PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
     if (!page) return;
     page->UserOtherPlayerKey(key, name);
     addChild(page);
