@@ -1,7 +1,6 @@
 #include "Containers.h"
 #include "Log.h"
 #include <algorithm>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -72,15 +71,6 @@ String* String::createWithFormat(const char* fmt, ...) {
     std::string out = formatV(fmt, ap);
     va_end(ap);
     return create(out);
-}
-
-std::optional<int> readInt(const std::string& text) {
-    // from_chars takes no '+', no space and no base prefix: exactly the form wanted.
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value, 10);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return value;
 }
 
 std::optional<int> intLeaf(const std::string& text, std::optional<int> missing) {

@@ -1,5 +1,6 @@
 #pragma once
 // Engine string, array and dictionary: reference-counted containers that retain their elements.
+#include "ReadInt.h"
 #include "Ref.h"
 #include <string>
 #include <vector>
@@ -118,10 +119,6 @@ private:
     mutable std::vector<unsigned> m_sorted;
 };
 
-// The one reading of an integer the game is handed (reply leaves and the texts made of them):
-// an optional '-' and decimal digits whose value fits an int. Anything else is no number: out
-// of range ("4294967296"), another number ("1e+23", "1.5"), "12abc", " 7", "+7", "".
-std::optional<int> readInt(const std::string& text);
 // A reply leaf as an integer. A missing leaf, no leaf at all or the empty text a JSON null
 // becomes is `missing`: 0 where the game counts it as 0, nullopt where it keeps what it had.
 // An engine string is read by readInt; an array or a dictionary is no number.

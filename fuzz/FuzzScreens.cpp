@@ -20,6 +20,9 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "FightingSystem/FightingSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MessageBuy/MessageBuy.h"
@@ -281,6 +284,44 @@ void nextQuarter() {
     for (CBattlePage* page : TestHost::findAllOfKind<CBattlePage>()) page->OnNextSectionCliked(nullptr);
 }
 
+// The first tactic's upgrade button ("utt" when the list allows it).
+void upgradeFirstTactic() {
+    for (TacticalUpgradeSystem* page : TestHost::findAllOfKind<TacticalUpgradeSystem>()) page->assaultMenuAction1(nullptr);
+}
+
+// The detail pages one after the other: the tactics share asks "gti" while it loads, each
+// close has the strength page ask "suf" again.
+void openStrengthDetails() {
+    for (FightingSystem* page : TestHost::findAllOfKind<FightingSystem>()) {
+        page->tacticFightingAction(nullptr);
+        for (TacitFightingAddSystem* bonus : TestHost::findAllOfKind<TacitFightingAddSystem>()) bonus->CloseAction(nullptr);
+        page->thirdNodeAction(nullptr);
+        for (NodeFightingSystem* detail : TestHost::findAllOfKind<NodeFightingSystem>()) {
+            detail->afterSetLineupSystemDelegate();
+            detail->CloseAction(nullptr);
+        }
+    }
+}
+
+// No page opens the tactic detail dialog yet: added over the city for one tactic, as its
+// natural opener would; the confirmed upgrade sends "utt".
+void openTacticDetail() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile(TacticalUpgradeSystem::kSheet);
+    UpgradeTacticsLayer* dialog = city ? UpgradeTacticsLayer::ShowUpgradeTacticsLayer() : nullptr;
+    if (!dialog) return;
+    eng::Dictionary* entry = eng::Dictionary::create();
+    for (auto [k, v] : {std::pair{"tk", "JGZS01"}, {"tl", "3"}, {"td", "0"}, {"xs", "100"}})
+        entry->setObject(eng::String::create(v), k);
+    dialog->UpgradeTacticalInit(entry);
+    city->addChild(dialog, 9);
+    dialog->afterFinishMessageBox();
+}
+void upgradeAgainFromTheDialog() {
+    for (UpgradeTacticsLayer* dialog : TestHost::findAllOfKind<UpgradeTacticsLayer>()) dialog->afterFinishMessageBox();
+}
+
 // The roster's selected player taken off: the confirmation's OK sends "bcp", whose reply sends
 // "uit" again.
 void takeOffSelected() {
@@ -323,6 +364,9 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"friend_actions", openFriendActions, deleteAgain, 1.5},
         {"pre_match", openPreMatch, nullptr, 3.0},
         {"replay", openReplay, nextQuarter, 2.0},
+        {"tactics", pageOverMainCity<&MainCityLayer::TacticsSystemAction>, upgradeFirstTactic, 1.5},
+        {"tactic_detail", openTacticDetail, upgradeAgainFromTheDialog, 1.5},
+        {"strength", pageOverMainCity<&MainCityLayer::zhandouliAction>, openStrengthDetails, 1.5},
         {"roster", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, takeOffSelected, 1.5},
         {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
     };

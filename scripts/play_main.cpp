@@ -20,6 +20,8 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "FightingSystem/FightingSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -299,7 +301,8 @@ private:
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (refreshed_) return lineupRoad(city) && chatRoad(city) && rosterRoad(city);
+        if (refreshed_)
+            return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -406,6 +409,65 @@ private:
         return false;
     }
 
+    template <class Page>
+    static Page* pageOn(MainCityLayer* city) {
+        for (eng::Node* c : city->getChildren())
+            if (auto* page = dynamic_cast<Page*>(c)) return page;
+        return nullptr;
+    }
+
+    // A page behind a city button, opened once: 0 not yet, 1 tapped, 2 shown, 3 closed (or
+    // its button kept shut by the guide). True once that part of the road is over.
+    bool pageVisited(MainCityLayer* city, const char* button, bool shown, int& state) {
+        if (shown) {
+            state = 2;
+            return false;
+        }
+        if (state == 0) {
+            auto* item = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(button, city));
+            if (!item || !item->isEnabled() || !item->isVisible()) {
+                state = 3;
+                return true;
+            }
+            tapOn(item);
+            state = 1;
+        } else if (state == 2) {
+            state = 3;
+        }
+        return state == 3;
+    }
+
+    // The tactics page: once the list is shown, one level for the first tactic; once the
+    // upgrade's notice has gone, close.
+    bool tacticsRoad(MainCityLayer* city) {
+        TacticalUpgradeSystem* page = pageOn<TacticalUpgradeSystem>(city);
+        if (!page) return pageVisited(city, "DownMenu2", false, tactics_);
+        pageVisited(city, "DownMenu2", true, tactics_);
+        auto* upgrade = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("assaultMenu1", page));
+        if (page->isBusyShown() || !upgrade || tacticsClosing_) return false;
+        if (!tacticUpgraded_) {
+            if (!upgrade->isEnabled()) return false;
+            tapOn(upgrade);
+            tacticUpgraded_ = true;
+            return false;
+        }
+        if (!eng::TestHost::findAllOfKind<MyMessageBox>(page).empty()) return false;
+        if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+        tacticsClosing_ = true;
+        return false;
+    }
+
+    // The team strength page: once its figures are in, close.
+    bool strengthRoad(MainCityLayer* city) {
+        FightingSystem* page = pageOn<FightingSystem>(city);
+        if (!page) return pageVisited(city, "DownMenu9", false, strength_);
+        pageVisited(city, "DownMenu9", true, strength_);
+        if (page->isBusyShown() || page->quarterEntries()->count() == 0 || strengthClosing_) return false;
+        if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+        strengthClosing_ = true;
+        return false;
+    }
+
     bool chatRoad(MainCityLayer* city) {
         ChatSystem* chat = nullptr;
         for (eng::Node* c : city->getChildren())
@@ -495,6 +557,8 @@ private:
     bool polledAfterSend_ = false;
     bool rosterOpened_ = false, rosterTapped_ = false, rosterClosed_ = false;
     int lineupVisits_ = 0, lineupTapped_ = 0;
+    int tactics_ = 0, strength_ = 0;
+    bool tacticUpgraded_ = false, tacticsClosing_ = false, strengthClosing_ = false;
     const eng::Node* lineupClosing_ = nullptr;
     std::string swappedPf_, swappedSf_;
 

@@ -33,6 +33,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gbbi", Auth::Session, &GameServer::onRoster},
     {"uit", Auth::Session, &GameServer::onEquipmentList},
     {"bcp", Auth::Session, &GameServer::onTakeOff},
+    {"gti", Auth::Session, &GameServer::onTactics},
+    {"utt", Auth::Session, &GameServer::onUpgradeTactic},
+    {"suf", Auth::Session, &GameServer::onStrength},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -2,6 +2,7 @@
 // script or a handler sees it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -64,6 +65,28 @@ public:
     static constexpr int kTakeOffUnknown = 1;
     static constexpr int kTakeOffTooFew = 4;
     static constexpr int kEquipmentBusy = 2;
+    // Tactics ("uttf") and team strength ("suff").
+    static constexpr int kTacticNotOwned = 3;
+    static constexpr int kTacticNoHigherLevel = 4;
+    static constexpr int kTacticNoSilver = 5;
+    static constexpr int kStrengthNoClub = 3;
+
+    // A club's strength as "suf" reports it, from its lineup and tactics by the lineup page's
+    // own numbers: per quarter the five starters' power with the quarter's tactic ("zzd") and
+    // its parts (level "dj", ratings "ys", talent "tf", equipment "zb", tactic "zsz", the
+    // off-position loss "wz" and the stamina effect "tl"; zzd is their sum), and each tactic's
+    // share of the whole.
+    struct QuarterStrength {
+        int power = 0, level = 0, ratings = 0, talent = 0, equipment = 0, tactic = 0, position = 0, stamina = 0;
+    };
+    struct Strength {
+        std::array<QuarterStrength, 4> quarters;
+        std::map<std::string, int> tacticShare;  // by tactic key, every owned one
+        int total() const;
+        int tactics() const;
+        int players() const;  // level, ratings, talent and equipment
+    };
+    Strength strengthOf(const World::Club& club) const;
 
     struct Options {
         ServerKit::Options kit = defaultKit();
@@ -126,6 +149,12 @@ private:
     // The lineup page's commands (GameServerLineup.cpp).
     Reply onLoadLineup(const Request& request, const World::Account& account);
     Reply onSaveLineup(const Request& request, const World::Account& account);
+    // What "slp" sends of a club: its quarters, tactics and the tuning the numbers use.
+    Json lineupPayload(const World::Club& club) const;
+    // Tactics and team strength (GameServerTactics.cpp).
+    Reply onTactics(const Request& request, const World::Account& account);
+    Reply onUpgradeTactic(const Request& request, const World::Account& account);
+    Reply onStrength(const Request& request, const World::Account& account);
     // The card bag (GameServerCards.cpp).
     Reply onCardList(const Request& request, const World::Account& account);
     Reply onUseCard(const Request& request, const World::Account& account);

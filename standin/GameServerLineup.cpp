@@ -38,8 +38,14 @@ bool parseQuarter(const std::string& text, World::QuarterLineup& q) {
 
 Reply GameServer::onLoadLineup(const Request&, const World::Account& account) {
     auto club = world_.clubOf(account.id);
-    auto lineup = world_.lineupOf(account.id);
-    if (!club || !lineup) return Reply::failure("slp", kLineupNoClub);
+    if (!club) return Reply::failure("slp", kLineupNoClub);
+    return Reply::element("slp", lineupPayload(*club));
+}
+
+Json GameServer::lineupPayload(const World::Club& clubData) const {
+    const World::Club* club = &clubData;
+    const World::Lineup lineupData = World::lineupOf(clubData);
+    const World::Lineup* lineup = &lineupData;
     const World::Tuning t = world_.tuning();
 
     std::vector<std::string> tacticKeys, tacticLevels;
@@ -96,7 +102,7 @@ Reply GameServer::onLoadLineup(const Request&, const World::Account& account) {
     p["zsk"] = joined(tacticKeys);
     p["zsl"] = joined(tacticLevels);
     p["n"] = quarters;
-    return Reply::element("slp", p);
+    return p;
 }
 
 Reply GameServer::onSaveLineup(const Request& request, const World::Account& account) {

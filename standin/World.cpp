@@ -231,6 +231,17 @@ bool World::loadDatabase(const std::string& path) {
         if (!n.name.empty()) npcs[n.name] = std::move(n);
     });
 
+    std::map<std::string, Tactic> tactics;
+    readTable(db.handle, log_, "zq_tactics", {"key"}, {"t_tacticsname", "t_add_zdl", "t_addcoefficient"}, "tactics",
+              [&](const Row& row) {
+                  Tactic t;
+                  t.key = row.at("key");
+                  t.name = row.at("t_tacticsname");
+                  t.addZdl = leadingInt(row.at("t_add_zdl"));
+                  t.addCoefficient = leadingInt(row.at("t_addcoefficient"));
+                  if (!t.key.empty()) tactics[t.key] = std::move(t);
+              });
+
     std::map<int, int> levelNeeds;
     readTable(db.handle, log_, "zq_level", {"level", "need_experience"}, {}, "club levels", [&](const Row& row) {
         const int level = leadingInt(row.at("level")), need = leadingInt(row.at("need_experience"));
@@ -238,12 +249,14 @@ bool World::loadDatabase(const std::string& path) {
     });
 
     std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
-                          std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs";
+                          std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs, " +
+                          std::to_string(tactics.size()) + " tactics";
     {
         std::lock_guard<std::mutex> lock(mutex_);
         players_ = std::move(players);
         cards_ = std::move(cards);
         npcs_ = std::move(npcs);
+        tactics_ = std::move(tactics);
         levelNeeds_ = std::move(levelNeeds);
     }
     log_.add(summary);

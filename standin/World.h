@@ -117,6 +117,23 @@ public:
         std::string playerKey;  // player cards: the player
     };
 
+    struct Tactic {  // one row of the tactics table
+        std::string key;
+        std::string name;
+        int addZdl = 0;          // fixed part of the combat-power bonus, percent
+        int addCoefficient = 0;  // per tactic level, percent
+    };
+
+    // One owned tactic as the tactics pages list it.
+    enum class TacticState { CanUpgrade = 0, AtMaximum = 1, AboveClubLevel = 2, NotEnoughSilver = 3 };
+    struct OwnedTactic {
+        std::string key;
+        int level = 1;
+        TacticState state = TacticState::CanUpgrade;
+        int silverPerLevel = 0;  // the next level costs level x this
+    };
+    enum class UpgradeResult { Ok, NoClub, NotOwned, NoHigherLevel, NotEnoughSilver };
+
     struct NpcClub {
         std::string key;
         std::string name;
@@ -143,6 +160,8 @@ public:
                                          {6, 300}, {7, 400}, {8, 600}, {9, 800}, {10, 1000}};
         int salaryCapBase = 3000;
         int salaryCapPerLevel = 200;
+        int tacticSilverPerLevel = 200;   // "xs": a tactic's next level costs its level x this
+        int tacticMaxLevel = 99;
         int offPositionLoss = 20;         // "syjs": percent of power lost off position
         int staminaFloor = 50;            // "blqy": percent, the floor of a tired player
 
@@ -256,6 +275,14 @@ public:
     static bool isAttackTactic(const std::string& key);
     static bool isDefenceTactic(const std::string& key);
 
+    // Tactics (WorldTactics.cpp). The tactics table's row of a key; the club's tactics in key
+    // order with what their next level needs; one level up for its silver, checked in the
+    // order: owned, below the maximum and the club's level, silver enough.
+    std::optional<Tactic> tactic(const std::string& key) const;
+    std::vector<OwnedTactic> tacticsOf(const Club& club) const;
+    UpgradeResult upgradeTactic(int accountId, const std::string& key, OwnedTactic* upgraded = nullptr,
+                                int* silver = nullptr);
+
     // World chat. A posted line goes to every club's next reply that carries chat.
     int postChat(const std::string& senderKey, const std::string& senderName, const std::string& text,
                  int type = 0);
@@ -338,12 +365,14 @@ private:
     void dealStartingBagLocked(Club& club) const;
     void dealStartingEquipmentLocked(Club& club) const;
     int playerPowerLocked(const RosterPlayer& player) const;
+    OwnedTactic ownedTacticLocked(const Club& club, const std::string& key, int level) const;
 
     mutable std::mutex mutex_;
     LogBook log_;
     std::map<std::string, Player> players_;
     std::map<std::string, Card> cards_;
     std::map<std::string, NpcClub> npcs_;           // by name
+    std::map<std::string, Tactic> tactics_;         // by key
     std::map<int, int> levelNeeds_;                 // club level -> experience completing it
     Tuning tuning_;
     std::map<int, Account> accounts_;

@@ -14,6 +14,7 @@
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

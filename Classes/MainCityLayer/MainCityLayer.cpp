@@ -1,6 +1,8 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "FightingSystem/FightingSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "ActionsInstant.h"
@@ -752,6 +754,7 @@ void MainCityLayer::LineUpSystemAction(Ref*) {
     if (m_pLineupSign) m_pLineupSign->setVisible(false);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
+    iswinMatch = 1;  // opened from here, whatever a sub-page's page left behind
     openPage(SetLineupSystem::ShowSetLineupSystem(), false);
 }
 
@@ -794,7 +797,12 @@ void MainCityLayer::EquipmentSystemAction(Ref*) {
     openPage(page, true);
 }
 
-void MainCityLayer::TacticsSystemAction(Ref*) { openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true); }
+void MainCityLayer::TacticsSystemAction(Ref*) {
+    // Opened from here: a mark left by a page opened from a sub-page (the card lottery keeps
+    // it) must not keep this page from restarting the city's timer when it leaves.
+    iswinMatch = 1;
+    openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true);
+}
 
 void MainCityLayer::FriendSystemAction(Ref*) {
     PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
@@ -803,7 +811,7 @@ void MainCityLayer::FriendSystemAction(Ref*) {
 }
 
 void MainCityLayer::zhandouliAction(Ref*) {
-    PlaceholderPage* page = FightingSystem::ShowFightingSystem();
+    FightingSystem* page = FightingSystem::ShowFightingSystem();
     if (page) page->UseMyPlayerKey(global_UserKey.getString());
     openPage(page, true);
 }

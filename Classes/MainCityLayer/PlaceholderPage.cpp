@@ -24,7 +24,6 @@ const PageContract kContracts[] = {
     {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
-    {"TacticalUpgradeSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
     // Opened over the roster page only, which keeps the timer's notice for itself.
     {"CStrenghenPage", false, PlaceholderPage::Leave::Silent},
 };

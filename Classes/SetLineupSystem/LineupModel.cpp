@@ -1,5 +1,5 @@
 #include "SetLineupSystem/LineupModel.h"
-#include "Containers.h"
+#include "ReadInt.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -54,6 +54,8 @@ const char* const kBenchKeys[] = {"tibukey", "tibuColor", "playerLevel", "zdl", 
 }  // namespace
 
 int toInt(const std::string& s) { return eng::readInt(s).value_or(0); }
+
+int attackTacticNumber(const std::string& tacticKey) { return attackIndex(tacticKey) + 1; }
 
 std::vector<std::string> cut(const std::string& text, char sep) {
     std::vector<std::string> out;

@@ -77,6 +77,8 @@ int toInt(const std::string& text);
 // The pieces of a text between separators, empty pieces kept; an empty text gives none.
 std::vector<std::string> cut(const std::string& text, char sep);
 
+// The attack tactic's number, 1 to 4 for "JGZS01" to "JGZS04"; 0 for any other key.
+int attackTacticNumber(const std::string& tacticKey);
 // Favoured positions of attack tactic n (1 to 4): the two positions without the bonus.
 bool tacticExcludes(const std::string& tacticKey, const std::string& position);
 // The sheet's frame of digit d for a display format ("greenNum_%d.png").

@@ -6,6 +6,7 @@
 #include "MainCityLayer/Friend/CFriendSub.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
+#include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerSystem/PlayerSystem.h"
 
@@ -188,10 +189,10 @@ TEST_F(FriendTest, TheActionsPopupOpensTheFriendsRosterAndStrengthReadOnly) {
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(TestHost::tapNamed("zhandouliButton"));
     TestHost::advanceFrames(1);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "FightingSystem");
-    EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"UseOtherPlayerKey(" + friends[0].key + ")"}));
+    auto strength = TestHost::findAllOfKind<FightingSystem>();
+    ASSERT_EQ(strength.size(), 1u);
+    EXPECT_EQ(strength[0]->getParent(), page);
+    EXPECT_EQ(strength[0]->viewedKey(), friends[0].key);
     EXPECT_TRUE(global_bIsSecondLayerOpen);
 }
 

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 
 namespace {
 
@@ -331,7 +332,6 @@ TEST_F(GameRewardTest, LossButtonsByLevelAndThePagesTheyOpen) {
         std::vector<std::string> calls;
     };
     const Open opens[] = {{"playerUpgradeButton", "CPlayerUpgrade", true, {}},
-                          {"zhanShuUpgrade", "TacticalUpgradeSystem", true, {}},
                           {"epuitUpgrade", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
                           {"prometeStepButton", "CPlayerPromoteStep", true, {}},
                           {"tanSuoQiuYuanAction", "LuckyMallSystem", false, {"setLayerBack(1)"}}};
@@ -349,6 +349,16 @@ TEST_F(GameRewardTest, LossButtonsByLevelAndThePagesTheyOpen) {
         EXPECT_EQ(pages[0]->calls(), o.calls);
         EXPECT_EQ(global_bIsFourthLayerOpen, o.fourth);
         EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().size() == 1u);  // the window stays
+        w->removeScreen();
+        eng::TestHost::advanceFrames(1);
+    }
+    // The tactics button opens the real tactics page over the window.
+    global_bIsFourthLayerOpen = false;
+    {
+        CGameReward* w = openWith({{"e", "4"}, {"g", "30"}, {"r", "0"}, {"df", "40-50"}, {"pk", ""}, {"ik", ""}});
+        ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("zhanShuUpgrade", w)));
+        EXPECT_EQ(eng::TestHost::findAllOfKind<TacticalUpgradeSystem>(w).size(), 1u);
+        EXPECT_TRUE(global_bIsFourthLayerOpen);
         w->removeScreen();
         eng::TestHost::advanceFrames(1);
     }

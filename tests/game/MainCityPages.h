@@ -1,9 +1,11 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
+#include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
+            dynamic_cast<TacticalUpgradeSystem*>(p) || dynamic_cast<FightingSystem*>(p) ||
             dynamic_cast<PlayerSystem*>(p))
             out.push_back(p);
     return out;
@@ -22,14 +25,24 @@ inline std::vector<ScreenLayer*> openPages() {
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
+    if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
     if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
-// Its own close button (the lineup page's step at once: its first load may still be out).
+// Its own close button (the built pages' step at once: their first load may still be out).
 inline bool tapClose(ScreenLayer* page) {
     if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
         lineup->LineupCloseAction(nullptr);
+        return true;
+    }
+    if (auto* tactics = dynamic_cast<TacticalUpgradeSystem*>(page)) {
+        tactics->tacticalUpgradeClose(nullptr);
+        return true;
+    }
+    if (auto* strength = dynamic_cast<FightingSystem*>(page)) {
+        strength->CloseAction(nullptr);
         return true;
     }
     // The roster page's busy indicator covers it until its first request has gone out.

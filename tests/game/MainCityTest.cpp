@@ -197,12 +197,10 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu3", "DarkMarket", true, {}},
         {"middleMenu4", "WealClubSystem", true, {}},
         {"middleMenu5", "SuperMarketSystem", true, {}},
-        {"DownMenu2", "TacticalUpgradeSystem", true, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
         {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
-        {"DownMenu9", "FightingSystem", true, {"UseMyPlayerKey(uk-7)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
         {"DownMenu16", "LuckyTurnTable", false, {}},
@@ -341,7 +339,7 @@ TEST_F(MainCityTest, PlaceholdersLeaveAsThePagesTheyStandFor) {
         const char* button;
         bool cleared;
     } flags[] = {{"DownMenu3", true}, {"DownMenu4", true}, {"DownMenu7", true},
-                 {"middleMenu3", false}, {"DownMenu1", true}};
+                 {"middleMenu3", false}, {"DownMenu1", true},  {"DownMenu2", true}, {"DownMenu9", true}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.button);
         EXPECT_EQ(openAndClose(f.button, [] { EXPECT_TRUE(global_bIsFirstLayerOpen); }), 1);

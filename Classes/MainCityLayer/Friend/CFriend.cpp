@@ -1,6 +1,7 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "ActionsInterval.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
+#include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
@@ -185,7 +186,7 @@ void CFriend::callPlayerPage(const std::string& key, const std::string& name) {
 
 void CFriend::callZhandouliPage(const std::string& key, const std::string&) {
     global_bIsSecondLayerOpen = true;
-    PlaceholderPage* page = FightingSystem::ShowFightingSystem();
+    FightingSystem* page = FightingSystem::ShowFightingSystem();
     if (!page) return;
     page->UseOtherPlayerKey(key);
     addChild(page);

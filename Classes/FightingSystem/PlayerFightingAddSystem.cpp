@@ -1,0 +1,86 @@
+#include "FightingSystem/PlayerFightingAddSystem.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "PageTexts.h"
+#include "PlayerState.h"
+
+using namespace eng;
+using pagetext::leaf;
+using pagetext::setLabel;
+
+namespace {
+
+// Label 1 to 4: the summary's parts of the players' share.
+const char* const kParts[] = {"qydj", "ysc", "qytf", "qyik"};
+
+}  // namespace
+
+PlayerFightingAddSystem* PlayerFightingAddSystem::create() { return createNode<PlayerFightingAddSystem>(); }
+
+PlayerFightingAddSystem* PlayerFightingAddSystem::ShowPlayerFightingAddSystem() {
+    return showScreen<PlayerFightingAddSystem, PlayerFightingAddSystemLoader>("PlayerFightingAddSystem", kLayoutFile);
+}
+
+// Modal over the strength page; it posts nothing when it leaves.
+PlayerFightingAddSystem::PlayerFightingAddSystem() : ScreenLayer(ScreenKind::Dialog) {
+    setHandlesBackKey(true);
+    addMember("headerLabel", m_header);
+    for (int i = 0; i < 4; ++i) addMember(("Label" + std::to_string(i + 1)).c_str(), m_labels[i]);
+    addMenuSelector("CloseAction", ENG_MENU(PlayerFightingAddSystem::CloseAction));
+    addMenuSelector("PlayerLevelUpAction", ENG_MENU(PlayerFightingAddSystem::PlayerLevelUpAction));
+    addMenuSelector("PlayerStarAction", ENG_MENU(PlayerFightingAddSystem::PlayerStarAction));
+    addMenuSelector("choujiangAction", ENG_MENU(PlayerFightingAddSystem::choujiangAction));
+    addMenuSelector("EquipmentSystemAction", ENG_MENU(PlayerFightingAddSystem::EquipmentSystemAction));
+}
+
+void PlayerFightingAddSystem::PlayerFightingSystemInitOrUpdate(Dictionary* summary) {
+    setLabel(m_header, leaf(summary, "qyz"));
+    for (int i = 0; i < 4; ++i) setLabel(m_labels[i], "+" + leaf(summary, kParts[i]));
+}
+
+void PlayerFightingAddSystem::PlayerLevelUpAction(Ref*) {
+    playClickSound();
+    global_bIsThirdLayerOpen = true;
+    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    if (!page) return;
+    page->setIsNotEnterFromMainCity();
+    addChild(page, kPageZ);
+}
+
+void PlayerFightingAddSystem::PlayerStarAction(Ref*) {
+    playClickSound();
+    global_bIsThirdLayerOpen = true;
+    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    if (!page) return;
+    page->setIsNotEnterFromMainCity();
+    addChild(page, kPageZ);
+}
+
+void PlayerFightingAddSystem::choujiangAction(Ref*) {
+    playClickSound();
+    iswinMatch = 2;
+    global_bIsThirdLayerOpen = true;
+    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
+    if (!page) return;
+    addChild(page, kPageZ);
+}
+
+void PlayerFightingAddSystem::EquipmentSystemAction(Ref*) {
+    playClickSound();
+    global_bIsThirdLayerOpen = true;
+    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
+    if (!page) return;
+    page->setIsNotEnterFromMainCity();
+    page->initInfo(3, -1, nullptr);
+    addChild(page, kPageZ);
+}
+
+void PlayerFightingAddSystem::CloseAction(Ref*) {
+    playClickSound();
+    global_bIsSecondLayerOpen = false;
+    RefGuard self(this);
+    PlayerFightingAddSystemDelegate* d = m_delegate;
+    close();
+    if (d) d->afterPlayerFightingAddSystemFinish();
+}
+
+void PlayerFightingAddSystem::close() { removeScreen(); }
