@@ -254,11 +254,21 @@ TEST(BattleRandomStyle, SinglePrecisionRoundingDecidesTheStyle) {
 // from the frame it fires.
 class BattleActionTest : public BattleEventTest {
 protected:
-    CBattlePage* startAction(const std::string& action, int holder) {
+    // style 1 or 2: the generator is seeded just before the action so that its draw gives it.
+    CBattlePage* startAction(const std::string& action, int holder, int style = 0) {
         eng::WallClock::set(1'700'000'000);
         page = play({join({event("0.0", holder, "1;2;2;2"), event("3.0", holder, action), event("20.7", holder, "1;2;2;2")}),
                      quietQuarter(30)});
         if (!page) return nullptr;
+        if (style > 0) {
+            long seed = 1;
+            for (;; ++seed) {
+                srand48(seed);
+                if (pbp::randomStyle(lrand48()) == style) break;
+            }
+            EXPECT_TRUE(runUntil([&] { return page->elapsed() > 2.75f; }, 4));
+            srand48(seed);
+        }
         const bool fired = runUntil([&] { return !page->firedEvents().empty(); }, 6);
         EXPECT_TRUE(fired);
         frames = 0;
@@ -338,12 +348,13 @@ TEST_F(BattleActionTest, APassFliesHandToHandAndHandsTheRingOn) {
            [&] { return page->ballHolder() == 3 && ringOn(3) && !ringOn(2); }, "the ring");
 }
 
-TEST_F(BattleActionTest, AMadeJumpShotLobsScoresShakesThePageAndShowsTheBanner) {
-    ASSERT_NE(startAction("6;2;2;2", 2), nullptr);
+class BattleStyleTest : public BattleActionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BattleStyleTest, AMadeJumpShotLobsScoresShakesThePageAndShowsTheBanner) {
+    ASSERT_NE(startAction("6;2;2;2", 2, GetParam()), nullptr);
     EXPECT_EQ(action(2), "TouLan");
     const int kind = page->scoreKind();
-    ASSERT_GE(kind, 1);
-    ASSERT_LE(kind, 3);
+    ASSERT_EQ(kind, GetParam());
     const eng::Point release(pos(2).x, pos(2).y + 0.9f * bodyHeight());
     const auto path = ballPath(0.75 - 1.0 / 60, 0.45);
     ASSERT_GT(path.size(), 20u);
@@ -374,11 +385,10 @@ TEST_F(BattleActionTest, AMadeJumpShotLobsScoresShakesThePageAndShowsTheBanner) 
     EXPECT_EQ(page->getChildByTag(70), nullptr);
 }
 
-TEST_F(BattleActionTest, ADunkFliesToTheRimAndCountsWhenTheSecondPartStarts) {
-    ASSERT_NE(startAction("9;7;7;7", 7), nullptr);
+TEST_P(BattleStyleTest, ADunkFliesToTheRimAndCountsWhenTheSecondPartStarts) {
+    ASSERT_NE(startAction("9;7;7;7", 7, GetParam()), nullptr);
     const int style = page->dunkStyle();
-    ASSERT_GE(style, 1);
-    ASSERT_LE(style, 3);
+    ASSERT_EQ(style, GetParam());
     EXPECT_EQ(page->scoreKind(), style + 3);
     const char* first[] = {"", "Blue_GuanLan1", "Blue_KouLan_windmill1", "Blue_KouLan_axe1"};
     const char* second[] = {"", "Blue_GuanLan2", "Blue_KouLan_windmill2", "Blue_KouLan_axe2"};
@@ -396,7 +406,13 @@ TEST_F(BattleActionTest, ADunkFliesToTheRimAndCountsWhenTheSecondPartStarts) {
     EXPECT_EQ(eng::TestHost::textOf(eng::TestHost::findByName("textAnimate")),
               page->playerBox(7)->getPlayerCName() + "-" + (style == 1 ? "灌篮 " : style == 2 ? "大风车灌篮 " : "战斧大灌篮 "));
     around(1.5833333, [&] { return page->ballHolder() == 7; }, [&] { return page->ballHolder() == -1; }, "the end");
+    // The windmill shows its close-up before the banner; the plain dunk none.
+    EXPECT_EQ(page->getChildByTag(70) != nullptr, style == 2);
 }
+
+// Plain and windmill dunks, lightning and ice shots (the axe and fire styles need one of the
+// 191 largest draws, which no small seed gives).
+INSTANTIATE_TEST_SUITE_P(Styles, BattleStyleTest, ::testing::Values(1, 2));
 
 TEST_F(BattleActionTest, ABlockFliesToTheBlockersHandsAndOutToTheGetter) {
     ASSERT_NE(startAction("10;2;7;8", 2), nullptr);
