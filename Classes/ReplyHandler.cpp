@@ -138,12 +138,15 @@ ReplyHandler& ReplyHandler::resolverName(std::string name) {
     return *this;
 }
 
+// The screen is kept until the send is over: an Immediate reply may make its opener remove it.
 void ReplyHandler::send(const GameRequest& request) {
+    eng::RefGuard keep(m_screen);
     request.send(this);
     sent();
 }
 
 void ReplyHandler::send(const AccountRequest& request) {
+    eng::RefGuard keep(m_screen);
     request.send(this);
     sent();
 }

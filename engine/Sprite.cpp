@@ -266,6 +266,11 @@ Sprite* Sprite::createWithTexture(Texture2D* tex, const Rect& rect) {
 
 void Sprite::setTexture(Texture2D* tex) {
     if (tex == m_texture) return;
+    // Another texture replaces the frame shown.
+    if (m_frame && m_frame->getTexture() != tex) {
+        m_frame->release();
+        m_frame = nullptr;
+    }
     if (tex) tex->retain();
     if (m_texture) m_texture->release();
     m_texture = tex;

@@ -20,6 +20,7 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
@@ -340,6 +341,27 @@ void reloadCard() {
         page->callEquipmentClose();
     }
 }
+// The career map's gift ("gcb") and its road asked for again ("gci").
+void careerGiftAndReload() {
+    for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) {
+        map->GetTheGiftAction(nullptr);
+        map->getTheCreerRoadAction();
+    }
+}
+// The map's first city opened as its tap would; its reward ("rctg", which replaces the page
+// from inside its reply) and the stamina refill ("aut").
+void openCareerStage() {
+    pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>();
+    TestHost::advanceSeconds(0.5);
+    for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) map->showSubPage();
+}
+void collectAndRefill() {
+    for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) {
+        stage->GetFinishReward();
+        break;
+    }
+    for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) stage->BuySomething();
+}
 
 }  // namespace
 
@@ -369,6 +391,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"strength", pageOverMainCity<&MainCityLayer::zhandouliAction>, openStrengthDetails, 1.5},
         {"roster", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, takeOffSelected, 1.5},
         {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
+        {"career_map", pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>, careerGiftAndReload, 1.5},
+        {"career_stage", openCareerStage, collectAndRefill, 1.5},
     };
     return screens;
 }

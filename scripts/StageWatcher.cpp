@@ -47,9 +47,16 @@ void StageWatcher::check() {
     std::vector<eng::Node*> screens;
     for (eng::Node* c : scene->getChildren())
         if (c != named) screens.push_back(c);
-    if (named && m_isScreen)
-        for (eng::Node* c : named->getChildren())
-            if (m_isScreen(c)) screens.push_back(c);
+    // Screens on top of those screens (a page opened from a page) count too, at any depth.
+    if (named && m_isScreen) {
+        std::vector<eng::Node*> holders{named};
+        for (std::size_t h = 0; h < holders.size(); ++h)
+            for (eng::Node* c : holders[h]->getChildren())
+                if (m_isScreen(c)) {
+                    screens.push_back(c);
+                    holders.push_back(c);
+                }
+    }
 
     std::vector<Seen> now;
     now.reserve(screens.size());

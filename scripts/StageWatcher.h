@@ -26,7 +26,8 @@ public:
     // calls it once after its last frame.
     void check();
     // Screens may also be opened as children of the scene's own screen (pages over the main
-    // city): children of that screen for which this says true are reported as opened too.
+    // city): children of that screen for which this says true are reported as opened too, and
+    // so are such children of those, at any depth (a page opened from a page).
     void setInnerScreens(std::function<bool(const eng::Node*)> isScreen) { m_isScreen = std::move(isScreen); }
     // The name a screen is reported by (default: its class name); a stand-in kind that takes
     // the place of several pages names the page it stands for.

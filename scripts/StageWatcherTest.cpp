@@ -121,6 +121,13 @@ TEST_F(StageWatcherTest, APlainSceneIsNamedAfterItsScreenAndPagesOverItCountWhen
     city->addChild(createNode<MenuScreen>());
     TestHost::advanceFrames(1);
     EXPECT_EQ(take(), (Lines{"open: PopupScreen", "open: PopupScreen"}));
+    // A screen opened from a page, and one from that, count as well; a plain child does not.
+    auto* inner = createNode<PopupScreen>();
+    page->addChild(inner);
+    page->addChild(createNode<MenuScreen>());
+    inner->addChild(createNode<PopupScreen>());
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(take(), (Lines{"open: PopupScreen", "open: PopupScreen"}));
     page->removeFromParent();
     TestHost::advanceFrames(1);
     EXPECT_EQ(take(), Lines{});

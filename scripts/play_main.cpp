@@ -18,11 +18,16 @@
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
+#include "BattlePage/BattlePage.h"
+#include "BattlePage/GameReward.h"
+#include "BattlePage/PreBattlePage.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "ScreenLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
@@ -66,7 +71,7 @@ const char* const kUsage = kPlayUsageText;
 struct Options {
     std::string accountServer;
     bool newAccount = false;
-    double seconds = 30.0;
+    double seconds = 180.0;
     std::string secretsFile;
 };
 
@@ -289,20 +294,28 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "abo" && career_ == Career::Leaving) cityRefreshed_ = true;
         if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
 
 private:
     static constexpr const char* kChatLine = "大家好";
     enum class Chat { Closed, Opening, Typing, Sent, Closing, Done };
+    enum class Career { Closed, Map, City, Match, Replay, Result, Stage, MapAgain, Leaving, Done };
+    Career career_ = Career::Closed;
+    int careerFrames_ = 0;
+    int stageBefore_ = 0, clearedBefore_ = 0;
+    bool won_ = false, cityRefreshed_ = false;
 
     // Opens one page once the city's timer runs, closes it, and once the profile refresh
     // that follows has gone out opens the chat (where its button is enabled), posts a line,
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
+        if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
         if (refreshed_)
-            return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city);
+            return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
+                   careerRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -311,30 +324,125 @@ private:
     }
 
     // A new club's guide first shows a message panel: touch it away like a player, then take
-    // the one button the guide enables; close the page it opens.
+    // the one button the guide enables: the career road, whose tutorial match is the road's end.
     void inGuidedPage(MainCityLayer* city) {
-        PlaceholderPage* page = nullptr;
-        for (eng::Node* c : city->getChildren())
-            if ((page = dynamic_cast<PlaceholderPage*>(c))) break;
-        if (!pageOpened_) {
-            if (city->guidePanelShown()) {
-                if (!panelTouched_) tapAt(eng::Point(480, 250));
-                panelTouched_ = true;
-                return;
-            }
-            for (const char* name : {"middleMenu1", "middleMenu5", "DownMenu1", "DownMenu3"}) {
-                auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, city));
-                if (!button || !button->isEnabled()) continue;
-                tapOn(button);
-                pageOpened_ = true;
-                break;
-            }
-        } else if (page && !pageClosed_) {
-            if (eng::Node* close = eng::TestHost::findByName("closeButton", page)) {
-                tapOn(close);
-                pageClosed_ = true;
-            }
+        if (city->guidePanelShown()) {
+            if (!panelTouched_) tapAt(eng::Point(480, 250));
+            panelTouched_ = true;
+            return;
         }
+        auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu1", city));
+        if (button && button->isEnabled()) pageOpened_ = true;
+    }
+
+    template <class T>
+    static T* childOfKind(eng::Node* parent) {
+        if (!parent) return nullptr;
+        for (eng::Node* c : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    // The career road: the map, the city to play next, its current stage's match through the
+    // pre-match page, the whole replay at the highest speed and the result window; back on the
+    // stage page (moved on after a win) and the map (which asks for the road again), and back
+    // to the main city, whose profile refresh ends the road.
+    bool careerRoad(MainCityLayer* city) {
+        CreerRoadSystem* map = childOfKind<CreerRoadSystem>(city);
+        CreerRoadSub* stage = map ? map->subPage() : nullptr;
+        CBattlePage* replay = childOfKind<CBattlePage>(stage);
+        CGameReward* result = childOfKind<CGameReward>(stage);
+        ++careerFrames_;
+        auto next = [this](Career c) {
+            career_ = c;
+            careerFrames_ = 0;
+        };
+        auto closeMenu = [](eng::Node* page) {
+            auto* item = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("closeMenu", page));
+            return item && item->isEnabled() && item->isVisible() ? item : nullptr;
+        };
+        switch (career_) {
+        case Career::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu1", city));
+            if (!button || !button->isEnabled()) return false;
+            tapOn(button);
+            next(Career::Map);
+            return false;
+        }
+        case Career::Map:
+            // Once the strip has come and slid in.
+            if (!map || map->isBusyShown() || map->cards().empty()) {
+                careerFrames_ = 0;
+                return false;
+            }
+            if (careerFrames_ < 30) return false;
+            stageBefore_ = map->currentStage();
+            clearedBefore_ = map->clearedCities();
+            tapOn(map->cards().at(static_cast<std::size_t>(
+                std::min(map->clearedCities(), static_cast<int>(map->cards().size()) - 1))));
+            next(Career::City);
+            return false;
+        case Career::City:
+            // Once the slots have flown in.
+            if (!stage || stage->slots().empty() || careerFrames_ < 60) return false;
+            tapOn(stage->slots().at(static_cast<std::size_t>(
+                std::min(std::max(stage->currentStage(), 0), static_cast<int>(stage->slots().size()) - 1))));
+            next(Career::Match);
+            return false;
+        case Career::Match:
+            if (replay) next(Career::Replay);
+            return false;
+        case Career::Replay:
+            if (replay) {
+                if (replay->speed() < 4 && careerFrames_ % 10 == 9)
+                    if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+                return false;
+            }
+            if (result) next(Career::Result);
+            return false;
+        case Career::Result:
+            if (result) {
+                won_ = result->won();
+                // OK once it answers; after a win the first OK turns a card over. While the
+                // guide holds OK back, a touch on the first card turns it over.
+                if (result->okActive() && careerFrames_ % 30 == 29) {
+                    auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
+                    eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
+                    if (ok && ok->isEnabled()) tapOn(ok);
+                    else if (card && !result->cardTurned()) tapOn(card);
+                }
+                return false;
+            }
+            next(Career::Stage);
+            return false;
+        case Career::Stage:
+            // The way back opens once the stage page has handled the result.
+            if (!stage || careerFrames_ < 30) return false;
+            if (eng::Node* close = closeMenu(stage)) {
+                tapOn(close);
+                next(Career::MapAgain);
+            }
+            return false;
+        case Career::MapAgain:
+            if (!map || stage || map->isBusyShown() || careerFrames_ < 30) return false;
+            // A won stage moved the road on; the tutorial's road is told by its guide steps.
+            if (won_ && beginnerGuideFlag >= kGuideOver && map->currentStage() == stageBefore_ &&
+                map->clearedCities() == clearedBefore_) {
+                std::cerr << "bm_play: the career road did not move on after a won stage\n";
+                careerStuck_ = true;
+            }
+            if (eng::Node* close = closeMenu(map)) {
+                tapOn(close);
+                next(Career::Leaving);
+            }
+            return false;
+        case Career::Leaving:
+            if (map || !cityRefreshed_) return false;
+            next(Career::Done);
+            return true;
+        case Career::Done: return true;
+        }
+        return true;
     }
 
     // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
@@ -564,6 +672,7 @@ private:
 
 public:
     bool lineupLost_ = false;
+    bool careerStuck_ = false;
 };
 
 } // namespace
@@ -606,7 +715,10 @@ int main(int argc, char** argv) {
     watcher.install();
     MessageWatcher messages(print);
     messages.install();
-    watcher.setInnerScreens([](const eng::Node* n) { return dynamic_cast<const ScreenLayer*>(n) != nullptr; });
+    // A card portrait is read from a layout like a screen but is a part of one.
+    watcher.setInnerScreens([](const eng::Node* n) {
+        return dynamic_cast<const ScreenLayer*>(n) != nullptr && dynamic_cast<const CCardHead*>(n) == nullptr;
+    });
     // A placeholder is reported as the page it stands for.
     watcher.setScreenName([](const eng::Node* n) {
         auto* page = dynamic_cast<const PlaceholderPage*>(n);
@@ -640,6 +752,7 @@ int main(int argc, char** argv) {
         watcher.check();
         messages.check();
         if (player.lineupLost_ && rc == 0) rc = 5;
+        if (player.careerStuck_ && rc == 0) rc = 6;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

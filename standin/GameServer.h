@@ -65,6 +65,15 @@ public:
     static constexpr int kTakeOffUnknown = 1;
     static constexpr int kTakeOffTooFew = 4;
     static constexpr int kEquipmentBusy = 2;
+    // The career road: gcbf 3 too few points; rctgf 1 no such city, 4 not cleared, 5 taken;
+    // autf 3 not enough gold, 4 stamina already full.
+    static constexpr int kCareerNoPoints = 3;
+    static constexpr int kCityUnknown = 1;
+    static constexpr int kCityNotCleared = 4;
+    static constexpr int kCityRewardTaken = 5;
+    static constexpr int kRefillNoGold = 3;
+    static constexpr int kRefillFull = 4;
+
     // Tactics ("uttf") and team strength ("suff").
     static constexpr int kTacticNotOwned = 3;
     static constexpr int kTacticNoHigherLevel = 4;
@@ -175,6 +184,11 @@ private:
     Reply onRoster(const Request& request, const World::Account& account);
     Reply onEquipmentList(const Request& request, const World::Account& account);
     Reply onTakeOff(const Request& request, const World::Account& account);
+    // The career road (GameServerCareer.cpp).
+    Reply onCareerInfo(const Request& request, const World::Account& account);
+    Reply onCareerGift(const Request& request, const World::Account& account);
+    Reply onCityReward(const Request& request, const World::Account& account);
+    Reply onStaminaRefill(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);

@@ -200,6 +200,9 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     } else {
         opponentLevel = world_.clubWithKey(opponentKey)->level;
     }
+    // A career match is played only against a stage the club has reached.
+    if (command == "pms" && !world_.careerStageOpen(account.id, opponentKey))
+        return Reply::failure(command, kNoSuchOpponent);
     if (club->stamina < cost) return Reply::failure(command, kNoStamina);
 
     std::uint64_t seed;
@@ -207,7 +210,11 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
         std::lock_guard<std::mutex> lock(mutex_);
         seed = seed_++;
     }
-    const MatchOutcome outcome = simulateMatch(clubSide(*club), *away, seed);
+    MatchOutcome outcome = simulateMatch(clubSide(*club), *away, seed);
+    // The tutorial's career matches are won: the guide goes on from the win.
+    for (int tries = 0; command == "pms" && club->tutorialStep < 7 && !outcome.homeWon() && tries < kTutorialTries;
+         ++tries)
+        outcome = simulateMatch(clubSide(*club), *away, seed + 1000003u * static_cast<std::uint64_t>(tries + 1));
     const bool won = outcome.homeWon();
     const int experience = won ? 10 + 2 * opponentLevel : 4;
     const int silver = won ? 100 + 20 * opponentLevel : 30;
@@ -225,6 +232,7 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     }
     world_.editClub(account.id, [&](World::Club& c) { c.stamina -= cost; });
     world_.awardMatch(account.id, award);
+    if (command == "pms") world_.careerMatchPlayed(account.id, opponentKey, won);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         matches_[account.id] = outcome;

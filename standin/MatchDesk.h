@@ -22,6 +22,7 @@ public:
     static constexpr int kNoSuchOpponent = 3;
     static constexpr int kNoStamina = 5;
     static constexpr int kClubStaminaCost = 5;  // a match against another club
+    static constexpr int kTutorialTries = 64;   // seeds tried for a tutorial match's win
 
     explicit MatchDesk(World& world) : world_(world) {}
 

@@ -219,7 +219,7 @@ bool World::loadDatabase(const std::string& path) {
               });
 
     std::map<std::string, NpcClub> npcs;
-    readTable(db.handle, log_, "zq_npc", {"key", "npc_name"}, {"npc_level", "npc_badge", "npc_needtili", "npc_quality"},
+    readTable(db.handle, log_, "zq_npc", {"key", "npc_name"}, {"npc_level", "npc_badge", "npc_needtili", "npc_quality", "npc_room_key", "npc_roomno"},
               "NPC clubs", [&](const Row& row) {
         NpcClub n;
         n.key = row.at("key");
@@ -228,6 +228,8 @@ bool World::loadDatabase(const std::string& path) {
         n.badge = row.at("npc_badge");
         n.staminaCost = leadingInt(row.at("npc_needtili"));
         for (const std::string& q : splitAt(row.at("npc_quality"), '|')) n.qualities.push_back(leadingInt(q));
+        n.roomKey = row.at("npc_room_key");
+        n.roomNo = leadingInt(row.at("npc_roomno"));
         if (!n.name.empty()) npcs[n.name] = std::move(n);
     });
 

@@ -61,6 +61,14 @@ public:
         int level = 0;          // strengthen level
     };
 
+    // How far a club has come on the career road (WorldCareer.cpp).
+    struct Career {
+        int cleared = 0;              // cities beaten, 0-30
+        int stage = 0;                // stage index 0-9 reached in the next city
+        std::vector<int> rewardsTaken;  // city numbers whose reward was collected, in order
+        int points = 0;               // career points, one per won career match
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -91,6 +99,7 @@ public:
         std::vector<BagCard> bag;  // in the order the club got them
         std::vector<Equipment> equipment;
         int nextCardId = 1;
+        Career career;
     };
 
     struct Player {  // one row of the player catalogue
@@ -141,6 +150,8 @@ public:
         std::string badge;
         int staminaCost = 0;
         std::vector<int> qualities;  // its five players' grades
+        std::string roomKey;         // career city "sy0001".."sy0030", or another competition's
+        int roomNo = 0;              // its stage 1-10 in that city
     };
 
     // Server-wide numbers the enter-game profile hands down.
@@ -343,6 +354,31 @@ public:
     FriendResult removeFriend(int accountId, const std::string& friendKey);
     // The account's friends' clubs in the order they were made friends.
     std::vector<Club> friendsOf(int accountId) const;
+
+    // The career road (WorldCareer.cpp). Cities are numbered 1 to kCareerCities, each of ten
+    // stages; a city's key is "sy" and its number in four digits.
+    static constexpr int kCareerCities = 30;
+    static constexpr int kCareerStages = 10;
+    static constexpr int kCityRewardGold = 50;
+    static constexpr int kPointsPerGift = 10;  // what one career gift costs
+    static constexpr int kGiftSilver = 1000;
+    static constexpr int kGiftExperience = 20;
+    // The city number of a key, 0 for anything else.
+    static int careerCityOf(const std::string& roomKey);
+    std::optional<Career> careerOf(int accountId) const;
+    // A career NPC club the club may play now: a stage of a beaten city, or one up to the
+    // stage reached in the next city.
+    bool careerStageOpen(int accountId, const std::string& npcKey) const;
+    // A won match on the stage reached moves the road on (the tenth clears the city); every
+    // won career match earns a point.
+    void careerMatchPlayed(int accountId, const std::string& npcKey, bool won);
+    enum class CityRewardResult { Ok, NoClub, BadCity, NotCleared, AlreadyTaken };
+    CityRewardResult takeCityReward(int accountId, const std::string& roomKey);
+    enum class GiftResult { Ok, NoClub, NotEnoughPoints };
+    GiftResult exchangeCareerPoints(int accountId);
+    enum class RefillResult { Ok, NoClub, NotEnoughGold, AlreadyFull };
+    // Stamina back to its maximum for gold; the cost is the tuning's refill price.
+    RefillResult refillStamina(int accountId, int* cost = nullptr);
 
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power

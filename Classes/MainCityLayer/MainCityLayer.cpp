@@ -1,6 +1,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardRecords.h"

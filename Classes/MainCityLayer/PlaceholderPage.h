@@ -88,7 +88,6 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
-BM_PLACEHOLDER_PAGE(CreerRoadSystem, ShowCreerRoadSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
@@ -100,6 +99,7 @@ BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
+BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
 
 // The ladder replaces the whole scene: a scene holding its placeholder page (null when its
 // layout could not be read). Its close makes a new main city the running scene.

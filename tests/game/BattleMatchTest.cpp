@@ -44,7 +44,7 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         const char* command;
         const char* opponent;
     };
-    const Case cases[] = {{13, "tms", "npc0101"}, {14, "pms", "npc0102"}, {15, "sms", "npcsh01"}, {16, "ttms", "npc0103"}};
+    const Case cases[] = {{13, "tms", "npc0101"}, {14, "pms", "npc0101"}, {15, "sms", "npcsh01"}, {16, "ttms", "npc0103"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         m_game->kit().clearRecords();

@@ -1,7 +1,9 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
+#include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -16,8 +18,8 @@ inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
-            dynamic_cast<TacticalUpgradeSystem*>(p) || dynamic_cast<FightingSystem*>(p) ||
-            dynamic_cast<PlayerSystem*>(p))
+            dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
+            dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -25,6 +27,7 @@ inline std::vector<ScreenLayer*> openPages() {
 inline std::string pageNameOf(ScreenLayer* page) {
     if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
+    if (dynamic_cast<CreerRoadSystem*>(page)) return "CreerRoadSystem";
     if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
     if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
     if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
@@ -36,6 +39,13 @@ inline bool tapClose(ScreenLayer* page) {
     if (auto* lineup = dynamic_cast<SetLineupSystem*>(page)) {
         lineup->LineupCloseAction(nullptr);
         return true;
+    }
+    if (dynamic_cast<CreerRoadSystem*>(page)) {
+        // Past its busy indicator and the box of a road that did not come.
+        eng::TestHost::advanceSeconds(0.5);
+        for (MyMessageBox* m : eng::TestHost::findAllOfKind<MyMessageBox>(page))
+            eng::TestHost::tapNode(eng::TestHost::findByName("middleSureMenu", m));
+        return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
     }
     if (auto* tactics = dynamic_cast<TacticalUpgradeSystem*>(page)) {
         tactics->tacticalUpgradeClose(nullptr);

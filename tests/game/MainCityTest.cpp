@@ -229,21 +229,23 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         }
         EXPECT_EQ(effectsSinceMark(),
                   c.click ? std::vector<std::string>{ScreenLayer::kClickSound} : std::vector<std::string>{});
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::openPages();
         if (!*c.page) {
             EXPECT_TRUE(pages.empty());
             EXPECT_TRUE(city->refreshEnabled());
             EXPECT_FALSE(global_bIsFirstLayerOpen);
         } else {
             ASSERT_EQ(pages.size(), 1u);
-            EXPECT_EQ(pages[0]->pageName(), c.page);
+            EXPECT_EQ(citytest::pageNameOf(pages[0]), c.page);
             EXPECT_EQ(pages[0]->getParent(), city);
             EXPECT_EQ(pages[0]->getZOrder(), 9);
-            EXPECT_EQ(pages[0]->calls(), c.calls);
+            if (auto* placeholder = dynamic_cast<PlaceholderPage*>(pages[0])) {
+                EXPECT_EQ(placeholder->calls(), c.calls);
+            }
             EXPECT_FALSE(city->refreshEnabled());
             EXPECT_TRUE(global_bIsFirstLayerOpen);
             if (std::string(c.page) == "PresentExchange") {
-                EXPECT_EQ(pages[0]->m_pDelegate, city);
+                EXPECT_EQ(dynamic_cast<PlaceholderPage*>(pages[0])->m_pDelegate, city);
             }
             // Closing the page tells the timer.
             ASSERT_TRUE(citytest::tapClose(pages[0]));

@@ -211,10 +211,10 @@ TEST_F(MatchCommandsTest, MatchesPlayEachQuartersSavedFiveAndTactics) {
 
 TEST_F(MatchCommandsTest, TheSeedDecidesTheMatch) {
     server.matches().setSeed(42);
-    const Json first = match("pms", "npc0102");
+    const Json first = match("pms", "npc0101");
     world.editClub(bob, [](World::Club& c) { c.stamina = 100; });
     server.matches().setSeed(42);
-    EXPECT_EQ(match("pms", "npc0102"), first);
+    EXPECT_EQ(match("pms", "npc0101"), first);
 }
 
 TEST_F(MatchCommandsTest, Failures) {
@@ -234,7 +234,11 @@ TEST_F(MatchCommandsTest, AWinGivesACardAndAnItemTheRewardListsName) {
     bool sawWin = false, sawLoss = false;
     for (int seed = 1; seed <= 12 && !(sawWin && sawLoss); ++seed) {
         server.matches().setSeed(static_cast<std::uint64_t>(seed));
-        world.editClub(bob, [](World::Club& c) { c.stamina = 100; });
+        // Past the tutorial, whose career matches are always won.
+        world.editClub(bob, [](World::Club& c) {
+            c.stamina = 100;
+            c.tutorialStep = 8;
+        });
         const World::Club before = *world.clubOf(bob);
         Json p = payload(match("pms", "npc0101"), "pms");
         const World::Club after = *world.clubOf(bob);
