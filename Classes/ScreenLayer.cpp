@@ -76,6 +76,12 @@ void ScreenLayer::keyBackClicked() {
 
 void ScreenLayer::keyMenuClicked() {}
 
+bool ScreenLayer::hasBackKeyPageOver() const {
+    for (Node* child : getChildren())
+        if (auto* page = dynamic_cast<ScreenLayer*>(child); page && page->handlesBackKey()) return true;
+    return false;
+}
+
 void ScreenLayer::closeScreen() {
     RefGuard self(this);
     playClickSound();

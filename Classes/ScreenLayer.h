@@ -96,6 +96,8 @@ protected:
     virtual void onLayoutLoaded() {}
     // Further conditions of a screen's back key (a battle running, a guide panel up).
     virtual bool backKeyAllowed() { return true; }
+    // A page open over this screen that takes the back key itself (every screen hears it).
+    bool hasBackKeyPageOver() const;
 
     // The members table: a node named `name` whose owner is this screen is stored in `slot`
     // as a T (a node of another kind logs an assertion line and leaves null). The screen

@@ -29,12 +29,19 @@ String* String::createWithFormat(const char* fmt, ...) {
     return create(out);
 }
 
-std::optional<int> intLeaf(const std::string& text) { return text.empty() ? std::optional<int>(0) : readInt(text); }
+std::optional<int> intLeaf(const std::string& text, std::optional<int> missing) {
+    return text.empty() ? missing : readInt(text);
+}
 
-std::optional<int> intLeaf(const Ref* leaf) {
-    if (!leaf) return 0;
-    if (auto* s = dynamic_cast<const String*>(leaf)) return intLeaf(s->getString());
+std::optional<int> intLeaf(const Ref* leaf, std::optional<int> missing) {
+    if (!leaf) return missing;
+    if (auto* s = dynamic_cast<const String*>(leaf)) return intLeaf(s->getString(), missing);
     return std::nullopt;
+}
+
+std::optional<int> intLeaf(const Ref* dictionary, const std::string& key, std::optional<int> missing) {
+    auto* d = dynamic_cast<const Dictionary*>(dictionary);
+    return intLeaf(d ? d->objectForKey(key) : nullptr, missing);
 }
 
 int String::intValue() const { return readInt(m_string).value_or(0); }

@@ -134,8 +134,11 @@ private:
 };
 
 // A reply leaf as an integer. A missing leaf, no leaf at all or the empty text a JSON null
-// becomes, is 0; an engine string is read by readInt; an array or a dictionary is no number.
-std::optional<int> intLeaf(const std::string& text);
-std::optional<int> intLeaf(const Ref* leaf);
+// becomes is `missing`: 0 where the game counts it as 0, nullopt where it keeps what it had.
+// An engine string is read by readInt; an array or a dictionary is no number.
+std::optional<int> intLeaf(const std::string& text, std::optional<int> missing = 0);
+std::optional<int> intLeaf(const Ref* leaf, std::optional<int> missing = 0);
+// The leaf under `key` of a reply dictionary; anything but a dictionary holds no leaf.
+std::optional<int> intLeaf(const Ref* dictionary, const std::string& key, std::optional<int> missing = 0);
 
 } // namespace eng

@@ -1,9 +1,12 @@
 // Each screen as the fuzz target builds it over the package. A new page adds one line to the
 // table at the end of this file (and its seeds under corpus/screens/, named after the entry).
 #include "FuzzScreens.h"
+#include "BattlePage/BattlePage.h"
+#include "BattlePage/PreBattlePage.h"
 #include "ChatSystem/ChatSystem.h"
 #include "Director.h"
 #include "EditBox.h"
+#include "JsonUtils.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameSystem.h"
 #include "LoginSystem/LoginSystem.h"
@@ -13,7 +16,9 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "LoginSystem/loginRizUzev/LoginSystemBR.h"
 #include "MainCityFixtureClub.h"
+#include "MainCityLayer/Friend/CAddNewFriend.h"
 #include "MainCityLayer/Friend/CFriend.h"
+#include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
@@ -196,7 +201,7 @@ void useFirstCard() {
         TestHost::tapNode(TestHost::findByName("sureMenu", prompt));
 }
 
-// No lineup page opens the player information popup yet: added over the city as it will be,
+// The player information popup over the city, as the lineup page adds it over itself,
 // for a bench player; its reserve button sends "bcp".
 void openPlayerInformation() {
     cityOnStage();
@@ -209,6 +214,75 @@ void openPlayerInformation() {
 }
 void takeOffAgain() {
     for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
+}
+
+
+// The friend list's two popups, over the city as the list adds them over itself: the search
+// ("qubn", then the found club's add button, "afs") and the actions on a friend, whose delete
+// asks the server first ("dfs").
+void openFriendSearch() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    CAddNewFriend* popup = city ? CAddNewFriend::ShowAddNewFriendPage() : nullptr;
+    if (!popup) return;
+    city->addChild(popup, MainCityLayer::kPageZ);
+    type(CAddNewFriend::kNameBoxTag, "club 9");
+    popup->magnifying(nullptr);
+}
+void addFoundClub() {
+    for (CAddNewFriend* popup : TestHost::findAllOfKind<CAddNewFriend>())
+        if (CFriendSub* tile = popup->resultTile()) tile->addFriend(nullptr);
+}
+
+void openFriendActions() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    CFriendSubInfo* popup = city ? CFriendSubInfo::ShowFriendSubInfoPage() : nullptr;
+    if (!popup) return;
+    popup->initFriendKey("uk-9", "club 9");
+    popup->setDeletesOnServer(true);
+    city->addChild(popup, MainCityLayer::kPageZ);
+    popup->deleteButton(nullptr);
+}
+void deleteAgain() {
+    for (CFriendSubInfo* popup : TestHost::findAllOfKind<CFriendSubInfo>()) popup->deleteButton(nullptr);
+}
+
+// The pre-match page of a career-road match against an NPC, on a plain scene as a competition
+// screen opens it ("grts"); with no competition behind it, its hand-over opens nothing.
+void openPreMatch() {
+    loggedIn();
+    global_UserKey.setString("uk-7");
+    run(eng::Scene::create());
+    CPreBattlePage* page = CPreBattlePage::ShowPreBattlePage();
+    if (!page) return;
+    page->initInfo(kBattleCareerRoad, "npc0101", "1");
+    eng::Director::shared()->getRunningScene()->addChild(page, 9);
+}
+
+// The replay page as the competition opens it from the pre-match page's hand-over (its sheets
+// preloaded, this pre-match payload): the match command goes out at once; the next-quarter
+// button, once the countdown is over, sends the quarter report ("qmr").
+const char* const kPreMatchPayload = R"JSON({"quk":"npc0101","un":"卡牌俱乐部","qun":"北京猛龙","ut":"team_2.png","qut":"npcbadge12.png","one":"JGZS01|1|FSZS01|1#qy0001|0|14|6|C|1|1|1+qy0002|0|15|6|PF|1|2|1+qy0003|0|14|6|PG|1|3|1+qy0009|0|13|6|SF|3|1|1+qy0015|0|13|7|SG|5|2|1#2376","two":"JGZS01|1|FSZS01|1#qy0001|0|14|6|C|1|1|1+qy0002|0|15|6|PF|1|2|1+qy0003|0|14|6|PG|1|3|1+qy0009|0|13|6|SF|3|1|1+qy0015|0|13|7|SG|5|2|1#2376","three":"JGZS01|1|FSZS01|1#qy0001|0|14|6|C|1|1|1+qy0002|0|15|6|PF|1|2|1+qy0003|0|14|6|PG|1|3|1+qy0009|0|13|6|SF|3|1|1+qy0015|0|13|7|SG|5|2|1#2376","four":"JGZS01|1|FSZS01|1#qy0001|0|14|6|C|1|1|1+qy0002|0|15|6|PF|1|2|1+qy0003|0|14|6|PG|1|3|1+qy0009|0|13|6|SF|3|1|1+qy0015|0|13|7|SG|5|2|1#2376","qone":"JGZS01|1|FSZS01|1#qy0002|0|15|6|C|1|1|1+qy0003|0|14|6|PF|1|1|1+qy0001|0|14|6|PG|1|1|1+qy0005|0|14|6|SF|2|1|1+qy0004|0|15|6|SG|2|1|1#2235","qtwo":"JGZS01|1|FSZS01|1#qy0002|0|15|6|C|1|1|1+qy0003|0|14|6|PF|1|1|1+qy0001|0|14|6|PG|1|1|1+qy0005|0|14|6|SF|2|1|1+qy0004|0|15|6|SG|2|1|1#2235","qthree":"JGZS01|1|FSZS01|1#qy0002|0|15|6|C|1|1|1+qy0003|0|14|6|PF|1|1|1+qy0001|0|14|6|PG|1|1|1+qy0005|0|14|6|SF|2|1|1+qy0004|0|15|6|SG|2|1|1#2235","qfour":"JGZS01|1|FSZS01|1#qy0002|0|15|6|C|1|1|1+qy0003|0|14|6|PF|1|1|1+qy0001|0|14|6|PG|1|1|1+qy0005|0|14|6|SF|2|1|1+qy0004|0|15|6|SG|2|1|1#2235","zzdl":"2376","tzdl":"2235"})JSON";
+void openReplay() {
+    loggedIn();
+    global_UserKey.setString("uk-7");
+    run(eng::Scene::create());
+    for (const std::string& sheet : matchSheetList()) eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+    auto* payload = dynamic_cast<eng::Dictionary*>(readJsonContainers(kPreMatchPayload));
+    CBattlePage* page = payload ? CBattlePage::ShowBattlePage() : nullptr;
+    if (!page) return;
+    auto* preMatch = eng::Dictionary::create();
+    preMatch->setObject(payload, "p");
+    preMatch->setObject(eng::String::create("3"), "scene");
+    global_nBattleType = kBattleCareerRoad;
+    global_bIsBattling = true;
+    page->initInfo(preMatch, "npc0101");
+    eng::Director::shared()->getRunningScene()->addChild(page, 9);
+}
+void nextQuarter() {
+    TestHost::advanceSeconds(6.0);
+    for (CBattlePage* page : TestHost::findAllOfKind<CBattlePage>()) page->OnNextSectionCliked(nullptr);
 }
 
 // The first tactic's upgrade button ("utt" when the list allows it).
@@ -308,6 +382,10 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"cards", pageOverMainCity<&MainCityLayer::UnusedPlayerSystemAction>, useFirstCard, 1.5},
         {"player_information", openPlayerInformation, takeOffAgain, 1.5},
         {"lineup", pageOverMainCity<&MainCityLayer::LineUpSystemAction>, saveLineup, 1.5},
+        {"friend_search", openFriendSearch, addFoundClub, 1.5},
+        {"friend_actions", openFriendActions, deleteAgain, 1.5},
+        {"pre_match", openPreMatch, nullptr, 3.0},
+        {"replay", openReplay, nextQuarter, 2.0},
         {"tactics", pageOverMainCity<&MainCityLayer::TacticsSystemAction>, upgradeFirstTactic, 1.5},
         {"tactic_detail", openTacticDetail, upgradeAgainFromTheDialog, 1.5},
         {"strength", pageOverMainCity<&MainCityLayer::zhandouliAction>, openStrengthDetails, 1.5},

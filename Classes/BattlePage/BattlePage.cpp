@@ -100,6 +100,7 @@ CBattlePage::~CBattlePage() {
     if (m_statInfo) m_statInfo->release();
     if (m_matchInfo) m_matchInfo->release();
     if (m_ball) m_ball->release();
+    if (m_guideReader) m_guideReader->release();
 }
 
 void CBattlePage::onLayoutLoaded() {
@@ -255,6 +256,43 @@ void CBattlePage::OnBackClikedEnable() {
     if (skipBattlePage) skipBattlePage->setEnabled(true);
 }
 
+void CBattlePage::touchGuideAction() {
+    OwnedLayout guide = readOwnedLayout("guideArrow.ccbi", this);
+    if (!guide.root) return;
+    guide.root->setVisible(true);
+    if ((beginnerGuideFlag == 1 || beginnerGuideFlag == 6) && arrow)
+        guide.root->setPosition(arrow->getPosition() + Point(-5, -55));
+    addChild(guide.root, 18);
+    guide.play("play");
+}
+
+// Guide step 1 at the end of the first countdown: the skip button waits for the player to
+// read the panel and touch the screen.
+void CBattlePage::showGuidePanel() {
+    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", this);
+    if (!panel.root) return;
+    if (m_guideReader) m_guideReader->release();
+    m_guideReader = panel.reader;
+    m_guideReader->retain();
+    panel.root->setPosition(Point(480, 320));
+    addChild(panel.root, 18);
+    panel.play("play");
+    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1)))
+        label->setString("跳过比赛\n你正在与对手进行着一场酣畅淋漓的比 \n赛,如果想尽快知道结果,请点击 \" 跳过比 \n赛 \" 按钮! ");
+    m_bGuidePanelShown = true;
+}
+
+bool CBattlePage::onTouchBegan(Touch*, Event*) {
+    if (beginnerGuideFlag == 1 && m_bGuidePanelShown) {
+        m_bGuidePanelShown = false;
+        if (m_guideReader && m_guideReader->getAnimationManager())
+            m_guideReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
+        runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([this] { touchGuideAction(); }),
+                                   DelayTime::create(0.4f), CallFunc::create([this] { OnBackClikedEnable(); })));
+    }
+    return true;
+}
+
 void CBattlePage::OnBackCliked(Ref*) {
     Scheduler::shared().setTimeScale(1.0f);
     playClickSound();
@@ -303,7 +341,12 @@ void CBattlePage::countdown() {
         done = true;
         if (m_quarter == 1 && skipBattlePage) skipBattlePage->setEnabled(true);
         if (!guide && nextSection) nextSection->setEnabled(true);
-        if (m_quarter == 1 && beginnerGuideFlag == 1 && skipBattlePage) skipBattlePage->setEnabled(false);
+        if (m_quarter == 1 && beginnerGuideFlag == 1) {
+            if (skipBattlePage) skipBattlePage->setEnabled(false);
+            showGuidePanel();
+        } else if (m_quarter == 1 && beginnerGuideFlag == 6) {
+            touchGuideAction();
+        }
         return;
     }
     if (done) return;

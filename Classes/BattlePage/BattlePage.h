@@ -57,6 +57,10 @@ public:
     void OnSpeedButtonCliked(eng::Ref* sender);
     void OnNextSectionCliked(eng::Ref* sender);
     void OnBackClikedEnable();
+    // The guide arrow next to the `arrow` marker (guide steps 1 and 6).
+    void touchGuideAction();
+    // Every touch is the page's; at guide step 1 it also ends the message panel.
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void close();
 
     // Placing a quarter, the event player, the clock tick (BattleEvents.cpp).
@@ -158,6 +162,7 @@ private:
     void showSpeedIcon(int speed);
     void applyStoredSpeed();
     void countdown();
+    void showGuidePanel();
     void drawClock();
     void drawScore(int score, int* shown, eng::Sprite* hundreds, eng::Sprite* tens, eng::Sprite* units);
     void fire(const Report& event);
@@ -210,6 +215,9 @@ private:
     eng::Dictionary* m_statInfo = nullptr;
     bool m_bFirstCountdownDone = false;
     bool m_bCountdownDone = false;
+    // The guide's message panel and its reader (kept for the exit timeline).
+    eng::LayoutReader* m_guideReader = nullptr;
+    bool m_bGuidePanelShown = false;
     std::vector<std::string> m_homePlayers, m_awayPlayers;
     bool m_bDunking = false, m_bPassing = false, m_bShooting = false;
     int m_scorer = -1;

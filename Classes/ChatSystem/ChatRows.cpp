@@ -1,5 +1,4 @@
 #include "ChatSystem/ChatRows.h"
-#include "ReplyInt.h"
 #include "TextUtils.h"
 
 using namespace eng;

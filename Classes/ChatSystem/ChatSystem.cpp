@@ -3,7 +3,6 @@
 #include "Layer.h"
 #include "Log.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "Scale9Sprite.h"
 #include "Scheduler.h"
@@ -148,7 +147,7 @@ void ChatSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinished(l
 void ChatSystem::applyChat(Ref* p, Dictionary* element) {
     const int old = m_chatFlag;
     // An unreadable cursor keeps the one we have.
-    if (std::optional<int> cv = replyInt(p, "cv")) m_chatFlag = *cv;
+    if (std::optional<int> cv = eng::intLeaf(p, "cv", std::nullopt)) m_chatFlag = *cv;
     auto* records = dynamic_cast<Array*>(element->objectForKey("n"));
     if (!records) {
         m_reply.stopLine();

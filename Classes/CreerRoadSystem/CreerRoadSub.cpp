@@ -9,7 +9,6 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include <cmath>
 #include <cstdlib>
@@ -464,7 +463,7 @@ void CreerRoadSub::callSocketFinished(Array* lines) { m_reply.callSocketFinished
 void CreerRoadSub::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void CreerRoadSub::onStaminaBought(Dictionary* p) {
-    if (std::optional<int> cost = replyInt(p, "cg")) costForTili = *cost;
+    if (std::optional<int> cost = eng::intLeaf(p, "cg", std::nullopt)) costForTili = *cost;
     global_UserCurentPhysicalStrength = "100";
     showMessage(kBoughtText, 5);
 }
@@ -475,7 +474,7 @@ void CreerRoadSub::onTutorialReported(Dictionary* p) {
         if (m_guideSprite2) m_guideSprite2->setVisible(false);
         if (m_closeMenu) m_guideArrow.show(this, m_closeMenu->getPosition());
     }
-    if (std::optional<int> step = replyInt(p, "nh")) beginnerGuideFlag = *step;
+    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
 }
 
 void CreerRoadSub::onProfile(Dictionary* p) {
@@ -485,14 +484,14 @@ void CreerRoadSub::onProfile(Dictionary* p) {
     const char* const keys[] = {"utc", "ug", "gzze", "gzm", "ul", "uvl", "ue", "utl", "zdl"};
     for (std::size_t n = 0; n < 9; ++n)
         if (p->objectForKey(keys[n])) *targets[n] = text(p, keys[n]);
-    if (std::optional<int> v = replyInt(p, "isbs")) mm_isMatch = *v;
+    if (std::optional<int> v = eng::intLeaf(p, "isbs", std::nullopt)) mm_isMatch = *v;
     if (p->objectForKey("bkey")) global_FisrtLine = text(p, "bkey");
     if (p->objectForKey("bcol")) global_FirstLineBackGroundString = text(p, "bcol");
     if (p->objectForKey("blevel")) global_FirstLineLevel = text(p, "blevel");
 }
 
 void CreerRoadSub::onCityReward(Dictionary* p) {
-    const int gold = replyInt(p, "t").value_or(0);
+    const int gold = eng::intLeaf(p, "t", std::nullopt).value_or(0);
     global_strRewardFlag.setString("恭喜您战胜城市中的所有队伍,您将获得 " + std::to_string(gold) + "枚金币 ");
     m_rewardClaimed = true;
     const int n = thisCity();

@@ -5,7 +5,6 @@
 #include "Director.h"
 #include "Log.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include <cmath>
 
@@ -124,8 +123,8 @@ void CreerRoadSystem::onCareer(Dictionary* p) {
     if (p->objectForKey("tl")) global_UserCurentPhysicalStrength = text(p, "tl");
     if (p->objectForKey("tgnpc")) global_GetFinishReward.setString(text(p, "tgnpc"));
     // The server's counts place the strip: held to the road's cities and a city's slots.
-    if (std::optional<int> v = replyInt(p, "gk")) m_cleared = std::clamp(*v, 0, career::kCities);
-    if (std::optional<int> v = replyInt(p, "ulq")) m_currentStage = std::clamp(*v, 0, career::kNextCitySlot);
+    if (std::optional<int> v = eng::intLeaf(p, "gk", std::nullopt)) m_cleared = std::clamp(*v, 0, career::kCities);
+    if (std::optional<int> v = eng::intLeaf(p, "ulq", std::nullopt)) m_currentStage = std::clamp(*v, 0, career::kNextCitySlot);
     m_zone = m_currentStage;
     CreerRoadSystemInit();
     if (beginnerGuideFlag == 7) m_reply.send(GameRequest("ml", "nwm").add("nh", "8"));
@@ -146,7 +145,7 @@ void CreerRoadSystem::onGift(Dictionary* p) {
 
 void CreerRoadSystem::onTutorialReported(Dictionary* p) {
     if (m_closeMenu) m_closeMenu->setEnabled(true);
-    if (std::optional<int> step = replyInt(p, "nh")) beginnerGuideFlag = *step;
+    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
 }
 
 // ---- the strip ----

@@ -2,7 +2,6 @@
 #include "Log.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "Sprite.h"
 
@@ -106,7 +105,7 @@ void FightingSystem::onStrength(Dictionary* p, Dictionary* element) {
 void FightingSystem::FightingInitorUpdate() {
     m_total = 0;
     for (size_t k = 0; k < m_quarters->count(); ++k) {
-        const int z = replyInt(m_quarters->objectAtIndex(k), "zzd").value_or(0);
+        const int z = eng::intLeaf(m_quarters->objectAtIndex(k), "zzd", std::nullopt).value_or(0);
         setLabel(m_quarterLabels[k], "+" + std::to_string(z));
         m_total += z;
     }

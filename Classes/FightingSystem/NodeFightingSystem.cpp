@@ -1,7 +1,6 @@
 #include "FightingSystem/NodeFightingSystem.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 
 using namespace eng;
@@ -82,7 +81,7 @@ void NodeFightingSystem::onStrength(Dictionary* element) {
     auto* n = element ? dynamic_cast<Array*>(element->objectForKey("n")) : nullptr;
     for (size_t i = 0; n && i < n->count(); ++i) {
         auto* entry = dynamic_cast<Dictionary*>(n->objectAtIndex(i));
-        if (entry && replyInt(entry, "dx").value_or(0) == m_quarter) {
+        if (entry && eng::intLeaf(entry, "dx", std::nullopt).value_or(0) == m_quarter) {
             NodeFightingSystemInit(entry, m_quarter);
             return;
         }

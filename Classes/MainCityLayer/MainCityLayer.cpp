@@ -843,9 +843,7 @@ void MainCityLayer::keyBackClicked() {
         log("main city: back key ignored at guide step %d", beginnerGuideFlag);
         return;
     }
-    // A page open over the city takes the key itself.
-    for (Node* child : getChildren())
-        if (auto* page = dynamic_cast<ScreenLayer*>(child); page && page->handlesBackKey()) return;
+    if (hasBackKeyPageOver()) return;
     QuitBox* box = QuitBox::ShowQuitBox();
     if (!box) return;
     box->m_pDelegate = this;

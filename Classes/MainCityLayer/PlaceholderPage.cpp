@@ -105,6 +105,10 @@ void PlaceholderPage::setCallDelegete() {
     record("setCallDelegete()");
     m_callsEquipmentClose = true;
 }
+void PlaceholderPage::setLineUpPageUseDelegate() {
+    record("setLineUpPageUseDelegate()");
+    m_callsLineupPage = true;
+}
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
@@ -115,14 +119,22 @@ void PlaceholderPage::closeAction(Ref*) {
         return;
     }
     PresentExchangeDelegate* delegate = m_pDelegate;
-    // The development pages tell their opener before they go.
-    if (m_callsPlayerPage) {
-        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToPlayerPage();
-        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToPlayerPage();
-    }
     if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
     if (delegate) delegate->afterPresentExchangeDelegate("-1");
+}
+
+void PlaceholderPage::closeScreen() {
+    RefGuard self(this);
+    // The development pages tell their opener before they go: the roster page, else the lineup.
+    if (m_callsPlayerPage) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToPlayerPage();
+        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToPlayerPage();
+    } else if (m_callsLineupPage) {
+        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToSetLineUpPage();
+        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
+    }
+    ScreenLayer::closeScreen();
 }
 
 Scene* CHighLadder::ShowCHighLadder() {

@@ -48,8 +48,12 @@ public:
     // delegate.
     void setPlayerPageUseDelegate();
     void setCallDelegete();
+    // Their close then calls the lineup page back.
+    void setLineUpPageUseDelegate();
 
     void closeAction(eng::Ref* sender);
+    // The close button and the back key: a development page tells its opener first.
+    void closeScreen() override;
     // Leaving the stage: whether the page it stands for tells the timer (the scout only after
     // the guide; the lineup and tactics pages not when opened from a sub-page).
     void onExit() override;
@@ -70,6 +74,7 @@ private:
     Leave m_leave = Leave::Posts;
     bool m_callsPlayerPage = false;
     bool m_callsEquipmentClose = false;
+    bool m_callsLineupPage = false;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;

@@ -3,7 +3,6 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <algorithm>
@@ -99,8 +98,8 @@ void SetLineupSystem::onSaved() {
 
 void SetLineupSystem::onSeatBought(Dictionary* p) {
     // Counts that size the strip: held to what it can show; no number keeps the old value.
-    if (std::optional<int> v = replyInt(p, "ubv")) tibuweiNum = std::clamp(*v, 0, kMaxStripCells);
-    if (std::optional<int> v = replyInt(p, "ubvc")) lockPlayerNum = std::clamp(*v, 0, kMaxStripCells);
+    if (std::optional<int> v = eng::intLeaf(p, "ubv", std::nullopt)) tibuweiNum = std::clamp(*v, 0, kMaxStripCells);
+    if (std::optional<int> v = eng::intLeaf(p, "ubvc", std::nullopt)) lockPlayerNum = std::clamp(*v, 0, kMaxStripCells);
     LineUpInit();
     firstNodeAction(nullptr);
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
@@ -110,7 +109,7 @@ void SetLineupSystem::onSeatBought(Dictionary* p) {
 }
 
 void SetLineupSystem::onTutorialReported(Dictionary* p) {
-    if (std::optional<int> step = replyInt(p, "nh")) beginnerGuideFlag = *step;
+    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
     close();
 }
 

@@ -6,11 +6,13 @@
 // draws them (SetLineupDrawing.cpp), talks to the game server (SetLineupReplies.cpp) and
 // handles the touches (SetLineupTouches.cpp).
 #include "Label.h"
+#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "Layer.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
@@ -29,7 +31,10 @@ public:
 class SetLineupSystem : public ScreenLayer,
                         public MySocketDelegate,
                         public MyMessageBoxDelegate,
-                        public CCardPropDelegate {
+                        public PlayerInformationDelegate,
+                        public CCardPropDelegate,
+                        public CPlayerUpgradeDelegate,
+                        public CPlayerPromoteStepDelegate {
 public:
     static constexpr const char* kLayoutFile = "setLineUp/SetLineupSystem.ccbi";
     static constexpr const char* kSheet = "lineup.plist";
@@ -75,9 +80,12 @@ public:
     void afterFinishMessageBox() override;
     void afterFinishCancelBox() override;
     // The pages this one opens report back: the lineup is loaded again.
-    void afterPlayerInformationFinish() { getLineupDataAction(); }
+    void afterPlayerInformationFinish() override { getLineupDataAction(); }
     void afterCCardPropDelegateFinish() override { getLineupDataAction(); }
-    void callBackToSetLineUpPage() { getLineupDataAction(); }
+    void callBackToSetLineUpPage() override { getLineupDataAction(); }
+    // The popup's level-up and promotion buttons open those pages over this one.
+    void addPlayerUpgradeSystem(eng::Dictionary* player) override;
+    void addPlayerPromoteStepSystem(eng::Dictionary* player) override;
     void afterBeginnerGuideSystemFinish();
 
     // Touches.
@@ -85,6 +93,10 @@ public:
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onExit() override;
+    // A tapped player's popup (the values as the lineup holds them).
+    void addPlayerInformation(const std::string& key, const std::string& ys, const std::string& djz,
+                              const std::string& colour, const std::string& level, const std::string& zdl,
+                              bool onBench);
 
     // Drawing.
     void LineUpInit();
@@ -116,6 +128,8 @@ public:
 
 protected:
     void onLayoutLoaded() override;
+    // The popup, the card bag or a development page over this one takes the key alone.
+    bool backKeyAllowed() override { return !hasBackKeyPageOver(); }
 
 private:
     void initData(float dt);
@@ -145,8 +159,10 @@ private:
     void releaseBenchPlayer();
     void releaseCourtPlayer(int court);
     void afterMove();
-    void tapAt(const eng::Point& end);
+    void tapAt(const eng::Point& end, const std::array<eng::Point, lineup::kCourt>& inHeads);
+    void tapPlayer(const eng::Point& end, const std::array<eng::Point, lineup::kCourt>& inHeads);
     void openCardBag();
+    void showDevelopmentPage(PlaceholderPage* page, eng::Dictionary* player);
     void askSeatPurchase();
 
     lineup::LineupModel m_model;

@@ -2,6 +2,7 @@
 // released player lands, and the taps on players and seats.
 #include "CardPictures.h"
 #include "Director.h"
+#include "Log.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -98,6 +99,10 @@ void SetLineupSystem::onTouchEnded(Touch* touch, Event*) {
         }
     hideComparison();
     const Point end = touch->getLocation();
+    // Where the end point falls on each head as it stands now, before a drop moves it.
+    std::array<Point, lineup::kCourt> inHeads;
+    for (int i = 0; i < lineup::kCourt; ++i)
+        if (m_head[i]) inHeads[i] = m_head[i]->convertToNodeSpace(end);
     if (m_dragState >= 11 && m_dragState <= 15) {
         releaseCourtPlayer(m_dragState - 11);
     } else if (m_dragState == 16) {
@@ -107,7 +112,7 @@ void SetLineupSystem::onTouchEnded(Touch* touch, Event*) {
             releaseBenchPlayer();
         }
     }
-    if (m_tapsEnabled && std::fabs(end.x - m_touchBeginPoint.x) < kTapDistance) tapAt(end);
+    if (m_tapsEnabled && std::fabs(end.x - m_touchBeginPoint.x) < kTapDistance) tapAt(end, inHeads);
     if (m_scorllMoveSprite) {
         m_scorllMoveSprite->setVisible(false);
         m_scorllMoveSprite->setPosition(Point(0, 0));
@@ -171,7 +176,8 @@ void SetLineupSystem::afterMove() {
 
 // ---- taps ----
 
-void SetLineupSystem::tapAt(const Point& end) {
+// One tap opens one page: the card bag, the seat question or a player's popup.
+void SetLineupSystem::tapAt(const Point& end, const std::array<Point, lineup::kCourt>& inHeads) {
     for (Sprite* cell : m_openCells)
         if (holds(cell, end)) {
             openCardBag();
@@ -183,6 +189,70 @@ void SetLineupSystem::tapAt(const Point& end) {
                 askSeatPurchase();
                 return;
             }
+    tapPlayer(end, inHeads);
+}
+
+void SetLineupSystem::tapPlayer(const Point& end, const std::array<Point, lineup::kCourt>& inHeads) {
+    const auto& court = m_model.court(m_model.m_curQuarter);
+    for (int i = 0; i < lineup::kCourt && i < static_cast<int>(court.size()); ++i) {
+        if (!m_head[i] || !ScrollViewRect(m_head[i]).containsPoint(inHeads[i])) continue;
+        const lineup::Entry& e = court[i];
+        addPlayerInformation(get(e, "playerkey"), get(e, "ys"), get(e, "djz"), get(e, "backGroundColor"),
+                             get(e, "playerLevel"), get(e, "zdl"), false);
+        return;
+    }
+    const auto& bench = m_model.bench(m_model.m_curQuarter);
+    for (size_t i = 0; i < bench.size() && i < m_stripCells.size(); ++i) {
+        if (!holds(m_stripCells[i], end)) continue;
+        const lineup::Entry& e = bench[i];
+        addPlayerInformation(get(e, "tibukey"), get(e, "ys"), get(e, "djz"), get(e, "tibuColor"),
+                             get(e, "playerLevel"), get(e, "zdl"), true);
+        return;
+    }
+}
+
+void SetLineupSystem::addPlayerInformation(const std::string& key, const std::string& ys, const std::string& djz,
+                                           const std::string& colour, const std::string& level,
+                                           const std::string& zdl, bool onBench) {
+    // The depth flags are set whether or not the popup follows.
+    if (global_bIsZhandouliLayerOpen) global_bIsFourthLayerOpen = true;
+    else if (global_bIsTrainingOrSportHallLayerOpen) {
+        if (global_bIsGameRewardLayerOpen) global_bIsFourthLayerOpen = true;
+    } else if (global_bIsCreerRoadLayerOpen && global_bIsGameRewardLayerOpen) global_bIsFifthLayerOpen = true;
+    if (beginnerGuideFlag == 3 || !m_tapPending) return;
+    if (!m_lineupChanged && m_model.tacticChanged()) m_lineupChanged = true;
+    PlayerInformation* popup = PlayerInformation::ShowPlayerInformation();
+    if (!popup) return;
+    popup->PlayerInformationInit(key, colour, level, zdl, djz, ys);
+    popup->m_pDelegate = this;
+    popup->ifChangePlayerPosition(m_lineupChanged);
+    if (!onBench) popup->SetChubeiMenuVisibelIsFalse();
+    addChild(popup, kPageZ);
+}
+
+void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
+    eng::log("playerDiccount==%d", player ? static_cast<int>(player->count()) : 0);
+    global_bIsSecondLayerOpen = true;
+    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    if (!page) return;
+    page->m_pUpgradeDelegate = this;
+    showDevelopmentPage(page, player);
+}
+
+void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
+    global_bIsSecondLayerOpen = true;
+    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    if (!page) return;
+    page->m_pPromoteDelegate = this;
+    showDevelopmentPage(page, player);
+}
+
+// The player handed over; the page tells this one when it closes (a reload).
+void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
+    page->initInfo(player);
+    page->setIsNotEnterFromMainCity();
+    page->setLineUpPageUseDelegate();
+    addChild(page, kPageZ);
 }
 
 void SetLineupSystem::openCardBag() {

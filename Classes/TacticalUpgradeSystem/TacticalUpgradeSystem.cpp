@@ -3,7 +3,6 @@
 #include "Log.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
 
@@ -188,12 +187,12 @@ void TacticalUpgradeSystem::TacticalInitData() {
 void TacticalUpgradeSystem::fill(int n, Dictionary* entry) {
     TacticNodes& t = m_tactic[n - 1];
     if (n > 1 && t.picture) t.picture->setVisible(true);
-    const int td = replyInt(entry, "td").value_or(0);
+    const int td = eng::intLeaf(entry, "td", std::nullopt).value_or(0);
     if (t.button) t.button->setEnabled(true);
     setLabel(t.level, "Lv. " + leaf(entry, "tl"));
     if (td == 2 && t.level) t.level->setColor(kRed);
     loadRecord(leaf(entry, "tk"));
-    const int tl = replyInt(entry, "tl").value_or(0);
+    const int tl = eng::intLeaf(entry, "tl", std::nullopt).value_or(0);
     const int v = lineup::toInt(m_GetDBString);
     for (Sprite* bar : t.bars)
         if (bar) bar->setScaleX(static_cast<float>(tl) / kMaxLevel);
@@ -202,7 +201,7 @@ void TacticalUpgradeSystem::fill(int n, Dictionary* entry) {
         if (l) l->setVisible(false);
     for (LabelTTF* l : t.current) setLabel(l, format("+%d%%", tl + 2));
     for (LabelTTF* l : t.bonus) setLabel(l, format("+%d%%", v));
-    const long long xs = replyInt(entry, "xs").value_or(0);
+    const long long xs = eng::intLeaf(entry, "xs", std::nullopt).value_or(0);
     const long long cost = static_cast<long long>(tl) * xs;
     // Red when the club cannot pay what the label shows; it stays red.
     if (lineup::toInt(global_SilverCoins) < cost && t.cost) t.cost->setColor(kRed);
@@ -231,7 +230,7 @@ void TacticalUpgradeSystem::assaultMenuAction(int n) {
 }
 
 void TacticalUpgradeSystem::upgradeMenuAction(Dictionary* entry) {
-    const int td = replyInt(entry, "td").value_or(0);
+    const int td = eng::intLeaf(entry, "td", std::nullopt).value_or(0);
     eng::log("升级按钮 ");
     eng::log("td=%d", td);
     switch (td) {

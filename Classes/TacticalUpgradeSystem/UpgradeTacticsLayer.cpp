@@ -4,7 +4,6 @@
 #include "Log.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
 #include "TextUtils.h"
@@ -155,10 +154,10 @@ void UpgradeTacticsLayer::UpgradeTacticalInit(Dictionary* entry) {
     loadRecord(m_tacticKey);
     setLabel(m_leftName, column("t_tacticsname"));
     setLabel(m_rightName, column("t_tacticsname"));
-    const int tl = replyInt(m_entry, "tl").value_or(0);
+    const int tl = eng::intLeaf(m_entry, "tl", std::nullopt).value_or(0);
     setLabel(m_leftLevel, format("Lv. %d", tl));
     setLabel(m_rightLevel, format("Lv. %d", tl + 1));
-    const long long cost = static_cast<long long>(replyInt(m_entry, "xs").value_or(0)) * (tl + 2);
+    const long long cost = static_cast<long long>(eng::intLeaf(m_entry, "xs", std::nullopt).value_or(0)) * (tl + 2);
     // Red when the club cannot pay what the label shows; it stays red.
     if (lineup::toInt(global_SilverCoins) < cost && m_spendSilver) m_spendSilver->setColor(Color3B(255, 0, 0));
     setLabel(m_spendSilver, std::to_string(cost));
@@ -195,7 +194,7 @@ void UpgradeTacticsLayer::UpgradeTacticalInit(Dictionary* entry) {
 }
 
 void UpgradeTacticsLayer::upgradeMenuAction(Ref*) {
-    const int td = replyInt(m_entry, "td").value_or(0);
+    const int td = eng::intLeaf(m_entry, "td", std::nullopt).value_or(0);
     eng::log("升级按钮 ");
     eng::log("m_DBChar==%s", m_tacticKey.c_str());
     eng::log("td=%d", td);

@@ -212,3 +212,65 @@ TEST_F(BattleRepliesTest, RepliesThatBreakTheFormatLeaveThePageStandingAndNoRepl
 }
 
 }  // namespace
+
+// The guide on the replay: at step 1 the sixth second shows the message panel with the skip
+// button held until the player touches the screen, which brings the arrow 0.4 s later and the
+// skip button 0.4 s after that; at step 6 the arrow comes at once. The next-quarter button
+// stays hidden at both.
+TEST_F(BattleRepliesTest, TheGuideAtStepsOneAndSixLeadsToTheSkipButton) {
+    const std::string text = "跳过比赛\n你正在与对手进行着一场酣畅淋漓的比 \n赛,如果想尽快知道结果,请点击 \" 跳过比 \n赛 \" 按钮! ";
+    for (int step : {1, 6}) {
+        SCOPED_TRACE(step);
+        beginnerGuideFlag = step;
+        competition.calls = 0;
+        CBattlePage* page = openAgainst("npc0101", 13);
+        ASSERT_NE(page, nullptr);
+        auto* skip = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("skipBattlePage", page));
+        eng::Node* next = eng::TestHost::findByName("nextSection", page);
+        eng::Node* marker = eng::TestHost::findByName("arrow", page);
+        ASSERT_TRUE(skip && next && marker);
+        EXPECT_FALSE(next->isVisible());
+        // The tick that reads more than 6 s leaves the clock at 6.2 s.
+        ASSERT_TRUE(runUntil([&] { return page->elapsed() > 6.15f; }, 7));
+        EXPECT_FALSE(next->isVisible());
+        eng::Node* guideArrow = eng::TestHost::findByName("guideArrow", page);
+        eng::Node* panel = eng::TestHost::findByName("guideMsgPanel", page);
+        const eng::Point arrowAt = marker->getPosition() + eng::Point(-5, -55);
+        if (step == 6) {
+            EXPECT_EQ(panel, nullptr);
+            ASSERT_NE(guideArrow, nullptr);
+            EXPECT_EQ(guideArrow->getPosition(), arrowAt);
+            EXPECT_EQ(guideArrow->getZOrder(), 18);
+            EXPECT_TRUE(skip->isEnabled());
+        } else {
+            EXPECT_EQ(guideArrow, nullptr);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->getPosition(), eng::Point(480, 320));
+            EXPECT_EQ(panel->getZOrder(), 18);
+            EXPECT_EQ(textOf(panel->getChildByTag(1)), text);
+            EXPECT_FALSE(skip->isEnabled());
+            EXPECT_FALSE(eng::TestHost::tapNode(skip) && competition.calls > 0);
+            EXPECT_EQ(competition.calls, 0);
+            // The touch that ends the panel.
+            eng::TestHost::tap(eng::Point(200, 200));
+            eng::TestHost::advanceSeconds(0.35);
+            EXPECT_EQ(eng::TestHost::findByName("guideArrow", page), nullptr);
+            eng::TestHost::advanceSeconds(0.1);
+            guideArrow = eng::TestHost::findByName("guideArrow", page);
+            ASSERT_NE(guideArrow, nullptr);
+            EXPECT_EQ(guideArrow->getPosition(), arrowAt);
+            EXPECT_FALSE(skip->isEnabled());
+            eng::TestHost::advanceSeconds(0.4);
+            EXPECT_TRUE(skip->isEnabled());
+            // A later touch starts nothing again.
+            eng::TestHost::tap(eng::Point(200, 200));
+            eng::TestHost::advanceSeconds(0.9);
+            EXPECT_EQ(eng::TestHost::findAll([](eng::Node* n) { return n->getName() == "guideArrow"; }).size(), 1u);
+        }
+        EXPECT_FALSE(next->isVisible());
+        ASSERT_TRUE(eng::TestHost::tapNode(skip));
+        EXPECT_EQ(competition.calls, 1);
+        eng::TestHost::advanceFrames(1);
+    }
+    beginnerGuideFlag = 20;
+}

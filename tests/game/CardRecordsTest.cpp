@@ -195,5 +195,5 @@ TEST(QualityGrades, NumbersAreReadTheClientsOneWay) {
         int value;
     } rows[] = {{"", 0},  {"12", 12}, {"-3", -3}, {"7x", 0}, {"x7", 0}, {"99999999999999999999", 0},
                 {" 5", 0}, {"2147483647", 2147483647}};
-    for (const Row& r : rows) EXPECT_EQ(cardInt(r.text), r.value) << r.text;
+    for (const Row& r : rows) EXPECT_EQ(eng::intLeaf(r.text).value_or(0), r.value) << r.text;
 }

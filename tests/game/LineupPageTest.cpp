@@ -6,6 +6,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "NotificationCenter.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "QuitBox/QuitBox.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -64,6 +65,13 @@ protected:
     }
 
     standin::World::Club club() const { return *m_world->clubOf(m_account_id); }
+    // A roster player's stars and level, as the world holds them for the next load.
+    void setPlayer(size_t i, int stars, int level) {
+        m_world->editClub(m_account_id, [=](standin::World::Club& c) {
+            c.roster.at(i).stars = stars;
+            c.roster.at(i).level = level;
+        });
+    }
     std::string rosterKey(size_t i) const { return club().roster.at(i).playerKey; }
 
     // The main city, its lineup button, and the page after its first load.
@@ -80,6 +88,18 @@ protected:
         return pages[0];
     }
 
+    // An opener other than the main city: a plain running scene, with the head pictures the
+    // main city leaves loaded.
+    static eng::Node* plainScene() {
+        eng::Director::shared()->runWithScene(eng::Scene::create());
+        TestHost::advanceFrames(1);
+        for (const char* sheet : {"head portrait.plist", "head portrait1.plist", "head portrait2.plist",
+                                  "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
+                                  "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"})
+            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+        return eng::Director::shared()->getRunningScene();
+    }
+
     std::vector<standin::Request> sent(const std::string& command) const {
         std::vector<standin::Request> out;
         for (const auto& r : gameRequests())
@@ -88,6 +108,17 @@ protected:
     }
 
     static void drag(const Point& from, const Point& to) { TestHost::drag(from, to, 4); }
+    static std::vector<PlayerInformation*> popups() { return TestHost::findAllOfKind<PlayerInformation>(); }
+    static void tapBox(const char* button) {
+        auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+        ASSERT_FALSE(boxes.empty());
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button, boxes.back())));
+    }
+    static PlaceholderPage* developmentPage(const char* name) {
+        for (PlaceholderPage* p : TestHost::findAllOfKind<PlaceholderPage>())
+            if (p->pageName() == name) return p;
+        return nullptr;
+    }
     static Point centre(eng::Node* n) { return TestHost::screenCentre(n); }
 
     int m_account_id = 0;
@@ -346,14 +377,7 @@ TEST_F(LineupPageTest, OpenersFromOtherPagesGetTheirFlagsAndTheirCallBack) {
         SCOPED_TRACE(strength ? "strength page" : "result window");
         restart();
         signIn();
-        eng::Director::shared()->runWithScene(eng::Scene::create());
-        TestHost::advanceFrames(1);
-        // The head pictures, as the main city left them loaded.
-        for (const char* sheet : {"head portrait.plist", "head portrait1.plist", "head portrait2.plist",
-                                  "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
-                                  "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"})
-            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
-        eng::Node* opener = eng::Director::shared()->getRunningScene();
+        eng::Node* opener = plainScene();
         Opener delegate;
         global_bIsThirdLayerOpen = true;
         iswinMatch = 2;
@@ -393,6 +417,7 @@ TEST_F(LineupPageTest, TutorialStepThreeLeadsToAnOpenSeatOnly) {
     TestHost::touchMove(head + Point(0, -60));
     EXPECT_EQ(page->courtHead(0)->getPosition(), page->courtHome(0));
     TestHost::touchUp(head + Point(0, -60));
+    EXPECT_TRUE(TestHost::findAllOfKind<PlayerInformation>().empty()) << "no popup at this step";
     TestHost::tap(centre(page->lockedCells()[0]));
     EXPECT_TRUE(messages().empty());
     page->secondNodeAction(nullptr);
@@ -413,7 +438,7 @@ TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
     ASSERT_NE(page->guideOverlay(), nullptr);
     EXPECT_EQ(page->guideOverlay()->getName(), "dragArrow");
     EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("closeMenu"))->isEnabled());
-    // Taps are off: a held head released in place opens nothing.
+    // Taps are off: a tap on an open seat opens nothing.
     TestHost::tap(centre(page->openCells()[0]));
     EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
 
@@ -434,6 +459,7 @@ TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
     // A second release shows no panel again.
     drag(centre(page->courtHead(0)), centre(page->courtHead(0)) + Point(0, 40));
     EXPECT_EQ(page->guideOverlay()->getName(), "guideArrow");
+    EXPECT_TRUE(TestHost::findAllOfKind<PlayerInformation>().empty()) << "taps stay off: no popup";
 
     ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
     TestHost::advanceSeconds(0.5);
@@ -482,4 +508,295 @@ TEST_F(LineupPageTest, BadRepliesEndTheWaitWithoutACrash) {
         EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
         EXPECT_TRUE(sent("ulp").empty());
     }
+}
+
+TEST_F(LineupPageTest, TapsOnPlayersOpenTheirPopupAndItsPagesReloadTheLineup) {
+    // A player at the level cap of his stars, whom the popup lets star up.
+    setPlayer(2, 1, 20);
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    lineup::LineupModel& m = page->model();
+
+    // A court head held and released in place: that player's popup, without the reserve
+    // button, with the values the lineup holds; closing it reloads nothing.
+    TestHost::tap(centre(page->courtHead(1)));
+    ASSERT_EQ(popups().size(), 1u);
+    PlayerInformation* popup = popups()[0];
+    EXPECT_EQ(popup->getParent(), page);
+    EXPECT_EQ(popup->getZOrder(), 9);
+    EXPECT_EQ(popup->playerKey(), rosterKey(1));
+    EXPECT_EQ(popup->m_pDelegate, static_cast<PlayerInformationDelegate*>(page));
+    EXPECT_FALSE(TestHost::isShown(TestHost::findByName("chubeiMenu", popup)));
+    const lineup::Entry pf = m.court(1)[1];
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("LevelLabel", popup)), "Lv." + pf.at("playerLevel"));
+    EXPECT_EQ(TestHost::textOf(TestHost::findByName("tacticLabel", popup)), pf.at("zdl"));
+    eng::Dictionary* record = PlayerInformation::playerRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->valueForKey("ysc")->getString(), pf.at("backGroundColor"));
+    EXPECT_EQ(record->valueForKey("djz")->getString(), pf.at("djz"));
+    EXPECT_EQ(record->valueForKey("ys")->getString(), pf.at("ys"));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("backMenu", popup)));
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(sent("slp").size(), 1u);
+
+    // A filled bench cell: the popup keeps its reserve button; taking the player off closes
+    // it and the lineup is loaded again.
+    const std::string b1 = m.bench(1)[1].at("tibukey");
+    TestHost::tap(centre(page->stripCells()[1]));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0]->playerKey(), b1);
+    EXPECT_TRUE(TestHost::isShown(TestHost::findByName("chubeiMenu", popups()[0])));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("chubeiMenu", popups()[0])));
+    TestHost::advanceSeconds(0.2);
+    ASSERT_EQ(sent("bcp").size(), 1u);
+    EXPECT_EQ(sent("bcp")[0].text("bk"), b1);
+    tapBox("middleSureMenu");
+    TestHost::advanceSeconds(0.2);
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(sent("slp").size(), 2u);
+    EXPECT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
+
+    // Level up: the popup hands the player to the level-up page over the lineup, whose close
+    // reloads the lineup.
+    const std::string c = m.court(1)[0].at("playerkey");
+    TestHost::tap(centre(page->courtHead(0)));
+    ASSERT_EQ(popups().size(), 1u);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("shengjiMenu", popups()[0])));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(popups().empty());
+    PlaceholderPage* upgrade = developmentPage("CPlayerUpgrade");
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(upgrade->getParent(), page);
+    EXPECT_EQ(upgrade->getZOrder(), 9);
+    EXPECT_EQ(upgrade->calls(), (std::vector<std::string>{"initInfo(bk=" + c + ")", "setLineUpPageUseDelegate()"}));
+    EXPECT_EQ(upgrade->m_pUpgradeDelegate, static_cast<CPlayerUpgradeDelegate*>(page));
+    EXPECT_FALSE(upgrade->postsTimerRestart());
+    EXPECT_TRUE(global_bIsSecondLayerOpen);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", upgrade)));
+    TestHost::advanceSeconds(0.2);
+    EXPECT_EQ(developmentPage("CPlayerUpgrade"), nullptr);
+    EXPECT_EQ(sent("slp").size(), 3u);
+
+    // Star up, for the player at his cap; the promotion page's back key reloads too (the
+    // lineup under it leaves the key to it).
+    global_bIsSecondLayerOpen = false;
+    TestHost::tap(centre(page->courtHead(2)));
+    ASSERT_EQ(popups().size(), 1u);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("shengxingMenu", popups()[0])));
+    TestHost::advanceFrames(1);
+    PlaceholderPage* promote = developmentPage("CPlayerPromoteStep");
+    ASSERT_NE(promote, nullptr);
+    EXPECT_EQ(promote->calls(),
+              (std::vector<std::string>{"initInfo(bk=" + rosterKey(2) + ")", "setLineUpPageUseDelegate()"}));
+    EXPECT_EQ(promote->m_pPromoteDelegate, static_cast<CPlayerPromoteStepDelegate*>(page));
+    EXPECT_TRUE(global_bIsSecondLayerOpen);
+    TestHost::pressBack();
+    TestHost::advanceSeconds(0.2);
+    EXPECT_EQ(developmentPage("CPlayerPromoteStep"), nullptr);
+    EXPECT_EQ(sent("slp").size(), 4u);
+    EXPECT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
+}
+
+TEST_F(LineupPageTest, APopupKnowsOfUnsavedChangesAndADropOpensNone) {
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    // A head dragged straight down over nothing: no drop, so the release is a tap on it.
+    drag(centre(page->courtHead(4)), centre(page->courtHead(4)) + Point(5, -60));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0]->playerKey(), rosterKey(4));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("backMenu", popups()[0])));
+    EXPECT_FALSE(page->lineupChanged());
+
+    // Only a tactic changed: the popup still asks before leaving the lineup unsaved.
+    ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));
+    TestHost::tap(centre(page->courtHead(0)));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_TRUE(page->lineupChanged());
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("shengjiMenu", popups()[0])));
+    EXPECT_EQ(messages(), std::vector<std::string>{"阵容安排尚未保存,是否继续? "});
+    tapBox("cancelMenu");
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(popups().empty());
+
+    // A successful drop is no tap, however little it moved sideways: the C head straight down
+    // onto bench cell 0's target (when the layout puts one within reach of it).
+    const Point home = page->courtHome(0);
+    eng::Sprite* cell = page->stripCells()[0];
+    const Point target(cell->getPosition().x + page->stripView()->getPosition().x,
+                       page->stripView()->getPosition().y + cell->getContentSize().height / 2);
+    const float half = page->courtHead(0)->getTextureRect().size.width / 2;
+    const Point start = centre(page->courtHead(0));
+    const float endX = std::clamp(target.x, start.x - 14, start.x + 14);
+    if (std::fabs(endX - target.x) < half - 1) {
+        const std::string benchKey = page->model().bench(1)[0].at("tibukey");
+        drag(start, Point(endX, target.y));
+        EXPECT_EQ(page->model().court(1)[0].at("playerkey"), benchKey);
+        EXPECT_TRUE(popups().empty());
+    }
+    EXPECT_EQ(home, page->courtHead(0)->getPosition());
+}
+
+// The depth flags a player tap sets, whether or not a popup follows.
+TEST_F(LineupPageTest, APlayerTapSetsTheDepthFlagOfThePageUnderneath) {
+    struct Case {
+        const char* name;
+        bool zhandouli, trainingHall, careerRoad, reward;
+        bool fourth, fifth;
+    } cases[] = {
+        {"strength page", true, false, false, false, true, false},
+        {"training hall", false, true, false, false, false, false},
+        {"training hall's result", false, true, false, true, true, false},
+        {"career road's result", false, false, true, true, false, true},
+        {"career road", false, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        signIn();
+        SetLineupSystem* page = openFromCity();
+        ASSERT_NE(page, nullptr);
+        global_bIsZhandouliLayerOpen = c.zhandouli;
+        global_bIsTrainingOrSportHallLayerOpen = c.trainingHall;
+        global_bIsCreerRoadLayerOpen = c.careerRoad;
+        global_bIsGameRewardLayerOpen = c.reward;
+        global_bIsFourthLayerOpen = global_bIsFifthLayerOpen = false;
+        TestHost::tap(centre(page->courtHead(0)));
+        EXPECT_EQ(global_bIsFourthLayerOpen, c.fourth);
+        EXPECT_EQ(global_bIsFifthLayerOpen, c.fifth);
+        EXPECT_EQ(popups().size(), 1u);
+        global_bIsZhandouliLayerOpen = global_bIsTrainingOrSportHallLayerOpen = false;
+        global_bIsCreerRoadLayerOpen = global_bIsGameRewardLayerOpen = false;
+    }
+}
+
+TEST_F(LineupPageTest, TheBenchShowsEachGainAndAHeldPlayerHisComparison) {
+    // A strong bench player, so that some cell has a gain to show.
+    setPlayer(5, 4, 60);
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    lineup::LineupModel& m = page->model();
+    static const std::pair<const char*, int> kCodes[] = {{"C", 1}, {"PF", 2}, {"SF", 3}, {"PG", 4}, {"SG", 5}};
+    auto positions = [](const std::string& key) {
+        auto rows = gametest::rawRows(global_pDB, "SELECT p_suggestlocation FROM zq_basketballer WHERE key='" + key + "'");
+        return rows.empty() ? std::vector<std::string>{} : lineup::cut(rows[0][0], '/');
+    };
+    auto suits = [&](const std::string& key, const char* pos) {
+        for (const std::string& p : positions(key))
+            if (p == pos) return true;
+        return false;
+    };
+
+    // The badge: the largest gain over the holders of the player's positions, when above 0.
+    int badges = 0;
+    for (size_t i = 0; i < m.bench(1).size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string key = m.bench(1)[i].at("tibukey");
+        int best = 0;
+        for (const auto& [pos, code] : kCodes)
+            if (suits(key, pos)) best = std::max(best, m.gainOver(key, code).value_or(0));
+        eng::Sprite* cell = page->stripCells()[i];
+        eng::LabelAtlas* badge = nullptr;
+        for (eng::LabelAtlas* l : TestHost::findAllOfKind<eng::LabelAtlas>(cell))
+            if (l->getName() == "gainBadge") badge = l;
+        int pluses = 0;
+        for (eng::Sprite* s : TestHost::findAllOfKind<eng::Sprite>(cell)) pluses += shows(s, "playerGreenPlus.png");
+        if (best <= 0) {
+            EXPECT_EQ(badge, nullptr);
+            EXPECT_EQ(pluses, 0);
+            continue;
+        }
+        ++badges;
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->getString(), std::to_string(best));
+        EXPECT_EQ(badge->getZOrder(), 18);
+        EXPECT_FLOAT_EQ(badge->getPosition().x, 0.18f * cell->getContentSize().width);
+        EXPECT_FLOAT_EQ(badge->getScale(), 0.85f);
+        EXPECT_EQ(pluses, 1);
+    }
+    EXPECT_GE(badges, 1);
+
+    // Held, a bench player's gain or loss shows over each position that suits him, in green
+    // or red; the others stay hidden; the release hides them all.
+    static const std::pair<const char*, const char*> kNodes[] = {
+        {"C", "C"}, {"PF", "pf"}, {"SF", "sf"}, {"PG", "pg"}, {"SG", "sg"}};
+    for (size_t i = 0; i < m.bench(1).size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string key = m.bench(1)[i].at("tibukey");
+        const Point at = centre(page->stripCells()[i]);
+        TestHost::touchDown(at);
+        for (size_t k = 0; k < 5; ++k) {
+            SCOPED_TRACE(kCodes[k].first);
+            const std::string pos = kCodes[k].first;
+            eng::Node* sign = TestHost::findByName(std::string("plusSign_") + kNodes[k].second, page);
+            eng::Node* light = TestHost::findByName("LightSprite" + pos, page);
+            if (!suits(key, kCodes[k].first)) {
+                EXPECT_FALSE(sign->isVisible());
+                EXPECT_FALSE(light->isVisible());
+                continue;
+            }
+            EXPECT_TRUE(light->isVisible());
+            const int gain = m.gainOver(key, kCodes[k].second).value();
+            EXPECT_TRUE(sign->isVisible());
+            EXPECT_TRUE(shows(dynamic_cast<eng::Sprite*>(sign), gain >= 0 ? "playerGreenPlus.png" : "playerRedMinus.png"));
+            const std::vector<int> digits = lineup::digitsOf(gain >= 0 ? gain : -gain);
+            for (size_t d = 0; d < 6; ++d) {
+                auto* pic = dynamic_cast<eng::Sprite*>(
+                    TestHost::findByName("plusNum_" + pos + "_" + std::to_string(d + 1), page));
+                ASSERT_NE(pic, nullptr);
+                EXPECT_EQ(pic->isVisible(), d < digits.size()) << d;
+                if (d < digits.size()) {
+                    EXPECT_TRUE(shows(pic, (gain >= 0 ? "playerGreenNum_" : "playerRedNum_") +
+                                               std::to_string(digits[d]) + ".png"));
+                }
+            }
+        }
+        TestHost::touchUp(at);
+        for (const auto& [pos, suffix] : kNodes) {
+            EXPECT_FALSE(TestHost::findByName(std::string("plusSign_") + suffix, page)->isVisible());
+            EXPECT_FALSE(TestHost::findByName(std::string("LightSprite") + pos, page)->isVisible());
+            for (int d = 1; d <= 6; ++d)
+                EXPECT_FALSE(TestHost::findByName(std::string("plusNum_") + pos + "_" + std::to_string(d), page)
+                                 ->isVisible());
+        }
+        for (PlayerInformation* p : popups()) p->closeScreen();
+    }
+}
+
+// The load orders the bench itself; the first tab after it does not order it again, every
+// later one does. Opened on quarter 3, the load orders quarter 1's bench only.
+TEST_F(LineupPageTest, TheFirstTabSkipsTheReorderAndLaterTabsDoIt) {
+    // The second bench player the stronger, so that ordering changes the server's order.
+    setPlayer(6, 4, 60);
+    eng::Node* opener = plainScene();
+    SetLineupSystem* page = SetLineupSystem::ShowSetLineupSystem();
+    ASSERT_NE(page, nullptr);
+    page->jumpToTheSubNodeWithNodeIndex(3);
+    opener->addChild(page, 9);
+    TestHost::advanceSeconds(0.2);
+    ASSERT_EQ(page->curQuarter(), 3);
+    lineup::LineupModel& m = page->model();
+    auto keys = [&](int q) {
+        std::vector<std::string> out;
+        for (const auto& e : m.bench(q)) out.push_back(e.at("tibukey"));
+        return out;
+    };
+    const std::vector<std::string> served{rosterKey(5), rosterKey(6)};
+    const std::vector<std::string> ordered = keys(1);
+    ASSERT_NE(ordered, served) << "the load orders the quarter it stands on";
+    EXPECT_EQ(keys(3), served) << "the first tab left quarter 3 as served";
+    const std::string cellHead = [&] {
+        auto row = gametest::rawRows(global_pDB, "SELECT p_images FROM zq_basketballer WHERE key='" + served[0] + "'");
+        return row[0][0] + ".png";
+    }();
+    bool drawn = false;
+    for (eng::Sprite* s : TestHost::findAllOfKind<eng::Sprite>(page->stripCells()[0])) drawn = drawn || shows(s, cellHead);
+    EXPECT_TRUE(drawn);
+
+    // The same tab again orders it, and the quarter's power is summed anew.
+    page->thirdNodeAction(nullptr);
+    EXPECT_EQ(keys(3), ordered);
+    const int now = m.m_nowCapacity;
+    m.m_nowCapacity = -1;
+    page->thirdNodeAction(nullptr);
+    EXPECT_EQ(m.m_nowCapacity, now);
 }

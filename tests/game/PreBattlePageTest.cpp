@@ -135,4 +135,42 @@ TEST_F(PreBattlePageTest, FailuresNoticesAndNoReplyShowABoxWhoseOkLeavesWithoutT
     }
 }
 
+// The loading text is drawn anew 1.5, 3.0 and 4.5 s after the loading starts, and no more
+// (a draw may repeat the text, so each draw is seen by the mark it overwrites). The page
+// hands over about 2.3 s after its reply, so only the first draw shows on the road; held on
+// its preloading, it shows all three.
+TEST_F(PreBattlePageTest, TheLoadingTextIsDrawnAtOneAndAHalfThreeAndFourAndAHalfSeconds) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held on the preloading" : "the road");
+        CPreBattlePage* page = start("npc0101");
+        page->retain();
+        ASSERT_TRUE(runUntil([&] { return !page->loadingText().empty(); }, 1));
+        if (held) page->unschedule(ENG_SCHEDULE(CPreBattlePage::loadBattleRes));
+        eng::LabelTTF* label = nullptr;
+        for (eng::LabelTTF* l : eng::TestHost::findAllOfKind<eng::LabelTTF>(page))
+            if (l->getParent() == page && l->getString() == page->loadingText()) label = l;
+        ASSERT_NE(label, nullptr);
+        label->retain();  // the page's close frees its children
+        label->setString("-");
+        std::vector<int> draws;
+        int frame = 1;
+        for (; frame <= 7 * 60 && onStage(page); ++frame) {
+            eng::TestHost::advanceFrames(1);
+            if (label->getString() == "-") continue;
+            draws.push_back(frame);
+            label->setString("-");
+        }
+        ASSERT_EQ(draws.size(), held ? 3u : 1u);
+        for (size_t i = 0; i < draws.size(); ++i) EXPECT_NEAR(draws[i], 90 * static_cast<int>(i + 1), 1) << i;
+        if (held) {
+            EXPECT_FALSE(page->isScheduled(ENG_SCHEDULE(CPreBattlePage::loadingText))) << "it stops itself at 6 s";
+            page->removeFromParentAndCleanup(true);
+        } else {
+            EXPECT_LT(frame, 180) << "handed over before the second draw";
+        }
+        label->release();
+        page->release();
+    }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // tables without the engine's nodes.
 #include "ChatSystem/ChatRows.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
-#include "ReplyInt.h"
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -111,14 +110,24 @@ TEST_F(SocialData, FriendPagingFiveTilesAreTwoTwoAndOneWithTheOddOnesOnTheRight)
     EXPECT_EQ(friendpaging::bounded(7, 10), 7);
 }
 
-TEST_F(SocialData, ReplyIntReadsOnlyAStringLeafOfADictionary) {
-    Dictionary* d = rec({{"cv", "12"}});
+// A reply dictionary's number: where the game keeps what it had, a missing leaf is no
+// number; where it counts as 0, it is 0. A leaf that is no number is none either way.
+TEST_F(SocialData, AReplyNumberIsAStringLeafOfADictionary) {
+    Dictionary* d = rec({{"cv", "12"}, {"empty", ""}});
     d->setObject(Array::create(), "n");
     d->setObject(String::create("4294967296"), "big");
-    EXPECT_EQ(replyInt(d, "cv"), 12);
-    EXPECT_EQ(replyInt(d, "big"), std::nullopt);
-    EXPECT_EQ(replyInt(d, "n"), std::nullopt);
-    EXPECT_EQ(replyInt(d, "none"), std::nullopt);
-    EXPECT_EQ(replyInt(nullptr, "cv"), std::nullopt);
-    EXPECT_EQ(replyInt(String::create("1"), "cv"), std::nullopt);
+    const std::optional<int> none;
+    struct Case {
+        Ref* dictionary;
+        const char* key;
+        std::optional<int> kept, counted;
+    } cases[] = {
+        {d, "cv", 12, 12},       {d, "big", none, none},  {d, "n", none, none},
+        {d, "none", none, 0},    {d, "empty", none, 0},   {nullptr, "cv", none, 0},
+        {String::create("1"), "cv", none, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::intLeaf(c.dictionary, c.key, std::nullopt), c.kept) << c.key;
+        EXPECT_EQ(eng::intLeaf(c.dictionary, c.key), c.counted) << c.key;
+    }
 }

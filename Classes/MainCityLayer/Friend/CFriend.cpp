@@ -5,7 +5,6 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 #include <algorithm>
 
@@ -83,9 +82,9 @@ void CFriend::sendFriendList() {
 void CFriend::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
 
 void CFriend::applyList(Dictionary* p) {
-    if (std::optional<int> v = replyInt(p, "psc")) m_pageCount = bounded(*v, kMaxPages);
-    if (std::optional<int> v = replyInt(p, "fsc")) m_friendCount = bounded(*v, kMaxCount);
-    if (std::optional<int> v = replyInt(p, "fsx")) m_maxFriends = bounded(*v, kMaxCount);
+    if (std::optional<int> v = eng::intLeaf(p, "psc", std::nullopt)) m_pageCount = bounded(*v, kMaxPages);
+    if (std::optional<int> v = eng::intLeaf(p, "fsc", std::nullopt)) m_friendCount = bounded(*v, kMaxCount);
+    if (std::optional<int> v = eng::intLeaf(p, "fsx", std::nullopt)) m_maxFriends = bounded(*v, kMaxCount);
     if (m_pFriendNum) m_pFriendNum->setString(std::to_string(m_friendCount) + "/" + std::to_string(m_maxFriends));
     if (m_pPageNum)
         m_pPageNum->setString(std::to_string(m_page + 1) + "/" + std::to_string(m_pageCount == 0 ? 1 : m_pageCount));

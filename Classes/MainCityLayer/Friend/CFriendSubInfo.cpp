@@ -2,7 +2,6 @@
 #include "Log.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "PlayerState.h"
-#include "ReplyInt.h"
 #include "RequestEnvelope.h"
 
 using namespace eng;
@@ -34,7 +33,7 @@ CFriendSubInfo::CFriendSubInfo()
         .failureTexts("dfsf", {{2, " 网络繁忙,请您重试... "}, {3, " 要删除的好友不存在! "}})
         .expect("nwm",
                 [](Ref* p, Dictionary*) {
-                    if (std::optional<int> step = replyInt(p, "nh")) {
+                    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) {
                         beginnerGuideFlag = *step;
                         log("beginnerGuideFlag===%d", beginnerGuideFlag);
                     }

@@ -18,13 +18,13 @@ void exchangeSort(std::vector<Card>& cards, Before jFirst) {
 }  // namespace
 
 void sortCoachCards(std::vector<sExpCard>& cards) {
-    exchangeSort(cards, [](const sExpCard& a, const sExpCard& b) { return cardInt(a.experience) < cardInt(b.experience); });
+    exchangeSort(cards, [](const sExpCard& a, const sExpCard& b) { return eng::intLeaf(a.experience).value_or(0) < eng::intLeaf(b.experience).value_or(0); });
 }
 
 void sortPlayerCards(std::vector<sPlayerCard>& cards) {
     exchangeSort(cards, [](const sPlayerCard& a, const sPlayerCard& b) {
-        const int qa = cardInt(a.quality), qb = cardInt(b.quality);
-        return qb > qa || (qb == qa && cardInt(b.stars) > cardInt(a.stars));
+        const int qa = eng::intLeaf(a.quality).value_or(0), qb = eng::intLeaf(b.quality).value_or(0);
+        return qb > qa || (qb == qa && eng::intLeaf(b.stars).value_or(0) > eng::intLeaf(a.stars).value_or(0));
     });
 }
 
@@ -71,7 +71,7 @@ int seatPrice(const std::string& costs, long long seat) {
         const size_t dash = pair.find('-');
         if (dash == std::string::npos) continue;
         const std::optional<int> number = eng::readInt(pair.substr(0, dash));
-        if (number && *number == seat) return cardInt(pair.substr(dash + 1));
+        if (number && *number == seat) return eng::intLeaf(pair.substr(dash + 1)).value_or(0);
     }
     return 0;
 }

@@ -181,7 +181,7 @@ void CCardProp::onCardList(Dictionary* element) {
             auto* entry = dynamic_cast<Dictionary*>(r);
             if (!entry) continue;
             // The server's repeat count sizes the list: bounded.
-            int repeat = cardInt(entry->valueForKey("c")->getString());
+            int repeat = eng::intLeaf(entry->valueForKey("c")->getString()).value_or(0);
             if (repeat > kMaxRepeat) repeat = kMaxRepeat;
             for (int i = 0; i < repeat && m_entries->count() < kMaxEntries; ++i) m_entries->addObject(entry);
         }
@@ -411,10 +411,10 @@ void CCardProp::tapTile(const Point& at) {
             setLabel(m_pSelectNum, std::to_string(m_selectionCount));
             long long price = 0;
             if (player) {
-                price = cardInt(t->getPlayerCardInfo().price);
+                price = eng::intLeaf(t->getPlayerCardInfo().price).value_or(0);
                 removeFirstById(m_selectedPlayers, t->getID());
             } else {
-                price = cardInt(t->getExpCardInfo().price);
+                price = eng::intLeaf(t->getExpCardInfo().price).value_or(0);
                 removeFirstById(m_selectedCoaches, t->getID());
             }
             m_totalPrice -= price;
@@ -428,10 +428,10 @@ void CCardProp::tapTile(const Point& at) {
             long long price = 0;
             if (player) {
                 m_selectedPlayers.push_back(t->getPlayerCardInfo());
-                price = cardInt(t->getPlayerCardInfo().price);
+                price = eng::intLeaf(t->getPlayerCardInfo().price).value_or(0);
             } else {
                 m_selectedCoaches.push_back(t->getExpCardInfo());
-                price = cardInt(t->getExpCardInfo().price);
+                price = eng::intLeaf(t->getExpCardInfo().price).value_or(0);
             }
             t->setSelectedState();
             m_totalPrice += price;

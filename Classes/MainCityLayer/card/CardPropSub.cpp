@@ -129,7 +129,7 @@ void CCardPropSub::initPlayerCardInfo(const sPlayerCard& card) {
         setCaption("战斗力: " + card.power, kGreen);
     } else {
         // What the card gives when fed.
-        const long long exp = cardInt(card.experience) + (static_cast<long long>(cardInt(card.quality)) + cardInt(card.level)) * 500;
+        const long long exp = eng::intLeaf(card.experience).value_or(0) + (static_cast<long long>(eng::intLeaf(card.quality).value_or(0)) + eng::intLeaf(card.level).value_or(0)) * 500;
         setCaption(std::to_string(exp) + " 经验", kOrange);
     }
     if (m_pName) m_pName->setString(card.name);
@@ -158,12 +158,12 @@ void CCardPropSub::initPlayerInfo(Dictionary* player) {
     m_key = m_playerKey;
     setRatings(rating(player, "dfc"), rating(player, "ph"), rating(player, "wd"), rating(player, "psd"),
                rating(player, "ptl"), rating(player, "pqd"), rating(player, "pcq"), rating(player, "tt"));
-    const int level = cardInt(rating(player, "dj"));
+    const int level = eng::intLeaf(rating(player, "dj")).value_or(0);
     if (m_pickMode == kPromotionPick) {
         if (m_enterPath != kStarUpPath) {
             setCaption("战斗力: " + rating(player, "zzd"), kGreen);
         } else {
-            const int need = starUpLevel(cardInt(rating(player, "ysc")));
+            const int need = starUpLevel(eng::intLeaf(rating(player, "ysc")).value_or(0));
             if (need != 0 && level == need) {
                 setCaption(format("%d/%d  可以升星", level, level), kGreen);
             } else {
@@ -172,12 +172,12 @@ void CCardPropSub::initPlayerInfo(Dictionary* player) {
             }
         }
     } else if (m_pickMode == kLevelUpPick) {
-        const int exp = cardInt(lookup("zq_prop", "p_baller_experience", "p_use_string", m_playerKey));
-        const long long total = exp + (static_cast<long long>(cardInt(rating(player, "pz"))) + level) * 500;
+        const int exp = eng::intLeaf(lookup("zq_prop", "p_baller_experience", "p_use_string", m_playerKey)).value_or(0);
+        const long long total = exp + (static_cast<long long>(eng::intLeaf(rating(player, "pz")).value_or(0)) + level) * 500;
         setCaption(std::to_string(total) + " 经验", kOrange);
     }
     if (m_pName) m_pName->setString(lookup("zq_basketballer", "p_cname", "key", m_playerKey));
-    if (cardInt(rating(player, "cs")) == 1 && m_pMark) m_pMark->setVisible(true);
+    if (eng::intLeaf(rating(player, "cs")).value_or(0) == 1 && m_pMark) m_pMark->setVisible(true);
 }
 
 void CCardPropSub::setUseMode() {

@@ -48,8 +48,6 @@ void applyEntries(const std::vector<eng::Dictionary*>& entries, std::vector<Card
 
 bool isExpCardKey(const std::string& propKey) { return propKey.compare(0, 2, "dj") == 0; }
 
-int cardInt(const std::string& text) { return eng::intLeaf(text).value_or(0); }
-
 eng::Array* cardRowList() { return rows().rowList(); }
 
 void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards) {

@@ -49,10 +49,6 @@ struct sExpCard {
 // A prop key whose first two characters are "dj" is an experience card; any other a player card.
 bool isExpCardKey(const std::string& propKey);
 
-// A number of a card record or entry, read the client's one way (eng::intLeaf); a text that
-// is no number counts as 0.
-int cardInt(const std::string& text);
-
 // The card-list fill. entries: card entries (engine dictionaries "pk", "id", "dj", "jg",
 // "zdl", "ys"), in order, repeats included. Both lists are emptied first. Runs on
 // global_pDB; the rows pass through the card pages' row list.

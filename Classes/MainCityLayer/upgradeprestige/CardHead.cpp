@@ -105,11 +105,11 @@ void CCardHead::initPlayerInfo(Dictionary* player, bool grade) {
     auto value = [player](const char* key) { return player ? player->valueForKey(key)->getString() : std::string(); };
     showFrame(m_pHead, lookup("zq_basketballer", "p_images", value("bk")) + ".png");
     setText(m_pSuggestion, value("wz"));
-    const int q = cardInt(value("pz"));
+    const int q = eng::intLeaf(value("pz")).value_or(0);
     if (grade) showGrade(q);
     showFrame(m_pFoguang, m_isBig ? cardFrameLarge(ringColour(q)) : cardFrameSmall(ringColour(q)));
     setText(m_pLevel, "LV." + value("dj"));
-    const int s = cardInt(value("ysc"));
+    const int s = eng::intLeaf(value("ysc")).value_or(0);
     showFrame(m_pButtomFrame, m_isBig ? starFrameLarge(s) : positionFrame(s));
     showStars(s);
     m_starCount = s;
@@ -120,9 +120,9 @@ void CCardHead::initPlayerCardInfo(const sPlayerCard& card, bool grade) {
     setText(m_pLevel, "LV." + card.level);
     showFrame(m_pHead, card.image + ".png");
     setText(m_pSuggestion, card.position);
-    if (grade) showGrade(cardInt(card.quality));
-    showFrame(m_pFoguang, cardFrameSmall(cardInt(card.colour)));
-    m_starCount = cardInt(card.stars);
+    if (grade) showGrade(eng::intLeaf(card.quality).value_or(0));
+    showFrame(m_pFoguang, cardFrameSmall(eng::intLeaf(card.colour).value_or(0)));
+    m_starCount = eng::intLeaf(card.stars).value_or(0);
     showFrame(m_pButtomFrame, positionFrame(m_starCount));
     showStars(m_starCount);
 }
@@ -132,7 +132,7 @@ void CCardHead::initExpCardInfo(const sExpCard& card) {
     setText(m_pLevel, "LV.1");
     setText(m_pSuggestion, "EXP");
     showFrame(m_pHead, card.image + ".png");
-    const int c = cardInt(card.colour);
+    const int c = eng::intLeaf(card.colour).value_or(0);
     m_starCount = c;
     showFrame(m_pFoguang, cardFrameSmall(c));
     showFrame(m_pButtomFrame, positionFrame(c));
@@ -155,7 +155,7 @@ void CCardHead::initRewardCardHead(const std::string& key) {
     if (isExpCardKey(key)) {
         setText(m_pSuggestion, "EXP");
         showFrame(m_pHead, lookup("zq_prop", "p_img", key) + ".png");
-        const int c = cardInt(lookup("zq_prop", "p_level", key));
+        const int c = eng::intLeaf(lookup("zq_prop", "p_level", key)).value_or(0);
         m_starCount = c;
         showFrame(m_pFoguang, cardFrameSmall(c));
         showFrame(m_pButtomFrame, positionFrame(c));
@@ -163,8 +163,8 @@ void CCardHead::initRewardCardHead(const std::string& key) {
         const std::string player = lookup("zq_prop", "p_use_string", key);
         showFrame(m_pHead, lookup("zq_basketballer", "p_images", player) + ".png");
         setText(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", player));
-        showFrame(m_pFoguang, cardFrameSmall(cardInt(lookup("zq_prop", "p_level", key))));
-        m_starCount = cardInt(lookup("zq_prop", "p_baller_quality", key));
+        showFrame(m_pFoguang, cardFrameSmall(eng::intLeaf(lookup("zq_prop", "p_level", key)).value_or(0)));
+        m_starCount = eng::intLeaf(lookup("zq_prop", "p_baller_quality", key)).value_or(0);
         showFrame(m_pButtomFrame, positionFrame(m_starCount));
     }
     showStars(m_starCount);
@@ -182,9 +182,9 @@ void CCardHead::initBattleHead(const std::string& text, bool hideStamina) {
     if (m_pWeizhi) m_pWeizhi->setVisible(true);
     setText(m_pWeizhi, f[4]);
     showFrame(m_pHead, lookup("zq_basketballer", "p_images", f[0]) + ".png");
-    showFrame(m_pFoguang, cardFrameSmall(ringColour(cardInt(f[5]))));
+    showFrame(m_pFoguang, cardFrameSmall(ringColour(eng::intLeaf(f[5]).value_or(0))));
     setText(m_pLevel, "LV." + f[7]);
-    const int s = cardInt(f[6]);
+    const int s = eng::intLeaf(f[6]).value_or(0);
     showFrame(m_pButtomFrame, positionFrame(s));
     showStars(s);
     m_starCount = s;
