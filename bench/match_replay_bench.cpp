@@ -47,6 +47,8 @@ struct Setup {
         server->start();
         world.registerAccount("bench", "x", "account", &account);
         world.createClub(account, "测速队", "team_2.png");
+        // A club past its tutorial: its career matches are played as they fall, not retried.
+        world.editClub(account, [](standin::World::Club& c) { standin::World::establish(c); });
         auto login = world.openSession(account);
         global_UserKey.setString(world.clubOf(account)->userKey);
         global_sin.setString(login->sin);
@@ -94,7 +96,8 @@ void BM_WholeMatchAtSpeedFour(benchmark::State& state) {
         Ended ended;
         const auto start = std::chrono::steady_clock::now();
         CBattlePage* page = CBattlePage::ShowBattlePage();
-        page->initInfo(setup.preMatch("npc0105"), "npc0105");
+        // The first career stage: the only one a club that has won nothing may play.
+        page->initInfo(setup.preMatch("npc0101"), "npc0101");
         setup.scene->addChild(page, 9);
         page->m_delegate = &ended;
         eng::TestHost::advanceFrames(7);
@@ -106,6 +109,13 @@ void BM_WholeMatchAtSpeedFour(benchmark::State& state) {
             ++frames;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A refused match would only run the frame cap: that measures nothing.
+        if (!ended.done) {
+            state.SkipWithError("the match did not end");
+            break;
+        }
+        // Gone before the next one, or every later match would also run this page's animations.
+        page->removeFromParentAndCleanup(true);
         // Game seconds shown: each frame is 1/60 s at the time scale of 4.
         played += frames / 60.0 * 4;
         eng::Scheduler::shared().setTimeScale(1.0f);
