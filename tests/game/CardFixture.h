@@ -17,11 +17,7 @@ protected:
         ASSERT_EQ(m_world->registerChannelAccount("card-player", "x", standin::AccountServer::kChannel, &m_account),
                   standin::World::RegisterResult::Ok);
         ASSERT_EQ(m_world->createClub(m_account, "卡牌俱乐部", "team_2.png"), standin::World::ClubResult::Ok);
-        auto login = m_world->openSession(m_account);
-        ASSERT_TRUE(login);
-        global_UserKey.setString(club().userKey);
-        global_sin.setString(login->sin);
-        global_ln.setString(login->ln);
+        enterAs(m_account);
         global_isMusicFlag = true;
         beginnerGuideFlag = 20;
         m_scene = eng::Scene::create();
@@ -43,12 +39,6 @@ protected:
         editClub([](standin::World::Club& c) { c.bag.clear(); });
     }
 
-    std::vector<standin::Request> sent(const std::string& command) const {
-        std::vector<standin::Request> out;
-        for (const auto& r : gameRequests())
-            if (r.command == command) out.push_back(r);
-        return out;
-    }
     // The request's keys in the order they came.
     static std::vector<std::string> keysOf(const standin::Request& r) {
         std::vector<std::string> out;

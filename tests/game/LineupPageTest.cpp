@@ -52,11 +52,7 @@ protected:
         if (!global_pDB) openGameDatabase();
         eng::UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
         eng::UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(m_game->port()));
-        auto login = m_world->openSession(m_account_id);
-        ASSERT_TRUE(login);
-        global_UserKey.setString(m_world->clubOf(m_account_id)->userKey);
-        global_sin.setString(login->sin);
-        global_ln.setString(login->ln);
+        enterAs(m_account_id);
         setFixtureClub();
         global_isMusicFlag = true;
         tibuweiNum = 3;
@@ -100,12 +96,6 @@ protected:
         return eng::Director::shared()->getRunningScene();
     }
 
-    std::vector<standin::Request> sent(const std::string& command) const {
-        std::vector<standin::Request> out;
-        for (const auto& r : gameRequests())
-            if (r.command == command) out.push_back(r);
-        return out;
-    }
 
     static void drag(const Point& from, const Point& to) { TestHost::drag(from, to, 4); }
     static std::vector<PlayerInformation*> popups() { return TestHost::findAllOfKind<PlayerInformation>(); }

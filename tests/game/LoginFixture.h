@@ -12,6 +12,7 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MyPurchase.h"
 #include "MySocket.h"
+#include "PlayerState.h"
 #include "PluginTestControl.h"
 #include "ProtocolUser.h"
 #include "RequestEnvelope.h"
@@ -147,6 +148,21 @@ protected:
 
     std::vector<standin::Request> accountRequests() const { return m_account->kit().requests(); }
     std::vector<standin::Request> gameRequests() const { return m_game->kit().requests(); }
+    // The game server's requests of one command, in the order they came.
+    std::vector<standin::Request> sent(const std::string& command) const { return m_game->kit().requestsFor(command); }
+    // The session globals as entering the game leaves them, for this account's club.
+    void enterAs(int accountId) {
+        auto login = m_world->openSession(accountId);
+        ASSERT_TRUE(login);
+        global_UserKey.setString(m_world->clubOf(accountId)->userKey);
+        global_sin.setString(login->sin);
+        global_ln.setString(login->ln);
+    }
+    // The login part of a request line as the client writes it.
+    static std::string session() {
+        return "\"uk\":\"" + global_UserKey.getString() + "\",\"sin\":\"" + global_sin.getString() + "\",\"ln\":\"" +
+               global_ln.getString() + "\"";
+    }
 
     // The stored game-server address points at the stand-in (as a server choice leaves it).
     void storeGameServerAddress() {

@@ -72,12 +72,6 @@ protected:
         return logintest::running<MainCityLayer>();
     }
 
-    std::vector<standin::Request> sent(const std::string& command) const {
-        std::vector<standin::Request> out;
-        for (const auto& r : gameRequests())
-            if (r.command == command) out.push_back(r);
-        return out;
-    }
 
     // The exact request line the client sends: {"k", "c", own keys, then the login}.
     std::string wire(const std::string& k, const std::string& c, const std::string& ownKeys) const {

@@ -50,11 +50,7 @@ protected:
         openGameDatabase();
         storeGameServerAddress();
         m_accountId = newClub("coach", "灌篮高手");
-        auto login = m_world->openSession(m_accountId);
-        ASSERT_TRUE(login);
-        global_UserKey.setString(club().userKey);
-        global_sin.setString(login->sin);
-        global_ln.setString(login->ln);
+        enterAs(m_accountId);
         setFixtureClub();
         global_isMusicFlag = true;
         beginnerGuideFlag = 20;
@@ -78,16 +74,6 @@ protected:
 
     standin::World::Club club() const { return *m_world->clubOf(m_accountId); }
 
-    std::vector<standin::Request> sent(const std::string& command) const {
-        std::vector<standin::Request> out;
-        for (const auto& r : gameRequests())
-            if (r.command == command) out.push_back(r);
-        return out;
-    }
-    std::string session() const {
-        return "\"uk\":\"" + global_UserKey.getString() + "\",\"sin\":\"" + global_sin.getString() + "\",\"ln\":\"" +
-               global_ln.getString() + "\"";
-    }
 
     MainCityLayer* openCity() {
         eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());

@@ -57,11 +57,7 @@ protected:
 
     // The player state as entering the game leaves it.
     void signIn() {
-        auto login = m_world->openSession(m_accountId);
-        ASSERT_TRUE(login);
-        global_UserKey.setString(club().userKey);
-        global_sin.setString(login->sin);
-        global_ln.setString(login->ln);
+        enterAs(m_accountId);
         setFixtureClub();
         global_isMusicFlag = true;
         beginnerGuideFlag = 20;
@@ -73,16 +69,6 @@ protected:
     }
     standin::World::Club club() const { return *m_world->clubOf(m_accountId); }
 
-    std::vector<standin::Request> sent(const std::string& command) const {
-        std::vector<standin::Request> out;
-        for (const auto& r : gameRequests())
-            if (r.command == command) out.push_back(r);
-        return out;
-    }
-    std::string session() const {
-        return "\"uk\":\"" + global_UserKey.getString() + "\",\"sin\":\"" + global_sin.getString() + "\",\"ln\":\"" +
-               global_ln.getString() + "\"";
-    }
 
     // The main city, its tactics button, and the page after its first list.
     TacticalUpgradeSystem* openFromCity() {
