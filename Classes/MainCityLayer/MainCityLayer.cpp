@@ -673,6 +673,9 @@ ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
     if (!page) return nullptr;
     if (click) playClickSound();
     global_bIsFirstLayerOpen = true;
+    // Opened from here: a mark left by a page opened from a sub-page (the card lottery keeps
+    // it) must not keep this page from restarting the city's timer when it leaves.
+    iswinMatch = 1;
     StopTheTimeUpdate();
     addChild(page, kPageZ);
     return page;
@@ -755,7 +758,6 @@ void MainCityLayer::LineUpSystemAction(Ref*) {
     if (m_pLineupSign) m_pLineupSign->setVisible(false);
     hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
-    iswinMatch = 1;  // opened from here, whatever a sub-page's page left behind
     openPage(SetLineupSystem::ShowSetLineupSystem(), false);
 }
 
@@ -799,9 +801,6 @@ void MainCityLayer::EquipmentSystemAction(Ref*) {
 }
 
 void MainCityLayer::TacticsSystemAction(Ref*) {
-    // Opened from here: a mark left by a page opened from a sub-page (the card lottery keeps
-    // it) must not keep this page from restarting the city's timer when it leaves.
-    iswinMatch = 1;
     openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true);
 }
 

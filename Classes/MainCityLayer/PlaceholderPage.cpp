@@ -23,7 +23,6 @@ const PageContract kContracts[] = {
     {"CPlayerPromoteStep", true, PlaceholderPage::Leave::Posts},
     {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
-    {"SetLineupSystem", false, PlaceholderPage::Leave::PostsUnlessFromSubPage},
     // Opened over the roster page only, which keeps the timer's notice for itself.
     {"CStrenghenPage", false, PlaceholderPage::Leave::Silent},
 };
@@ -55,12 +54,6 @@ void PlaceholderPage::onExit() {
     case Leave::Silent: setIsNotEnterFromMainCity(); break;
     case Leave::PostsAfterGuide:
         if (beginnerGuideFlag <= 7) setIsNotEnterFromMainCity();
-        break;
-    case Leave::PostsUnlessFromSubPage:
-        if (iswinMatch == 2) {
-            iswinMatch = 1;
-            setIsNotEnterFromMainCity();
-        }
         break;
     }
     ScreenLayer::onExit();

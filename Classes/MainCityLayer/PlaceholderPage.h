@@ -67,7 +67,7 @@ public:
     CStrenghenPageDelegate* m_pStrengthenDelegate = nullptr;
 
     // How the page it stands for leaves.
-    enum class Leave { Posts, PostsAfterGuide, PostsUnlessFromSubPage, Silent };
+    enum class Leave { Posts, PostsAfterGuide, Silent };
 
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
