@@ -11,7 +11,7 @@ const ChannelAccount kNewAccount{"360_2002", "play-token-2002"};
 
 bool StandIns::start(const std::string& database, const ChannelAccount& clubAccount, bool log) {
     world_ = std::make_unique<standin::World>(log);
-    if (!world_->loadDatabase(database)) std::cerr << "bm_play: the stand-in could not read " << database << "\n";
+    if (!world_->loadDatabase(database)) std::cerr << "stand-in: cannot read the game database " << database << "\n";
     standin::GameServer::Options gameOptions;
     gameOptions.kit.echoLog = log;
     game_ = std::make_unique<standin::GameServer>(*world_, gameOptions);

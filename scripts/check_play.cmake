@@ -7,7 +7,7 @@
 # EXPECTED_ERR: a regular expression stderr must match. Stderr (engine and server logs) must
 # carry no sanitizer report. The driver writes its files in a fresh folder WRITABLE (default:
 # writable/ in the working folder, which each play test has of its own). ACCOUNT_SERVER=HOST:PORT
-# points it there. MAX_FILES caps the files it may have open. BARE=ON runs PLAY (a script) with
+# points it there. FREE_FILES: how many more files it may open. BARE=ON runs PLAY (a script) with
 # bash and no PATH, so nothing can be installed or built. With -DSECRETS=FILE the driver writes
 # the session's secret values there (the user key, "sin" and "ln" the stand-in servers issued,
 # the channel login's) and none of them may appear anywhere in stdout or stderr.
@@ -30,8 +30,15 @@ endif()
 set(_run ${PLAY})
 if(BARE)
   set(_run ${CMAKE_COMMAND} -E env PATH=/nonexistent /bin/bash ${PLAY})
-elseif(DEFINED MAX_FILES)
-  set(_run /bin/bash -c "ulimit -n ${MAX_FILES} && exec \"$0\" \"$@\"" ${PLAY})
+elseif(DEFINED FREE_FILES)
+  # The lowest limit under which that many descriptors are still free (a test runner may
+  # leave some of its own open). Lines, not ";": a list would split there.
+  set(_run /bin/bash -c "n=0 l=0
+while [ $n -lt ${FREE_FILES} ]
+do [ -e /proc/self/fd/$l ] || n=$((n + 1))
+  l=$((l + 1))
+done
+ulimit -n $l && exec \"$0\" \"$@\"" ${PLAY})
 endif()
 execute_process(COMMAND ${_run} ${_args}
   OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc TIMEOUT 120)
