@@ -30,6 +30,7 @@ void StageWatcher::check() {
     if (!scene) {
         m_hasScene = false;
         m_children.clear();
+        m_top.clear();
         return;
     }
     // Class as well as address: a freed scene's memory may hold the next one.
@@ -41,7 +42,8 @@ void StageWatcher::check() {
         m_hasScene = true;
         m_scene = Seen{scene, scene->className()};
         m_children.clear();
-        m_sink("scene: " + (named ? nameOf(named) : nameOf(scene)));
+        m_sceneName = named ? nameOf(named) : nameOf(scene);
+        m_sink("scene: " + m_sceneName);
     }
 
     std::vector<eng::Node*> screens;
@@ -60,16 +62,20 @@ void StageWatcher::check() {
 
     std::vector<Seen> now;
     now.reserve(screens.size());
+    const Seen* top = nullptr;
     for (eng::Node* c : screens) {
-        bool known = false;
+        const Seen* known = nullptr;
         for (const Seen& s : m_children)
             if (sameAs(s, c)) {
-                known = true;
+                known = &s;
                 break;
             }
-        now.push_back(Seen{c, c->className()});
+        now.push_back(Seen{c, c->className(), known ? known->opened : ++m_reports});
         if (!known) m_sink("open: " + nameOf(c));
     }
+    for (const Seen& s : now)
+        if (!top || s.opened > top->opened) top = &s;
+    m_top = top ? nameOf(top->node) : m_sceneName;
     m_children.swap(now);
 }
 

@@ -32,11 +32,15 @@ public:
     // The name a screen is reported by (default: its class name); a stand-in kind that takes
     // the place of several pages names the page it stands for.
     void setScreenName(std::function<std::string(const eng::Node*)> nameOf) { m_nameOf = std::move(nameOf); }
+    // What the player saw at the last look: the name of the screen opened last that is still
+    // there, else the scene's; empty while no scene runs.
+    const std::string& topScreen() const { return m_top; }
 
 private:
     struct Seen {
         const eng::Node* node;
         std::string cls;
+        long opened = 0;  // the order of its report
     };
     static bool sameAs(const Seen& s, const eng::Node* n) { return s.node == n && s.cls == n->className(); }
     std::string nameOf(const eng::Node* n) const { return m_nameOf ? m_nameOf(n) : n->className(); }
@@ -48,6 +52,9 @@ private:
     bool m_hasScene = false;
     Seen m_scene{nullptr, std::string()};
     std::vector<Seen> m_children;
+    long m_reports = 0;
+    std::string m_sceneName;
+    std::string m_top;
 };
 
 } // namespace play

@@ -149,3 +149,38 @@ TEST_F(StageWatcherTest, AScreenNameRuleNamesScenesAndOpenedScreens) {
     TestHost::advanceFrames(1);
     EXPECT_EQ(take(), (Lines{"scene: TheCity", "open: CareerRoad", "open: PopupScreen"}));
 }
+
+TEST_F(StageWatcherTest, TheScreenOnTopIsTheOneOpenedLastThatIsStillThere) {
+    watcher.setInnerScreens([](const Node* n) { return dynamic_cast<const PopupScreen*>(n) != nullptr; });
+    watcher.setScreenName([](const Node* n) { return n->getName().empty() ? n->className() : n->getName(); });
+    EXPECT_EQ(watcher.topScreen(), "");
+    auto* scene = Scene::create();
+    auto* city = createNode<CityScreen>();
+    scene->addChild(city);
+    Director::shared()->runWithScene(scene);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(watcher.topScreen(), "CityScreen");
+    // A page over the city, a page over that one, then a box on the scene itself: the box is
+    // what was opened last, though the pages lie deeper.
+    auto* page = createNode<PopupScreen>();
+    page->setName("Map");
+    city->addChild(page);
+    TestHost::advanceFrames(1);
+    auto* inner = createNode<PopupScreen>();
+    inner->setName("Replay");
+    page->addChild(inner);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(watcher.topScreen(), "Replay");
+    auto* box = createNode<MenuScreen>();
+    scene->addChild(box);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(watcher.topScreen(), "MenuScreen");
+    box->removeFromParent();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(watcher.topScreen(), "Replay");
+    inner->removeFromParent();
+    page->removeFromParent();
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(watcher.topScreen(), "CityScreen");
+    take();
+}

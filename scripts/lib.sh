@@ -16,7 +16,10 @@ BM_PACKAGES=(
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
 bm_installed() {
-    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+    # Once a foreign architecture is added, a package installed for both is named with the
+    # native one.
+    { dpkg -s "$1" 2>/dev/null || dpkg -s "$1:$(dpkg --print-architecture)" 2>/dev/null; } |
+        grep -q '^Status: install ok installed$'
 }
 
 # Installs the packages that are missing; does nothing (not even apt-get update) when none are.

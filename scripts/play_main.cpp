@@ -3,11 +3,9 @@
 // the way a player would, printing one line per event on stdout. Engine and server log
 // lines go to stderr.
 #include "EntryPoints.h"
-#include "AccountServer.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
-#include "GameServer.h"
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoadingBarSystem.h"
@@ -35,15 +33,17 @@
 #include "PluginTestControl.h"
 #include "ProtocolUser.h"
 #include "RequestEnvelope.h"
+#include "PlayStandIns.h"
 #include "StageWatcher.h"
 #include "TestHost.h"
 #include "TouchDispatcher.h"
 #include "Transition.h"
 #include "UserDefault.h"
-#include "World.h"
 #include "play_usage.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -73,6 +73,7 @@ struct Options {
     bool newAccount = false;
     double seconds = 180.0;
     std::string secretsFile;
+    std::string writable = BM_WRITABLE_DIR;
 };
 
 bool isHostChar(char c) {
@@ -143,6 +144,13 @@ int parseArgs(int argc, char** argv, Options& opt) {
         } else if (a == "--secrets-to") {
             if (!take("a file")) return 2;
             opt.secretsFile = value;
+        } else if (a == "--writable") {
+            if (!take("a folder")) return 2;
+            if (value.empty()) {
+                std::cerr << "bm_play: --writable wants a folder\n";
+                return 2;
+            }
+            opt.writable = value;
         } else {
             std::cerr << "bm_play: unknown argument '" << argv[i] << "'\n" << kUsage;
             return 2;
@@ -155,61 +163,6 @@ bool isDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-// The channel account the 360 plug-in logs in, and the login result it answers with.
-struct ChannelAccount {
-    std::string id;
-    std::string token;
-    std::string loginResult() const { return id + "&play&" + token; }
-};
-
-const ChannelAccount kClubAccount{"360_1001", "play-token-1001"};
-const ChannelAccount kNewAccount{"360_2002", "play-token-2002"};
-
-// The stand-in servers in this process, on ephemeral loopback ports.
-class StandIns {
-public:
-    bool start(const std::string& database, const ChannelAccount& clubAccount) {
-        world_ = std::make_unique<standin::World>(false);
-        if (!world_->loadDatabase(database)) std::cerr << "bm_play: the stand-in could not read " << database << "\n";
-        standin::GameServer::Options gameOptions;
-        gameOptions.kit.echoLog = false;
-        game_ = std::make_unique<standin::GameServer>(*world_, gameOptions);
-        standin::AccountServer::Options accountOptions;
-        accountOptions.kit.echoLog = false;
-        account_ = std::make_unique<standin::AccountServer>(*world_, accountOptions);
-        if (!game_->start() || !account_->start()) return false;
-        // Two servers of one world, so the club is on both and the list has a row to pick.
-        account_->setServers({{"篮球一区", "s1", "127.0.0.1", game_->port(), 9001},
-                              {"篮球二区", "s2", "127.0.0.1", game_->port(), 9002}});
-        int id = 0;
-        world_->registerChannelAccount(clubAccount.id, md5Hex(clubAccount.token), standin::AccountServer::kChannel, &id);
-        world_->createClub(id, "灌篮高手", "team_1.png");
-        // A club that has played a while: its tutorial is over, so every page of the city opens,
-        // and its bag holds two pages of cards.
-        world_->editClub(id, [](standin::World::Club& club) { standin::World::establish(club); });
-        return true;
-    }
-    void stop() {
-        if (account_) account_->stop();
-        if (game_) game_->stop();
-    }
-    std::uint16_t accountPort() const { return account_->port(); }
-    // What the servers issued to the client's session: its club's key, its login ("sin", "ln").
-    // Empty when the client holds no login of this world.
-    std::vector<std::string> issuedTo(const std::string& sin, const std::string& ln) const {
-        if (!world_) return {};
-        std::optional<standin::World::Account> account = world_->accountOfLogin(sin, ln);
-        if (!account) return {};
-        std::optional<standin::World::Club> club = world_->clubOf(account->id);
-        return {club ? club->userKey : std::string(), sin, ln};
-    }
-
-private:
-    std::unique_ptr<standin::World> world_;
-    std::unique_ptr<standin::GameServer> game_;
-    std::unique_ptr<standin::AccountServer> account_;
-};
 
 // Reports each message box when it appears.
 class MessageWatcher {
@@ -680,22 +633,35 @@ public:
 int main(int argc, char** argv) {
     Options opt;
     if (int rc = parseArgs(argc, argv, opt)) return rc < 0 ? 0 : rc;
+    // Opened before the road, so a file that cannot be written costs no play.
+    std::ofstream secretsOut;
+    if (!opt.secretsFile.empty()) {
+        secretsOut.open(opt.secretsFile, std::ios::trunc);
+        if (!secretsOut) {
+            std::cerr << "bm_play: --secrets-to: cannot write " << opt.secretsFile << "\n";
+            return 2;
+        }
+    }
 
     // On stderr with the logs: stdout carries the event lines only.
     if (!opt.accountServer.empty()) std::cerr << "account-server: " << opt.accountServer << std::endl;
 
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setPackageRoot(BM_RESOURCES_DIR);
-    files.setWritableRoot(BM_WRITABLE_DIR);
+    files.setWritableRoot(opt.writable);
+    if (!isDirectory(opt.writable)) {
+        std::cerr << "bm_play: --writable: cannot make the folder " << opt.writable << "\n";
+        return 2;
+    }
     if (!isDirectory(BM_RESOURCES_DIR)) eng::log("package root %s is not there", BM_RESOURCES_DIR);
     // Seeded from the real time once; from then on the frame loop moves it.
     eng::WallClock::set(static_cast<double>(std::time(nullptr)));
 
-    const ChannelAccount& channel = opt.newAccount ? kNewAccount : kClubAccount;
-    StandIns standIns;
+    const play::ChannelAccount& channel = opt.newAccount ? play::kNewAccount : play::kClubAccount;
+    play::StandIns standIns;
     std::string accountHost = "127.0.0.1", accountPort;
     if (opt.accountServer.empty()) {
-        if (!standIns.start(std::string(BM_RESOURCES_DIR) + "/Basketball.balldb", kClubAccount)) {
+        if (!standIns.start(std::string(BM_RESOURCES_DIR) + "/Basketball.balldb", play::kClubAccount, true)) {
             std::cerr << "bm_play: the stand-in servers did not start\n";
             return 1;
         }
@@ -740,6 +706,7 @@ int main(int argc, char** argv) {
     } else {
         // The player finishes the SDK's login dialog as soon as it is shown.
         plugin::PluginTestControl::queueLoginResult("UserQH360", plugin::kLoginSuccess, channel.loginResult());
+        const auto startedAt = std::chrono::steady_clock::now();
         const eng::Ticks limit = eng::secondsToTicks(opt.seconds);
         const eng::Ticks linger = eng::secondsToTicks(1.0);
         eng::Ticks played = 0, arrivedAt = -1;
@@ -756,18 +723,21 @@ int main(int argc, char** argv) {
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);
-            std::ofstream out(opt.secretsFile, std::ios::trunc);
-            for (const std::string& v : secrets) out << v << "\n";
-            if (!out) {
-                std::cerr << "bm_play: cannot write " << opt.secretsFile << "\n";
-                rc = 1;
+            for (const std::string& v : secrets) secretsOut << v << "\n";
+            secretsOut.flush();
+            if (!secretsOut) {
+                std::cerr << "bm_play: --secrets-to: cannot write " << opt.secretsFile << "\n";
+                if (rc == 0) rc = 2;
             }
         }
         if (arrivedAt < 0) {
-            eng::Node* screen = settledScreen();
             std::cerr << "bm_play: the road did not reach its end within " << opt.seconds << " s (stopped at "
-                      << (screen ? screen->className() : std::string("a transition")) << ")\n";
+                      << watcher.topScreen() << ")\n";
             rc = 3;
+        } else {
+            const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+            std::fprintf(stderr, "bm_play: reached the road's end after %.1f virtual s (%.1f real s)\n",
+                         eng::ticksToSeconds(arrivedAt), real);
         }
     }
     MySocket::setRequestObserver(nullptr);

@@ -1,6 +1,5 @@
 // bm_standin: the stand-in account and game servers in the foreground, on loopback, until
 // SIGINT or SIGTERM.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <pthread.h>
-
 #include "AccountServer.h"
 #include "GameServer.h"
+#include "StopSignals.h"
 #include "World.h"
 
 namespace {
@@ -164,13 +162,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The servers' threads inherit this mask, so only sigwait below sees the signals.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before the servers start their threads, which inherit the mask.
+    standin::blockStopSignals();
 
     standin::World world(!quiet);
     if (!db.empty() && !world.loadDatabase(db))
@@ -216,8 +209,7 @@ int main(int argc, char** argv) {
     std::cout << "account-server: " << host << ":" << account.port() << "\n"
               << "game-server: " << host << ":" << game.port() << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    int signal = standin::waitForStopSignal();
     if (!quiet) std::fprintf(stderr, "bm_standin: %s, stopping\n", strsignal(signal));
     account.stop();
     game.stop();
