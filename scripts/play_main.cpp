@@ -350,6 +350,21 @@ private:
         return nullptr;
     }
 
+    // The replay at its highest speed: its speed button every ten frames until then.
+    static void speedUp(CBattlePage* replay, int frames) {
+        if (replay->speed() < 4 && frames % 10 == 9)
+            if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+    }
+    // OK once it answers; after a win the first OK turns a card over. While the guide holds
+    // OK back, a touch on the first card turns it over.
+    static void answerResult(CGameReward* result, int frames) {
+        if (!result->okActive() || frames % 30 != 29) return;
+        auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
+        eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
+        if (ok && ok->isEnabled()) tapOn(ok);
+        else if (card && !result->cardTurned()) tapOn(card);
+    }
+
     // The career road: the map, the city to play next, its current stage's match through the
     // pre-match page, the whole replay at the highest speed and the result window; back on the
     // stage page (moved on after a win) and the map (which asks for the road again), and back
@@ -401,8 +416,7 @@ private:
             return false;
         case Career::Replay:
             if (replay) {
-                if (replay->speed() < 4 && careerFrames_ % 10 == 9)
-                    if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+                speedUp(replay, careerFrames_);
                 return false;
             }
             if (result) next(Career::Result);
@@ -410,14 +424,7 @@ private:
         case Career::Result:
             if (result) {
                 won_ = result->won();
-                // OK once it answers; after a win the first OK turns a card over. While the
-                // guide holds OK back, a touch on the first card turns it over.
-                if (result->okActive() && careerFrames_ % 30 == 29) {
-                    auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
-                    eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
-                    if (ok && ok->isEnabled()) tapOn(ok);
-                    else if (card && !result->cardTurned()) tapOn(card);
-                }
+                answerResult(result, careerFrames_);
                 return false;
             }
             next(Career::Stage);
@@ -508,17 +515,14 @@ private:
             return false;
         case Ladder::Replay:
             if (replay) {
-                if (replay->speed() < 4 && ladderFrames_ % 10 == 9)
-                    if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+                speedUp(replay, ladderFrames_);
                 return false;
             }
             if (result) next(Ladder::Result);
             return false;
         case Ladder::Result:
             if (result) {
-                if (result->okActive() && ladderFrames_ % 30 == 29)
-                    if (auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result)); ok && ok->isEnabled())
-                        tapOn(ok);
+                answerResult(result, ladderFrames_);
                 return false;
             }
             next(Ladder::Reload);

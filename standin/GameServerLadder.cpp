@@ -28,6 +28,12 @@ std::string priceList() {
     return out;
 }
 
+// A one-digit count or number of the request; 0 for anything else.
+int digitOf(const Request& request, const char* key) {
+    const std::string v = request.text(key);
+    return v.size() == 1 && v[0] >= '0' && v[0] <= '9' ? v[0] - '0' : 0;
+}
+
 // Failure numbers: qttmf 1 below the level; rterf 4 taken today, 5 nothing to take;
 // bttcf 2 a wrong count, 3 not enough gold; ehjcf 3 too few points, 4 no such good.
 int failureOf(World::LadderResult r) {
@@ -87,19 +93,15 @@ Reply GameServer::onLadderReward(const Request&, const World::Account& account) 
 }
 
 Reply GameServer::onBuyChallenges(const Request& request, const World::Account& account) {
-    const std::string nc = request.text("nc");
-    const int count = nc.size() == 1 && nc[0] >= '0' && nc[0] <= '9' ? nc[0] - '0' : 0;
     int gold = 0;
-    const World::LadderResult r = world_.buyChallenges(account.id, count, &gold);
+    const World::LadderResult r = world_.buyChallenges(account.id, digitOf(request, "nc"), &gold);
     if (r != World::LadderResult::Ok) return Reply::failure("bttc", failureOf(r));
     return Reply::element("bttc", Json{{"sug", std::to_string(gold)}});
 }
 
 Reply GameServer::onLadderShop(const Request& request, const World::Account& account) {
-    const std::string pid = request.text("pid");
-    const int good = pid.size() == 1 && pid[0] >= '0' && pid[0] <= '9' ? pid[0] - '0' : 0;
     int points = 0;
-    const World::LadderResult r = world_.buyLadderGood(account.id, good, &points);
+    const World::LadderResult r = world_.buyLadderGood(account.id, digitOf(request, "pid"), &points);
     if (r != World::LadderResult::Ok) return Reply::failure("ehjc", failureOf(r));
     return Reply::element("ehjc", Json{{"jf", std::to_string(points)}});
 }

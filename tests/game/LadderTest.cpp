@@ -5,6 +5,7 @@
 #include "BattleFixture.h"
 #include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
+#include "DBLookup.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -249,6 +250,24 @@ TEST_F(LadderTest, AnEmptyKeyIsSkippedAndTheRowsAfterItMoveUp) {
     EXPECT_EQ(page->rows()[1]->userKey(), club().userKey);
     EXPECT_EQ(page->container()->getChildByTag(109), nullptr);
     EXPECT_EQ(page->ownIndex(), 1);
+}
+
+TEST_F(LadderTest, EveryPortraitOfTheListComesFromOneQuery) {
+    CHighLadder* page = open();
+    ASSERT_NE(page, nullptr);
+    DBLookup::setStatementCacheEnabled(false);
+    const long prepares = DBLookup::prepareCount();
+    reload(page, standing(12, listFor(12)));
+    EXPECT_EQ(DBLookup::prepareCount(), prepares + 1);
+    DBLookup::setStatementCacheEnabled(true);
+    ASSERT_EQ(page->rows().size(), 9u);
+    for (CTeamInfo* r : page->rows()) EXPECT_EQ(TestHost::findAllOfKind<CCardHead>(r).size(), 5u);
+    // A list without keys asks nothing.
+    DBLookup::setStatementCacheEnabled(false);
+    const long before = DBLookup::prepareCount();
+    reload(page, standing(12, {row("club1", 1, "")}));
+    EXPECT_EQ(DBLookup::prepareCount(), before);
+    DBLookup::setStatementCacheEnabled(true);
 }
 
 TEST_F(LadderTest, RowsShowTheirClubAndTheOwnRowIsMarked) {
@@ -530,7 +549,8 @@ TEST_F(LadderTest, TheThreeRequestsWaitForTheReplyThatIsOut) {
     eng::Node* reward = TestHost::findByName("btnMeiRiJiangLi");
     ASSERT_TRUE(TestHost::tapNode(reward));
     EXPECT_TRUE(page->isBusy());
-    ASSERT_TRUE(TestHost::tapNode(reward));
+    // The busy indicator takes the touches; the page's own flag holds off the rest.
+    page->RewardDay(nullptr);
     page->BuySomething();
     page->callRewardPageClosed(true, "");
     TestHost::advanceFrames(3);
