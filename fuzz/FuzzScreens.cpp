@@ -32,6 +32,9 @@
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "TestHost.h"
+#include "tianti/HighLadder.h"
+#include "tianti/TeamInfo.h"
+#include "tianti/tiantiIntegralShop.h"
 #include "Transition.h"
 
 using eng::TestHost;
@@ -363,6 +366,42 @@ void collectAndRefill() {
     for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) stage->BuySomething();
 }
 
+// The ladder from the city's button at club level 20: its standing ("qttm") at 0.1 s.
+void openLadder() {
+    cityOnStage();
+    global_UserLevel = "20";
+    if (auto* city = running<MainCityLayer>()) city->TrainingCenterSystemAction(nullptr);
+    TestHost::advanceFrames(1);
+}
+// The daily reward ("rter"), then a reload as after a match ("qttm" once the reward is in).
+void rewardAndReload() {
+    for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
+        page->RewardDay(nullptr);
+        page->callRewardPageClosed(false, "");
+    }
+}
+// A challenge of the first row that has its button (a match, or the buy prompt and "bttc").
+void challengeOrBuy() {
+    for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
+        page->BuySomething();
+        for (CTeamInfo* row : page->rows()) {
+            if (!TestHost::isShown(TestHost::findByName("challengeButton", row))) continue;
+            row->onChallengeButtonCliked(nullptr);
+            break;
+        }
+    }
+}
+// The points shop shown and two goods bought ("ehjc" twice, answered inside the taps).
+void buyInTheShop() {
+    for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
+        page->GoShop(nullptr);
+        if (CtiantiIntegralShop* shop = page->shop()) {
+            shop->BuyCommodityAction0(nullptr);
+            shop->BuyCommodityAction7(nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -393,6 +432,9 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
         {"career_map", pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>, careerGiftAndReload, 1.5},
         {"career_stage", openCareerStage, collectAndRefill, 1.5},
+        {"ladder", openLadder, rewardAndReload, 1.5},
+        {"ladder_challenge", openLadder, challengeOrBuy, 3.0},
+        {"ladder_shop", openLadder, buyInTheShop, 1.5},
     };
     return screens;
 }

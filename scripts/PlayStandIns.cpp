@@ -26,8 +26,11 @@ bool StandIns::start(const std::string& database, const ChannelAccount& clubAcco
                                    &clubAccountId_);
     world_->createClub(clubAccountId_, "灌篮高手", "team_1.png");
     // A club that has played a while: its tutorial is over, so every page of the city opens,
-    // and its bag holds two pages of cards.
-    world_->editClub(clubAccountId_, [](standin::World::Club& club) { standin::World::establish(club); });
+    // and its bag holds two pages of cards. Level 20 opens the ladder.
+    world_->editClub(clubAccountId_, [](standin::World::Club& club) {
+        standin::World::establish(club);
+        club.level = standin::World::kLadderLevel;
+    });
     return true;
 }
 

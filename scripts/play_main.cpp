@@ -17,6 +17,8 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "MainCityLayer/Friend/CFriendSubInfo.h"
+#include "tianti/HighLadder.h"
 #include "BattlePage/BattlePage.h"
 #include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
@@ -225,6 +227,7 @@ public:
         eng::Node* screen = settledScreen();
         if (!screen) return false;
         if (auto* city = dynamic_cast<MainCityLayer*>(screen)) return inMainCity(city);
+        if (auto* ladder = dynamic_cast<CHighLadder*>(screen)) return inLadder(ladder);
         if (screen == lastTapped_) return false;
         if (auto* login = dynamic_cast<LoginSystem360*>(screen)) {
             // Logged in: the reply named the current server and the indicator is down.
@@ -268,7 +271,7 @@ private:
         if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
         if (refreshed_)
             return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
-                   careerRoad(city);
+                   careerRoad(city) && ladderRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -294,6 +297,21 @@ private:
         for (eng::Node* c : parent->getChildren())
             if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+
+    // The replay at its highest speed: its speed button every ten frames until then.
+    static void speedUp(CBattlePage* replay, int frames) {
+        if (replay->speed() < 4 && frames % 10 == 9)
+            if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+    }
+    // OK once it answers; after a win the first OK turns a card over. While the guide holds
+    // OK back, a touch on the first card turns it over.
+    static void answerResult(CGameReward* result, int frames) {
+        if (!result->okActive() || frames % 30 != 29) return;
+        auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
+        eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
+        if (ok && ok->isEnabled()) tapOn(ok);
+        else if (card && !result->cardTurned()) tapOn(card);
     }
 
     // The career road: the map, the city to play next, its current stage's match through the
@@ -347,8 +365,7 @@ private:
             return false;
         case Career::Replay:
             if (replay) {
-                if (replay->speed() < 4 && careerFrames_ % 10 == 9)
-                    if (eng::Node* speed = eng::TestHost::findByName("speedButton", replay)) tapOn(speed);
+                speedUp(replay, careerFrames_);
                 return false;
             }
             if (result) next(Career::Result);
@@ -356,14 +373,7 @@ private:
         case Career::Result:
             if (result) {
                 won_ = result->won();
-                // OK once it answers; after a win the first OK turns a card over. While the
-                // guide holds OK back, a touch on the first card turns it over.
-                if (result->okActive() && careerFrames_ % 30 == 29) {
-                    auto* ok = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("OK", result));
-                    eng::Node* card = result->getChildByTag(CGameReward::kFirstCardTag);
-                    if (ok && ok->isEnabled()) tapOn(ok);
-                    else if (card && !result->cardTurned()) tapOn(card);
-                }
+                answerResult(result, careerFrames_);
                 return false;
             }
             next(Career::Stage);
@@ -396,6 +406,83 @@ private:
         case Career::Done: return true;
         }
         return true;
+    }
+
+    // The ladder, a scene of its own: once its list is in, the club just above (or the first
+    // that may be challenged) through its popup, the whole match and the result window; once
+    // the list has reloaded, its back button to a new main city, which ends the road.
+    enum class Ladder { Closed, Opening, Popup, Match, Replay, Result, Reload, Leaving, Done };
+    Ladder ladder_ = Ladder::Closed;
+    int ladderFrames_ = 0;
+
+    bool ladderRoad(MainCityLayer* city) {
+        switch (ladder_) {
+        case Ladder::Closed:
+            if (eng::Node* button = eng::TestHost::findByName("middleMenu2", city)) tapOn(button);
+            ladder_ = Ladder::Opening;
+            ladderFrames_ = 0;
+            return false;
+        case Ladder::Leaving:
+            ladder_ = Ladder::Done;
+            return true;
+        case Ladder::Done: return true;
+        default: return false;
+        }
+    }
+
+    bool inLadder(CHighLadder* page) {
+        ++ladderFrames_;
+        auto next = [this](Ladder l) {
+            ladder_ = l;
+            ladderFrames_ = 0;
+        };
+        CBattlePage* replay = childOfKind<CBattlePage>(page);
+        CGameReward* result = childOfKind<CGameReward>(page);
+        switch (ladder_) {
+        case Ladder::Opening: {
+            if (page->isBusyShown() || page->rows().empty() || ladderFrames_ < 30) return false;
+            // The row just above the club's, else the first the club may challenge.
+            int pick = -1;
+            for (int j = static_cast<int>(page->rows().size()) - 1; j >= 0 && pick < 0; --j)
+                if (j != page->ownIndex() && !(page->ownRank() > 9 && j <= 2)) pick = j;
+            if (page->ownRank() > 9 && page->rows().size() > 4) pick = 4;
+            if (pick < 0) return false;
+            eng::Node* target = page->container()->getChildByTag(CHighLadder::kTouchTargetTag + pick);
+            page->scrollView()->setContentOffset(eng::Point(0, -target->getPositionY()), false);
+            tapOn(target);
+            next(Ladder::Popup);
+            return false;
+        }
+        case Ladder::Popup:
+            if (CFriendSubInfo* popup = childOfKind<CFriendSubInfo>(page)) {
+                if (eng::Node* challenge = eng::TestHost::findByName("deleteButton", popup)) tapOn(challenge);
+                next(Ladder::Match);
+            }
+            return false;
+        case Ladder::Match:
+            if (replay) next(Ladder::Replay);
+            return false;
+        case Ladder::Replay:
+            if (replay) {
+                speedUp(replay, ladderFrames_);
+                return false;
+            }
+            if (result) next(Ladder::Result);
+            return false;
+        case Ladder::Result:
+            if (result) {
+                answerResult(result, ladderFrames_);
+                return false;
+            }
+            next(Ladder::Reload);
+            return false;
+        case Ladder::Reload:
+            if (page->isBusyShown() || page->rows().empty() || ladderFrames_ < 30) return false;
+            if (eng::Node* back = eng::TestHost::findByName("btnBackMenu", page)) tapOn(back);
+            next(Ladder::Leaving);
+            return false;
+        default: return false;
+        }
     }
 
     // The card bag: once its cards are shown, one swipe to the left turns to page 2; then close.
@@ -683,7 +770,9 @@ int main(int argc, char** argv) {
     messages.install();
     // A card portrait is read from a layout like a screen but is a part of one.
     watcher.setInnerScreens([](const eng::Node* n) {
-        return dynamic_cast<const ScreenLayer*>(n) != nullptr && dynamic_cast<const CCardHead*>(n) == nullptr;
+        // A hidden panel (the ladder's points shop) is not open.
+        return dynamic_cast<const ScreenLayer*>(n) != nullptr && dynamic_cast<const CCardHead*>(n) == nullptr &&
+               n->isVisible();
     });
     // A placeholder is reported as the page it stands for.
     watcher.setScreenName([](const eng::Node* n) {

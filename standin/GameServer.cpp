@@ -40,6 +40,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gti", Auth::Session, &GameServer::onTactics},
     {"utt", Auth::Session, &GameServer::onUpgradeTactic},
     {"suf", Auth::Session, &GameServer::onStrength},
+    {"qttm", Auth::Session, &GameServer::onLadder},
+    {"rter", Auth::Session, &GameServer::onLadderReward},
+    {"bttc", Auth::Session, &GameServer::onBuyChallenges},
+    {"ehjc", Auth::Session, &GameServer::onLadderShop},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -189,6 +189,11 @@ private:
     Reply onCareerGift(const Request& request, const World::Account& account);
     Reply onCityReward(const Request& request, const World::Account& account);
     Reply onStaminaRefill(const Request& request, const World::Account& account);
+    // The ladder (GameServerLadder.cpp).
+    Reply onLadder(const Request& request, const World::Account& account);
+    Reply onLadderReward(const Request& request, const World::Account& account);
+    Reply onBuyChallenges(const Request& request, const World::Account& account);
+    Reply onLadderShop(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);

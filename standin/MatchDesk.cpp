@@ -203,6 +203,13 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     // A career match is played only against a stage the club has reached.
     if (command == "pms" && !world_.careerStageOpen(account.id, opponentKey))
         return Reply::failure(command, kNoSuchOpponent);
+    // A ladder match is paid with a challenge of the day, not with stamina.
+    if (command == "ttms") {
+        cost = 0;
+        const World::LadderResult open = world_.ladderChallengeOpen(account.id, opponentKey);
+        if (open == World::LadderResult::NoChallenges) return Reply::failure(command, kNoChallenges);
+        if (open != World::LadderResult::Ok) return Reply::failure(command, kNoSuchOpponent);
+    }
     if (club->stamina < cost) return Reply::failure(command, kNoStamina);
 
     std::uint64_t seed;
@@ -233,6 +240,8 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     world_.editClub(account.id, [&](World::Club& c) { c.stamina -= cost; });
     world_.awardMatch(account.id, award);
     if (command == "pms") world_.careerMatchPlayed(account.id, opponentKey, won);
+    World::LadderGain ladder;
+    if (command == "ttms") ladder = world_.ladderMatchPlayed(account.id, opponentKey, won);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         matches_[account.id] = outcome;
@@ -241,8 +250,8 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     Json p = Json::object();
     p["br"] = outcome.playByPlay[0];
     if (command == "ttms") {
-        p["jf"] = std::to_string(won ? 10 : 2);  // ladder points
-        p["sw"] = std::to_string(won ? 1 : 0);   // ladder wins added
+        p["jf"] = std::to_string(ladder.points);
+        p["sw"] = std::to_string(ladder.prestige);
     }
     p["e"] = std::to_string(experience);
     p["g"] = std::to_string(silver);

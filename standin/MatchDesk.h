@@ -21,6 +21,7 @@ public:
     static constexpr int kBusy = 2;
     static constexpr int kNoSuchOpponent = 3;
     static constexpr int kNoStamina = 5;
+    static constexpr int kNoChallenges = 4;  // ttmsf: none left today
     static constexpr int kClubStaminaCost = 5;  // a match against another club
     static constexpr int kTutorialTries = 64;   // seeds tried for a tutorial match's win
 

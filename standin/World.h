@@ -69,6 +69,18 @@ public:
         int points = 0;               // career points, one per won career match
     };
 
+    // A club's place in the ladder competition (WorldLadder.cpp); its rank is its place in
+    // the world's ladder order.
+    struct Ladder {
+        bool joined = false;
+        int points = 0;      // "jf", spent in the points shop
+        int prestige = 0;    // "sw"
+        int challenges = 5;  // "tc", left today
+        long day = -1;       // the day the challenges were last handed out
+        long rewardDay = -1; // the day the daily reward was last taken
+        int matches = 0;     // ladder matches played
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -100,6 +112,7 @@ public:
         std::vector<Equipment> equipment;
         int nextCardId = 1;
         Career career;
+        Ladder ladder;
     };
 
     struct Player {  // one row of the player catalogue
@@ -380,6 +393,53 @@ public:
     // Stamina back to its maximum for gold; the cost is the tuning's refill price.
     RefillResult refillStamina(int accountId, int* cost = nullptr);
 
+    // The ladder (WorldLadder.cpp). Clubs of level kLadderLevel and above join at the bottom
+    // the first time they look; kLadderRivals clubs of the server's own hold the first ranks
+    // of a new world. Challenges come back to kLadderChallenges each day.
+    static constexpr int kLadderLevel = 20;
+    static constexpr int kLadderChallenges = 5;
+    static constexpr int kLadderRivals = 20;
+    static constexpr int kChallengeGold = 10;      // one more challenge
+    static constexpr int kMaxChallengesBought = 5;  // at once
+    static constexpr std::size_t kLadderShown = 9;  // rows of one look
+    static const std::array<int, 8> kLadderPrices;  // the points shop's goods 1-8
+    struct LadderGain {
+        int points = 0;
+        int prestige = 0;
+    };
+    struct LadderEntry {
+        Club club;
+        int rank = 0;
+        LadderGain gain;  // what beating it brings
+    };
+    enum class LadderResult { Ok, NoClub, LevelTooLow, NoChallenges, NotOnLadder, AlreadyTaken, Nothing, NoGold, BadCount,
+                              NoPoints, BadGood };
+    // Joins the club when it may (the level), and gives its rank (1 = best) and its ladder.
+    LadderResult lookAtLadder(int accountId, int* rank = nullptr, Ladder* ladder = nullptr);
+    // The rows one look shows, in the order the client places them: from rank 1 while the
+    // club is in the first three; else ranks 1-3, the club, then the ranks 1-9 the club
+    // lacks (4th to 9th), or, from the 10th on, the five clubs just above it, nearest first.
+    std::vector<LadderEntry> ladderAround(int accountId) const;
+    static LadderGain ladderGainAt(int rank);
+    int ladderRankOf(const std::string& userKey) const;  // 0 when not on the ladder
+    // Whether the club may challenge that club now (it has a challenge, both are on the ladder).
+    LadderResult ladderChallengeOpen(int accountId, const std::string& opponentKey) const;
+    // A played challenge: one challenge used; a win brings the opponent's gains and, over a
+    // better-ranked club, its rank (the two swap); a loss brings two points.
+    LadderGain ladderMatchPlayed(int accountId, const std::string& opponentKey, bool won);
+    LadderResult buyChallenges(int accountId, int count, int* gold = nullptr);
+    // Once a day, for a club that has played the ladder: by its rank, gold, silver,
+    // experience, an item for the first three and a player card for the first.
+    struct LadderReward {
+        std::string itemKey, cardKey;
+        int gold = 0, silver = 0, experience = 0;
+    };
+    LadderResult takeLadderReward(int accountId, LadderReward* reward = nullptr);
+    // Good 1-8 of the points shop for its price: 1-6 an item each, 7 and 8 silver.
+    LadderResult buyLadderGood(int accountId, int good, int* pointsLeft = nullptr);
+    // The day the ladder counts in (tests set it; by default the wall clock's).
+    void setLadderDay(long day);
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -422,6 +482,15 @@ private:
     std::map<int, std::vector<int>> friends_;  // by account: the friends' accounts, in order
 
     FriendResult checkFriendLocked(int accountId, const std::string& name, int* friendId) const;
+
+    void seedLadderRivals();
+    long ladderDayLocked() const;
+    void refreshLadderDayLocked(Club& club) const;
+    int ladderRankLocked(int accountId) const;
+    std::vector<int> ladder_;  // accounts, best first
+    long ladderDay_ = -1;
+    bool ladderSeeded_ = false;
+    std::mutex ladderSeedMutex_;
 };
 
 // Number of UTF-8 code points (what the client counts as characters).

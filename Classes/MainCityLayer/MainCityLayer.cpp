@@ -6,6 +6,7 @@
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
+#include "tianti/LadderFlow.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -722,7 +723,7 @@ void MainCityLayer::TrainingCenterSystemAction(Ref*) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
-    Scene* ladder = CHighLadder::ShowCHighLadder();
+    Scene* ladder = tianti::ShowCHighLadder();
     if (!ladder) {
         log("main city: the ladder could not be opened");
         return;

@@ -1,15 +1,10 @@
 #include "MainCityLayer/PlaceholderPage.h"
-#include "Director.h"
 #include "Log.h"
-#include "MainCityLayer/MainCityLayer.h"
 #include "PlayerState.h"
-#include "SceneFit.h"
 
 using namespace eng;
 
 namespace {
-
-const char* const kLadder = "CHighLadder";
 
 // What the pages the placeholder stands for do on leaving that the main city can see.
 struct PageContract {
@@ -105,12 +100,6 @@ void PlaceholderPage::setLineUpPageUseDelegate() {
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
-    if (m_pageName == kLadder) {
-        // The ladder is a scene of its own: its way back is a new main city.
-        playClickSound();
-        Director::shared()->replaceScene(MainCityLayer::ShowMainCityLayer());
-        return;
-    }
     PresentExchangeDelegate* delegate = m_pDelegate;
     if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
@@ -128,11 +117,4 @@ void PlaceholderPage::closeScreen() {
         if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
     }
     ScreenLayer::closeScreen();
-}
-
-Scene* CHighLadder::ShowCHighLadder() {
-    PlaceholderPage* page = PlaceholderPage::showPage(kLadder);
-    if (!page) return nullptr;
-    page->setIsNotEnterFromMainCity();
-    return sceneWithFittedScreen(page);
 }

@@ -100,9 +100,3 @@ BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
-
-// The ladder replaces the whole scene: a scene holding its placeholder page (null when its
-// layout could not be read). Its close makes a new main city the running scene.
-struct CHighLadder {
-    static eng::Scene* ShowCHighLadder();
-};

@@ -44,7 +44,11 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         const char* command;
         const char* opponent;
     };
-    const Case cases[] = {{13, "tms", "npc0101"}, {14, "pms", "npc0101"}, {15, "sms", "npcsh01"}, {16, "ttms", "npc0103"}};
+    // The ladder's opponent is the club just above on the ladder.
+    editClub([](standin::World::Club& club) { club.level = standin::World::kLadderLevel; });
+    ASSERT_EQ(m_world->lookAtLadder(m_account), standin::World::LadderResult::Ok);
+    const std::string rival = m_world->ladderAround(m_account).at(4).club.userKey;
+    const Case cases[] = {{13, "tms", "npc0101"}, {14, "pms", "npc0101"}, {15, "sms", "npcsh01"}, {16, "ttms", rival.c_str()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         m_game->kit().clearRecords();

@@ -7,6 +7,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "tianti/HighLadder.h"
 #include "MainCityPages.h"
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "NotificationCenter.h"
@@ -276,12 +277,13 @@ TEST_F(MainCityTest, TheLadderOpensFromClubLevelTwentyAndItsCloseBuildsANewCity)
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleMenu2")));
     EXPECT_EQ(effectsSinceMark(), std::vector<std::string>{ScreenLayer::kClickSound});
     TestHost::advanceFrames(2);
-    auto* ladder = running<PlaceholderPage>();
+    auto* ladder = running<CHighLadder>();
     ASSERT_NE(ladder, nullptr);
-    EXPECT_EQ(ladder->pageName(), "CHighLadder");
-    // Its way back: a new main city, running.
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", ladder)));
-    TestHost::advanceFrames(2);
+    // Its way back, once its first load is over: a new main city, running once the fade is over.
+    TestHost::advanceSeconds(0.5);
+    for (auto* box : TestHost::findAllOfKind<MyMessageBox>()) box->removeFromParent();
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("btnBackMenu", ladder)));
+    TestHost::advanceSeconds(0.6);
     MainCityLayer* back = running<MainCityLayer>();
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(citytest::openPages().empty());

@@ -94,6 +94,11 @@ TEST_F(MatchCommandsTest, ThePreMatchReplyHasBothSidesLineUpsOfEveryQuarter) {
 
 TEST_F(MatchCommandsTest, EachCompetitionsMatchAndItsQuarterReportsMakeOneWholeMatch) {
     const std::vector<std::string> statKeys = {"tja", "tjb", "dfw", "sfw", "lbw", "zgw", "qdw", "gmw", "mvp"};
+    // A ladder match is between two clubs on the ladder.
+    for (int id : {bob, eve}) {
+        world.editClub(id, [](World::Club& club) { club.level = World::kLadderLevel; });
+        ASSERT_EQ(world.lookAtLadder(id), World::LadderResult::Ok);
+    }
     for (const std::string c : {"tms", "pms", "sms", "ttms"}) {
         SCOPED_TRACE(c);
         const World::Club before = *world.clubOf(bob);
@@ -122,7 +127,9 @@ TEST_F(MatchCommandsTest, EachCompetitionsMatchAndItsQuarterReportsMakeOneWholeM
         const World::Club after = *world.clubOf(bob);
         EXPECT_EQ(after.experience, before.experience + std::stoi(p["e"].get<std::string>()));
         EXPECT_EQ(after.silver, before.silver + std::stoi(p["g"].get<std::string>()));
-        EXPECT_LT(after.stamina, before.stamina);
+        // A ladder match costs a challenge instead of stamina.
+        if (c == "ttms") EXPECT_EQ(after.ladder.challenges, before.ladder.challenges - 1);
+        else EXPECT_LT(after.stamina, before.stamina);
         // Statistics rows: key and seven counts; the points add up to the score.
         int points = 0;
         for (const char* side : {"tja", "tjb"})
