@@ -50,7 +50,11 @@ std::string plant(standin::World& world, const Seed& seed) {
     if (world.createClub(id, seed.club, "team_1.png") != World::ClubResult::Ok)
         return "club '" + seed.club + "' cannot be created (taken, banned or over " +
                std::to_string(World::kMaxClubNameChars) + " characters)";
-    world.editClub(id, &World::establish);
+    // The club has played a while and is of the level that opens the ladder, as the play road's.
+    world.editClub(id, [](World::Club& club) {
+        World::establish(club);
+        club.level = World::kLadderLevel;
+    });
     return "";
 }
 
@@ -72,7 +76,7 @@ void usage(std::FILE* to) {
                  "  --seed-account    an account whose password digest is DIGEST (empty: a 360\n"
                  "                    channel account, let in whatever the channel sends); with CLUB\n"
                  "                    it has a club of that name that has played a while (tutorial\n"
-                 "                    done); repeatable; dealt from --db when given\n",
+                 "                    done, level 20); repeatable; dealt from --db when given\n",
                  unsigned(standin::AccountServer::kDefaultPort), kMaxServers);
 }
 
