@@ -1,19 +1,21 @@
 # Runs the play driver and holds its event lines (stdout) to the expected ones, exactly.
-#   cmake -DPLAY=bm_play -DARGS="--new-account" -DEXPECTED="scene: A|scene: B" [-DEXPECTED_RC=0] -P check_play.cmake
-# ARGS is a ;-list; EXPECTED separates lines with "|" (trailing blanks of a line are not
-# compared). Stderr (engine and server logs) must carry no sanitizer report. With
-# -DSECRETS=FILE the driver writes the session's secret values there (the user key, "sin" and
-# "ln" the stand-in servers issued, the channel login's) and none of them may appear anywhere
-# in stdout or stderr.
+#   cmake -DPLAY=bm_play -DARGS="--new-account" -DEXPECTED="scene: A|scene: B" [-DEXPECTED_RC=0]
+#         [-DEMULATOR=/usr/bin/qemu-aarch64] -P check_play.cmake
+# ARGS and EMULATOR (what runs a cross-built driver; empty natively) are command lines; EXPECTED
+# separates lines with "|" (trailing blanks of a line are not compared). Stderr (engine and
+# server logs) must carry no sanitizer report. With -DSECRETS=FILE the driver writes the
+# session's secret values there (the user key, "sin" and "ln" the stand-in servers issued, the
+# channel login's) and none of them may appear anywhere in stdout or stderr.
 if(NOT DEFINED EXPECTED_RC)
   set(EXPECTED_RC 0)
 endif()
 separate_arguments(_args UNIX_COMMAND "${ARGS}")
+separate_arguments(_emulator UNIX_COMMAND "${EMULATOR}")
 if(DEFINED SECRETS)
   file(REMOVE "${SECRETS}")
   list(APPEND _args --secrets-to "${SECRETS}")
 endif()
-execute_process(COMMAND ${PLAY} ${_args}
+execute_process(COMMAND ${_emulator} ${PLAY} ${_args}
   OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc TIMEOUT 120)
 string(REPLACE "|" "\n" _expected "${EXPECTED}")
 set(_expected "${_expected}\n")
