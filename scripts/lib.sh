@@ -24,8 +24,12 @@ BM_ARM64_PACKAGES=(
 
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
+# bm_installed NAME[:ARCH]: a bare name is the host architecture's package (or an "all" one).
+# Asked by its architecture: with a second one installed, dpkg -s NAME is ambiguous and fails.
 bm_installed() {
-    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+    local name="${1%%:*}" arch="${1#*:}"
+    [ "$arch" != "$1" ] || arch="$(dpkg --print-architecture)"
+    dpkg-query -W -f='${Architecture} ${db:Status-Abbrev}\n' "$name" 2>/dev/null | grep -Eq "^($arch|all) ii"
 }
 
 # bm_ensure_packages [PACKAGES...] (default: BM_PACKAGES): installs those that are missing; does
