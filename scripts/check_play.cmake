@@ -1,6 +1,8 @@
 # Runs the play driver and holds its exit status and its event lines (stdout) to the expected
 # ones, exactly.
-#   cmake -DPLAY=bm_play -DARGS="--new-account" -DEXPECTED="scene: A|scene: B" [-DEXPECTED_RC=0] -P check_play.cmake
+#   cmake -DPLAY=bm_play -DARGS="--new-account" -DEXPECTED="scene: A|scene: B" [-DEXPECTED_RC=0]
+#         [-DEMULATOR=/usr/bin/qemu-aarch64] -P check_play.cmake
+# EMULATOR: what runs a cross-built driver (a command line; empty natively).
 # ARGS: the arguments, split as a shell would; EXPECTED separates lines with "|" (trailing blanks of a line are not
 # compared; empty: no event line at all; not given: stdout is not compared). Or EXPECTED_FILE:
 # stdout is that file's text.
@@ -19,6 +21,7 @@ if(NOT DEFINED WRITABLE)
 endif()
 file(REMOVE_RECURSE "${WRITABLE}")
 separate_arguments(_args UNIX_COMMAND "${ARGS}")
+separate_arguments(_emulator UNIX_COMMAND "${EMULATOR}")
 list(APPEND _args --writable "${WRITABLE}")
 if(DEFINED ACCOUNT_SERVER)
   list(APPEND _args --account-server "${ACCOUNT_SERVER}")
@@ -27,7 +30,7 @@ if(DEFINED SECRETS)
   file(REMOVE "${SECRETS}")
   list(APPEND _args --secrets-to "${SECRETS}")
 endif()
-set(_run ${PLAY})
+set(_run ${_emulator} ${PLAY})
 if(BARE)
   set(_run ${CMAKE_COMMAND} -E env PATH=/nonexistent /bin/bash ${PLAY})
 elseif(DEFINED FREE_FILES)
@@ -38,7 +41,7 @@ while [ $n -lt ${FREE_FILES} ]
 do [ -e /proc/self/fd/$l ] || n=$((n + 1))
   l=$((l + 1))
 done
-ulimit -n $l && exec \"$0\" \"$@\"" ${PLAY})
+ulimit -n $l && exec \"$0\" \"$@\"" ${_emulator} ${PLAY})
 endif()
 execute_process(COMMAND ${_run} ${_args}
   OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc TIMEOUT 120)

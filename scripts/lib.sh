@@ -13,23 +13,35 @@ BM_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
+# The arm64 tree's (scripts/test): the cross toolchain, qemu-user to run its programs and the
+# target's libraries beside the host's (multiarch: the architecture is added when missing). The
+# JRE brings the target's libjvm.so; jni.h comes from the host's JDK.
+BM_ARM64_PACKAGES=(
+    crossbuild-essential-arm64 qemu-user
+    libgtest-dev:arm64 libbenchmark-dev:arm64 libsqlite3-dev:arm64 libssl-dev:arm64
+    openjdk-17-jre-headless:arm64
+)
+
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
+# bm_installed NAME[:ARCH]: a bare name is the host architecture's package (or an "all" one).
+# Asked by its architecture: with a second one installed, dpkg -s NAME is ambiguous and fails.
 bm_installed() {
-    # Once a foreign architecture is added, a package installed for both is named with the
-    # native one.
-    { dpkg -s "$1" 2>/dev/null || dpkg -s "$1:$(dpkg --print-architecture)" 2>/dev/null; } |
-        grep -q '^Status: install ok installed$'
+    local name="${1%%:*}" arch="${1#*:}"
+    [ "$arch" != "$1" ] || arch="$(dpkg --print-architecture)"
+    dpkg-query -W -f='${Architecture} ${db:Status-Abbrev}\n' "$name" 2>/dev/null | grep -Eq "^($arch|all) ii"
 }
 
-# Installs the packages that are missing; does nothing (not even apt-get update) when none are.
+# bm_ensure_packages [PACKAGES...] (default: BM_PACKAGES): installs those that are missing; does
+# nothing (not even apt-get update) when none are.
 bm_ensure_packages() {
-    local missing=() p
-    for p in "${BM_PACKAGES[@]}"; do
+    local wanted=("$@") missing=() p
+    [ "${#wanted[@]}" -gt 0 ] || wanted=("${BM_PACKAGES[@]}")
+    for p in "${wanted[@]}"; do
         bm_installed "$p" || missing+=("$p")
     done
     if [ "${#missing[@]}" -eq 0 ]; then
-        bm_say "packages: all ${#BM_PACKAGES[@]} present"
+        bm_say "packages: all ${#wanted[@]} present"
         return 0
     fi
     bm_say "packages: installing ${missing[*]}"
@@ -43,6 +55,15 @@ bm_ensure_packages() {
         if [ -t 0 ]; then sudo=(sudo); else sudo=(sudo -n); fi
     fi
     # Explicit returns: callers may run this where set -e does not apply.
+    # A package of another architecture (NAME:ARCH) needs that architecture known to dpkg
+    # before apt-get update fetches its lists.
+    local arch
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+        [ "$arch" != "$(dpkg --print-architecture)" ] || continue
+        dpkg --print-foreign-architectures | grep -qx "$arch" && continue
+        bm_say "packages: adding the $arch architecture"
+        "${sudo[@]}" dpkg --add-architecture "$arch" || return 1
+    done
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
@@ -81,6 +102,13 @@ bm_configure_release() {
 
 bm_configure_asan() {
     bm_configure asan Debug -DBM_SANITIZE=ON -DBM_BENCHMARKS=OFF -DBM_WERROR=ON
+}
+
+# The phones' CPU: cross-built with the repo's toolchain file; ctest runs its programs under
+# qemu-user. Not sanitized: LeakSanitizer cannot run under qemu-user.
+bm_configure_arm64() {
+    bm_configure arm64 RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$BM_ROOT/cmake/arm64-linux.cmake" \
+        -DBM_SANITIZE=OFF -DBM_BENCHMARKS=ON -DBM_WERROR=ON
 }
 
 # The sanitizer settings every sanitized program runs with. A JVM runs in-process in some tests:

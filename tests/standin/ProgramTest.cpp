@@ -28,11 +28,17 @@ struct Program {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        // A cross-built program runs under the build's emulator (none natively); the pid is the
+        // program's either way, so signals reach it.
+        std::vector<std::string> command;
+        for (std::string& word : split(BM_EMULATOR, ' '))
+            if (!word.empty()) command.push_back(word);
+        command.push_back(BM_STANDIN_EXE);
+        command.insert(command.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        args.insert(args.begin(), BM_STANDIN_EXE);
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : command) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid, BM_STANDIN_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out = fds[0];
