@@ -18,10 +18,16 @@ inline bool guidedMatch() { return firstMatch() || secondMatch(); }
 inline bool firstScout() { return at(kFirstScout); }
 inline bool lineupBag() { return at(kLineupBag); }
 inline bool lineupDrag() { return at(kLineupDrag); }
+// Either lineup step (the bag, then the drag).
+inline bool lineupSteps() { return lineupBag() || lineupDrag(); }
 inline bool firstUpgrade() { return at(kFirstUpgrade); }
 inline bool lastPanel() { return at(kLastPanel); }
+// A guided step before the last panel.
+inline bool beforeLastPanel() { return beginnerGuideFlag < kLastPanel; }
 // The back key (and the city's quit box) is the player's from the last panel on.
-inline bool backKeyFree() { return beginnerGuideFlag >= kLastPanel; }
+inline bool backKeyFree() { return !beforeLastPanel(); }
+// One of the steps from `first` to `last`.
+inline bool within(int first, int last) { return beginnerGuideFlag >= first && beginnerGuideFlag <= last; }
 // Past the last panel: the guide is over.
 inline bool guideOver() { return beginnerGuideFlag > kLastPanel; }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -76,7 +77,7 @@ CGameReward::~CGameReward() {
     if (m_guideReader) m_guideReader->release();
 }
 
-bool CGameReward::inTutorial() { return beginnerGuideFlag == 1 || beginnerGuideFlag == 6; }
+bool CGameReward::inTutorial() { return tutorial::guidedMatch(); }
 
 void CGameReward::onLayoutLoaded() {
     for (MenuItem* b : {prometeStepButton, playerUpgradeButton, zhenRongButton, epuitUpgrade, zhanShuUpgrade,

@@ -3,6 +3,7 @@
 #include "Containers.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace pbp {
@@ -35,10 +36,8 @@ bool readFloat(const std::string& text, float* value) {
 }
 
 int player(const std::string& text) {
-    if (text.empty() || text.size() > 2) return -1;
-    for (char c : text)
-        if (c < '0' || c > '9') return -1;
-    const int n = std::atoi(text.c_str());
+    if (text.empty() || text.size() > 2 || text[0] == '-') return -1;
+    const int n = eng::readInt(text).value_or(-1);
     return n < kPlayers ? n : -1;
 }
 
@@ -100,10 +99,10 @@ int ballHolder(const std::vector<Position>& positions) {
 Action parseAction(const std::string& action) {
     Action a;
     std::vector<std::string> f = split(action, ';', 5);
-    if (f.empty() || f[0].empty() || f[0].size() > 3) return a;
-    for (char c : f[0])
-        if (c < '0' || c > '9') return a;
-    const int type = std::atoi(f[0].c_str());
+    if (f.empty() || f[0].empty() || f[0].size() > 3 || f[0][0] == '-') return a;
+    const std::optional<int> read = eng::readInt(f[0]);
+    if (!read) return a;
+    const int type = *read;
     a.a1 = f.size() > 1 ? player(f[1]) : -1;
     a.a2 = f.size() > 2 ? player(f[2]) : -1;
     a.a3 = f.size() > 3 ? player(f[3]) : -1;

@@ -1,4 +1,5 @@
 #include "BattlePage/PreBattlePage.h"
+#include "PageKit.h"
 
 #include "Actions.h"
 #include "BattlePage/PlayByPlay.h"
@@ -30,10 +31,6 @@ const char* const kLoadingTexts[10] = {
     " 正在创建球员激进性格 ",
 };
 
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 void showPicture(Sprite* sprite, const std::string& file) {
     if (!sprite) return;
@@ -146,7 +143,7 @@ void CPreBattlePage::handleLine(const std::string& line) {
         if (!elements) return;
         for (Ref* r : *elements) {
             auto* e = dynamic_cast<Dictionary*>(r);
-            const std::string c = text(e, "c");
+            const std::string c = kit::leaf(e, "c");
             if (c == "grts") {
                 auto* p = dynamic_cast<Dictionary*>(e->objectForKey("p"));
                 if (!p) continue;
@@ -165,7 +162,7 @@ void CPreBattlePage::handleLine(const std::string& line) {
         return;
     }
     auto* notice = dynamic_cast<Dictionary*>(root);
-    const std::string c = text(notice, "c");
+    const std::string c = kit::leaf(notice, "c");
     const char* message = c == "perr" ? " 网络繁忙,请重试! "
                           : c == "restart" ? " 服务器已重新启动,即将退到登录界面,本次通信失败! "
                           : c == "tonly" ? " 您的账号已在别的地点登陆! " : nullptr;
@@ -192,7 +189,7 @@ std::string CPreBattlePage::lookup(const char* table, const char* column, const 
 
 void CPreBattlePage::loadingRes(float) {
     unschedule(ENG_SCHEDULE(CPreBattlePage::loadingRes));
-    const std::string quk = text(m_payload, "quk");
+    const std::string quk = kit::leaf(m_payload, "quk");
     int scene = 0;
     if (quk.compare(0, 3, "npc") == 0) scene = pbp::readNumber(lookup("zq_npc", "npc_scene", quk));
     else scene = static_cast<int>(3 * drand48() + 1);
@@ -200,16 +197,16 @@ void CPreBattlePage::loadingRes(float) {
     if (scene < 1 || scene > 4) scene = 1;
     m_preMatchDict->setObject(String::create(std::to_string(scene)), "scene");
     m_courtPicture = "BattlePage/basketball court" + std::to_string(scene) + ".jpg";
-    if (homeTeamName) homeTeamName->setString(text(m_payload, "un"));
-    if (awayTeamName) awayTeamName->setString(text(m_payload, "qun"));
+    if (homeTeamName) homeTeamName->setString(kit::leaf(m_payload, "un"));
+    if (awayTeamName) awayTeamName->setString(kit::leaf(m_payload, "qun"));
     for (auto [sprite, key] : {std::pair{homeTeamLogo, "ut"}, std::pair{awayTeamLogo, "qut"}}) {
-        const std::string frame = text(m_payload, key);
+        const std::string frame = kit::leaf(m_payload, key);
         if (sprite && SpriteFrameCache::shared().hasFrame(frame)) {
             sprite->setDisplayFrame(SpriteFrameCache::shared().spriteFrameByName(frame));
             sprite->setScale(0.8f);
         }
     }
-    const pbp::LineUp home = pbp::parseLineUp(text(m_payload, "one")), away = pbp::parseLineUp(text(m_payload, "qone"));
+    const pbp::LineUp home = pbp::parseLineUp(kit::leaf(m_payload, "one")), away = pbp::parseLineUp(kit::leaf(m_payload, "qone"));
     for (int n = 1; n <= 10; ++n) {
         const std::vector<std::string>& side = n % 2 ? home.players : away.players;
         const std::size_t k = static_cast<std::size_t>(n % 2 ? (n + 1) / 2 : n / 2) - 1;

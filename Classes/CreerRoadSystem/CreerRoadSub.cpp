@@ -13,6 +13,7 @@
 #include "ProfileRefresh.h"
 #include "RequestEnvelope.h"
 #include <cmath>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -110,10 +111,10 @@ void CreerRoadSub::onLayoutLoaded() {
         if (s) s->setVisible(false);
     if (m_guideSprite1) reorderChild(m_guideSprite1, 9);
     if (m_testSprite) m_testSprite->setVisible(false);
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         if (m_closeMenu) m_closeMenu->setEnabled(false);
         if (m_guideSprite1) {
-            if (beginnerGuideFlag == 6) m_guideSprite1->setPosition(Point(680, 435));
+            if (tutorial::secondMatch()) m_guideSprite1->setPosition(Point(680, 435));
             m_guideSprite1->setVisible(false);
             m_guideArrow.show(this, m_guideSprite1->getPosition() + Point(20, 50));
         }
@@ -203,7 +204,7 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
         m_npcStamina.push_back(kit::leaf(row, "npc_needtili"));
         fillNpcSlot(slot, i, row);
     }
-    if (beginnerGuideFlag != 1 && beginnerGuideFlag != 6) {
+    if (!tutorial::guidedMatch()) {
         fillRewardSlot(place(4, SlotKind::Reward, -240.0f * career::kRewardSlot, 0.6f));
         fillNextCitySlot(place(4, SlotKind::NextCity, 240.0f * career::kNextCitySlot, 0.6f));
     }
@@ -212,7 +213,7 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
     container->setContentSize(Size(kViewWidth, R * H));
     m_scrollView->setContainer(container);
     m_scrollView->setContentSize(Size(kViewWidth, R * H));
-    m_scrollView->setBounceable(beginnerGuideFlag != 1 && beginnerGuideFlag != 6);
+    m_scrollView->setBounceable(!tutorial::guidedMatch());
     m_scrollView->setViewSize(Size(kViewWidth, kViewHeight));
     m_scrollView->setDirection(ScrollDirection::Vertical);
     m_scrollView->setPosition(Point(25, 0));
@@ -296,11 +297,11 @@ bool CreerRoadSub::onTouchBegan(Touch* touch, Event*) {
 }
 
 void CreerRoadSub::onTouchEnded(Touch* touch, Event*) {
-    if (beginnerGuideFlag == 2 || m_tutorialMatchDone) return;
+    if (tutorial::firstScout() || m_tutorialMatchDone) return;
     const Point end = touch->getLocation();
     if (std::fabs(end.y - m_touchStart.y) >= 5) return;
     if (m_currentStage == career::kRewardSlot) m_currentStage = career::kNextCitySlot;
-    if (beginnerGuideFlag == 1) m_currentStage = 0;
+    if (tutorial::firstMatch()) m_currentStage = 0;
     const int last = std::min(m_currentStage, static_cast<int>(m_slots.size()) - 1);
     for (int i = 0; i <= last; ++i) {
         Sprite* slot = m_slots[static_cast<std::size_t>(i)];
@@ -313,7 +314,7 @@ void CreerRoadSub::onTouchEnded(Touch* touch, Event*) {
 }
 
 void CreerRoadSub::tapSlot(int i) {
-    if ((beginnerGuideFlag == 1 && i == 0) || (beginnerGuideFlag == 6 && i == 1)) m_guideArrow.hide();
+    if ((tutorial::firstMatch() && i == 0) || (tutorial::secondMatch() && i == 1)) m_guideArrow.hide();
     switch (m_kinds[static_cast<std::size_t>(i)]) {
     case SlotKind::Reward:
         if (!m_rewardClaimed) GetFinishReward();
@@ -350,12 +351,12 @@ void CreerRoadSub::tapSlot(int i) {
         showMessage(kLevelTooLowText);
         return;
     }
-    if (beginnerGuideFlag == 6 && i == 0) return;
+    if (tutorial::secondMatch() && i == 0) return;
     if (m_guideSprite1) {
         m_guideSprite1->stopAllActions();
         m_guideSprite1->setVisible(false);
     }
-    if (beginnerGuideFlag == 1) m_guideArrow.hide();
+    if (tutorial::firstMatch()) m_guideArrow.hide();
     startMatch(i);
 }
 
@@ -390,13 +391,13 @@ void CreerRoadSub::callRewardPage(Dictionary* reward, Dictionary* statistics, st
 }
 
 void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         iswinMatch = 1;
-        if (beginnerGuideFlag == 6) {
+        if (tutorial::secondMatch()) {
             m_tutorialMatchDone = true;
             lastBeginnerGuideFlag = true;
         }
-        m_reply.send(GameRequest("ml", "nwm").add("nh", beginnerGuideFlag == 1 ? "2" : "7"));
+        m_reply.send(GameRequest("ml", "nwm").add("nh", tutorial::firstMatch() ? "2" : "7"));
         return;
     }
     if (won && m_playingCurrent) {
@@ -439,7 +440,7 @@ void CreerRoadSub::afterFinishMessageBox() {
 }
 
 void CreerRoadSub::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 1) return;
+    if (!tutorial::firstMatch()) return;
     if (m_closeMenu) m_closeMenu->setEnabled(false);
     if (m_guideSprite1) {
         m_guideSprite1->setVisible(false);
@@ -464,7 +465,7 @@ void CreerRoadSub::onStaminaBought(Dictionary* p) {
 
 void CreerRoadSub::onTutorialReported(Dictionary* p) {
     if (m_closeMenu) m_closeMenu->setEnabled(true);
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         if (m_guideSprite2) m_guideSprite2->setVisible(false);
         if (m_closeMenu) m_guideArrow.show(this, m_closeMenu->getPosition());
     }
@@ -490,8 +491,8 @@ void CreerRoadSub::onCityReward(Dictionary* p) {
 
 void CreerRoadSub::BackMenuAction(Ref*) {
     global_bIsSecondLayerOpen = false;
-    if (beginnerGuideFlag == 1) m_guideArrow.hide();
-    if ((beginnerGuideFlag == 2 || beginnerGuideFlag == 7) && m_guideSprite2) m_guideSprite2->stopAllActions();
+    if (tutorial::firstMatch()) m_guideArrow.hide();
+    if ((tutorial::firstScout() || tutorial::lastPanel()) && m_guideSprite2) m_guideSprite2->stopAllActions();
     if (m_delegate) m_delegate->afterCreerRoadSubFinish();
     removeScreen();
 }

@@ -1,14 +1,14 @@
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "Sprite.h"
 
 using namespace eng;
-using pagetext::format;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::format;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "FightingSystem/NodeFightingSystem.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 
 using namespace eng;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 
@@ -20,8 +20,8 @@ struct Figure {
 const Figure kFigures[NodeFightingSystem::kLabels] = {{"dj", false}, {"ys", false}, {"tf", false}, {"zb", false},
                                                       {"wz", true},  {"tl", true},  {"zsz", false}};
 
-// "%d" of the leading integer ("12.7" shows 12; no number shows 0).
-std::string whole(const std::string& text) { return std::to_string(std::atoi(text.c_str())); }
+// The whole part ("12.7" shows 12; no number shows 0).
+std::string whole(const std::string& text) { return std::to_string(kit::wholePart(text).value_or(0)); }
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include "FightingSystem/TacitFightingAddSystem.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 
 using namespace eng;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 

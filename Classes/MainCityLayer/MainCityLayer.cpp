@@ -24,6 +24,7 @@
 #include "TextUtils.h"
 #include <cstdlib>
 #include "Clock.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -33,10 +34,6 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
                                "head portrait.plist", "head portrait1.plist", "head portrait2.plist",
                                "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
                                "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
-
-// A number the city shows or compares (eng::intLeaf); one that is no number counts as 0,
-// which no level, quality or grade has.
-int numberOrZero(const std::string& s) { return eng::intLeaf(s).value_or(0); }
 
 // A frame list from first to last, with the last frame shown once more at the end.
 Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
@@ -585,7 +582,7 @@ void MainCityLayer::startAmbientAnimations() {
     m_pAvatarShineAnimation->retain();
 }
 
-int MainCityLayer::clubLevel() const { return numberOrZero(global_UserLevel); }
+int MainCityLayer::clubLevel() const { return kit::number(global_UserLevel); }
 
 void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
@@ -594,8 +591,8 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pPhysicalLabel)
         m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
     if (m_pGreenPhysicalSprite) {
-        double total = numberOrZero(global_UserTotaolPhysicalStrength);
-        double r = total > 0 ? numberOrZero(global_UserCurentPhysicalStrength) / total : 1;
+        double total = kit::number(global_UserTotaolPhysicalStrength);
+        double r = total > 0 ? kit::number(global_UserCurentPhysicalStrength) / total : 1;
         m_pGreenPhysicalSprite->setScale(1);
         m_pGreenPhysicalSprite->setScaleX(r > 1 ? 1 : static_cast<float>(r));
     }
@@ -609,10 +606,10 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
             const std::string& need = db.lookupValue(
                 DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
                 "need_experience");
-            double n = numberOrZero(need);
+            double n = kit::number(need);
             // No row for the level: the bar stays as it is.
             if (n > 0) {
-                double r = numberOrZero(global_UserExperience) / n;
+                double r = kit::number(global_UserExperience) / n;
                 m_pGreenLevelSprite->setScaleX(r >= 1 ? 1 : static_cast<float>(r));
             }
         }
@@ -625,29 +622,25 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
     Array* rows = db.lookupRows(DBQuery("zq_basketballer")
                                     .columns({"key", "p_cname", "p_images", "p_suggestlocation", "p_quality_No."})
                                     .whereIn("key", keys));
-    auto text = [](Dictionary* row, const char* key) {
-        auto* s = dynamic_cast<String*>(row->objectForKey(key));
-        return s ? s->getString() : std::string();
-    };
     for (size_t r = 0; r < rows->count() && r < 5; ++r) {
         auto* row = dynamic_cast<Dictionary*>(rows->objectAtIndex(r));
         if (!row) continue;
-        std::string key = text(row, "key");
+        std::string key = kit::leaf(row, "key");
         for (int i = 0; i < 5 && i < static_cast<int>(keys.size()); ++i) {
             if (keys[i] != key) continue;
-            showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
-            if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
-            if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
+            showFrame(m_pPlayerSprite[i], kit::leaf(row, "p_images") + ".png");
+            if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(kit::leaf(row, "p_cname"));
+            if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(kit::leaf(row, "p_suggestlocation"));
             // The small card frame of the player's quality band (none outside 1 to 15).
-            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(numberOrZero(text(row, "p_quality_No.")))));
+            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(kit::number(kit::leaf(row, "p_quality_No.")))));
             break;
         }
     }
     std::vector<std::string> levels = split(global_FirstLineLevel, "-");
     std::vector<std::string> grades = split(global_FirstLineBackGroundString, "-");
     for (int i = 0; i < 5; ++i) {
-        int level = i < static_cast<int>(levels.size()) ? numberOrZero(levels[i]) : 0;
-        int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
+        int level = i < static_cast<int>(levels.size()) ? kit::number(levels[i]) : 0;
+        int grade = i < static_cast<int>(grades.size()) ? kit::number(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
         showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
@@ -662,12 +655,6 @@ void MainCityLayer::SetALLMenuTouchISTrue() {
         if (m) m->setEnabled(true);
     for (MenuItem* m : m_pDownMenu)
         if (m) m->setEnabled(true);
-}
-
-void MainCityLayer::hideAndStop(Node* node) {
-    if (!node) return;
-    node->setVisible(false);
-    node->stopAllActions();
 }
 
 ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
@@ -713,7 +700,7 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
 
 void MainCityLayer::CareerRoadSystemAction(Ref*) {
     hideGuideArrowOver(m_pMiddleMenu[0]);
-    hideAndStop(m_pGuideSprite1);
+    kit::hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
 }
@@ -741,14 +728,14 @@ void MainCityLayer::WealClubSystemAction(Ref*) {
     global_missionNewFlag = 0;
     if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
     if (m_pMissionSign) m_pMissionSign->setVisible(false);
-    hideAndStop(m_pGuideSprite1);
+    kit::hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(WealClubSystem::ShowWealClubSystem(), true);
 }
 
 void MainCityLayer::MallSystemAction(Ref*) {
     hideGuideArrowOver(m_pMiddleMenu[4]);
-    hideAndStop(m_pGuideSprite1);
+    kit::hideAndStop(m_pGuideSprite1);
     SetALLMenuTouchISTrue();
     openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
 }
@@ -756,9 +743,9 @@ void MainCityLayer::MallSystemAction(Ref*) {
 void MainCityLayer::LineUpSystemAction(Ref*) {
     hideGuideArrowOver(m_pDownMenu[0]);
     m_bLineupBadgePending = false;
-    hideAndStop(m_pNewLineUpSprite);
+    kit::hideAndStop(m_pNewLineUpSprite);
     if (m_pLineupSign) m_pLineupSign->setVisible(false);
-    hideAndStop(m_pGuideSprite2);
+    kit::hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     openPage(SetLineupSystem::ShowSetLineupSystem(), false);
 }
@@ -773,7 +760,7 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
     global_playerNewFlag = 0;
     if (m_pNewPlayerSprite) m_pNewPlayerSprite->setVisible(false);
     if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
-    hideAndStop(m_pGuideSprite2);
+    kit::hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     CCardProp* page = CCardProp::ShowCardPropPage();
     openPage(page, true);
@@ -782,13 +769,13 @@ void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
 
 void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
     hideGuideArrowOver(m_pDownMenu[2]);
-    hideAndStop(m_pGuideSprite2);
+    kit::hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);
 }
 
 void MainCityLayer::PromotedSystemAction(Ref*) {
-    hideAndStop(m_pGuideSprite2);
+    kit::hideAndStop(m_pGuideSprite2);
     SetALLMenuTouchISTrue();
     openPage(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), true);
 }
@@ -840,7 +827,7 @@ void MainCityLayer::showNotice(const std::string& text, int z) {
 }
 
 void MainCityLayer::keyBackClicked() {
-    if (beginnerGuideFlag < 7) {
+    if (tutorial::beforeLastPanel()) {
         log("main city: back key ignored at guide step %d", beginnerGuideFlag);
         return;
     }

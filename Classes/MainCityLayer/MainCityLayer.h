@@ -157,7 +157,6 @@ private:
     // The usual opener: click (when asked and music is on), the first-layer flag, the
     // timer's sending stopped, the page added at z-order 9.
     ScreenLayer* openPage(ScreenLayer* page, bool click);
-    void hideAndStop(eng::Node* node);
     void showGuidePanel(const char* text);
     void touchGuidePanel();
     // The button the guide points at and enables at this step; null from step 8 on.

@@ -2,6 +2,7 @@
 #include "Director.h"
 #include "Log.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "PageKit.h"
 #include "Pages.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
@@ -62,16 +63,9 @@ void PlaceholderPage::initInfo(int mode, int slot, const std::string& playerKey)
     record("initInfo(" + std::to_string(mode) + "," + std::to_string(slot) + "," + playerKey + ")");
 }
 
-namespace {
-std::string valueOf(Dictionary* record, const char* key) {
-    const String* v = record ? record->valueForKey(key) : nullptr;
-    return v ? v->getString() : std::string();
-}
-}  // namespace
-
-void PlaceholderPage::initInfo(Dictionary* record) { this->record("initInfo(bk=" + valueOf(record, "bk") + ")"); }
+void PlaceholderPage::initInfo(Dictionary* record) { this->record("initInfo(bk=" + kit::leaf(record, "bk") + ")"); }
 void PlaceholderPage::initInfo(Dictionary* record, bool fromBag) {
-    this->record("initInfo(id=" + valueOf(record, "id") + (fromBag ? ",true)" : ",false)"));
+    this->record("initInfo(id=" + kit::leaf(record, "id") + (fromBag ? ",true)" : ",false)"));
 }
 void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_string(back) + ")"); }
 void PlaceholderPage::setPlayerPageUseDelegate() {

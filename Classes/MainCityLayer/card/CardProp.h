@@ -134,8 +134,6 @@ private:
     void offerBenchSeat();
     void showTutorialArrow(eng::Sprite* marker, float dx, float dy);
     void removeTutorialNode();
-    void setLabel(eng::LabelTTF* label, const std::string& text);
-    bool atTutorialStep(int a, int b = -1) const;
 
     eng::Scale9Sprite* m_pScrollNull = nullptr;
     eng::Sprite* m_pTemplate = nullptr;
