@@ -21,6 +21,7 @@
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
+#include "Pages.h"
 #include "TextUtils.h"
 #include <cstdlib>
 #include "Clock.h"
@@ -153,29 +154,9 @@ MainCityLayer::MainCityLayer()
     addMember("rightLangSprite", m_pRightWave);
 
     addMenuSelector("chatControlMenuAction", ENG_MENU(MainCityLayer::chatControlMenuAction));
-    addMenuSelector("chatSystemMenuAction", ENG_MENU(MainCityLayer::chatSystemMenuAction));
-    addMenuSelector("LoginGiftAction", ENG_MENU(MainCityLayer::LoginGiftAction));
     addMenuSelector("MusicKaiguanAction", ENG_MENU(MainCityLayer::MusicKaiguanAction));
-    addMenuSelector("CareerRoadSystemAction", ENG_MENU(MainCityLayer::CareerRoadSystemAction));
     addMenuSelector("TrainingCenterSystemAction", ENG_MENU(MainCityLayer::TrainingCenterSystemAction));
-    addMenuSelector("SportHallSystemAction", ENG_MENU(MainCityLayer::SportHallSystemAction));
-    addMenuSelector("WealClubSystemAction", ENG_MENU(MainCityLayer::WealClubSystemAction));
-    addMenuSelector("MallSystemAction", ENG_MENU(MainCityLayer::MallSystemAction));
-    addMenuSelector("LineUpSystemAction", ENG_MENU(MainCityLayer::LineUpSystemAction));
-    addMenuSelector("PlayerSystemAction", ENG_MENU(MainCityLayer::PlayerSystemAction));
-    addMenuSelector("UnusedPlayerSystemAction", ENG_MENU(MainCityLayer::UnusedPlayerSystemAction));
-    addMenuSelector("PlayerLevelUpSystemAction", ENG_MENU(MainCityLayer::PlayerLevelUpSystemAction));
-    addMenuSelector("PromotedSystemAction", ENG_MENU(MainCityLayer::PromotedSystemAction));
-    addMenuSelector("EquipmentSystemAction", ENG_MENU(MainCityLayer::EquipmentSystemAction));
-    addMenuSelector("TacticsSystemAction", ENG_MENU(MainCityLayer::TacticsSystemAction));
-    addMenuSelector("FriendSystemAction", ENG_MENU(MainCityLayer::FriendSystemAction));
-    addMenuSelector("zhandouliAction", ENG_MENU(MainCityLayer::zhandouliAction));
-    addMenuSelector("TribuneAction", ENG_MENU(MainCityLayer::TribuneAction));
-    addMenuSelector("TribuneAction2", ENG_MENU(MainCityLayer::TribuneAction2));
-    addMenuSelector("shouchongAction", ENG_MENU(MainCityLayer::shouchongAction));
-    addMenuSelector("LuckpanAction", ENG_MENU(MainCityLayer::LuckpanAction));
-    addMenuSelector("freeBackAction", ENG_MENU(MainCityLayer::freeBackAction));
-    addMenuSelector("presentExchangeAction", ENG_MENU(MainCityLayer::PresentExchangeAction));
+    addButtonSelectors();
 }
 
 MainCityLayer::~MainCityLayer() {
@@ -657,34 +638,195 @@ void MainCityLayer::SetALLMenuTouchISTrue() {
         if (m) m->setEnabled(true);
 }
 
-ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
-    // No page (its layout could not be read, which is logged): the city stays as it is.
-    if (!page) return nullptr;
-    if (click) playClickSound();
-    global_bIsFirstLayerOpen = true;
-    // Opened from here: a mark left by a page opened from a sub-page (the card lottery keeps
-    // it) must not keep this page from restarting the city's timer when it leaves.
-    iswinMatch = 1;
-    StopTheTimeUpdate();
-    addChild(page, kPageZ);
-    return page;
+// ---- the buttons ----
+
+namespace {
+
+using City = MainCityLayer;
+using Configure = void (*)(City&, ScreenLayer*);
+
+template <class Page>
+Page* as(ScreenLayer* page) {
+    return dynamic_cast<Page*>(page);
 }
 
-// ---- the selectors ----
+// The opener's own calls on a page, before it goes on (or, for the card bag, after).
+void reloadChat(City&, ScreenLayer* p) {
+    if (auto* chat = as<ChatSystem>(p)) chat->myTableViewReload(m_chatSystemArray);
+}
+void ownRoster(City&, ScreenLayer* p) {
+    if (auto* roster = as<PlayerSystem>(p)) roster->UserMyPlayerKey(global_UserKey.getString());
+}
+void ownStrength(City&, ScreenLayer* p) {
+    if (auto* strength = as<FightingSystem>(p)) strength->UseMyPlayerKey(global_UserKey.getString());
+}
+void inventory(City&, ScreenLayer* p) {
+    if (auto* bag = as<CCardProp>(p)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
+}
+void wholeEquipmentBag(City&, ScreenLayer* p) {
+    if (auto* bag = as<PlaceholderPage>(p)) bag->initInfo(3, -1, nullptr);
+}
+void scoutFromCity(City&, ScreenLayer* p) {
+    if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
+}
+void giftCodeTellsCity(City& city, ScreenLayer* p) {
+    if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;
+}
+
+using Badge = City::Badge;
+using Guide = City::Guide;
+
+// The main city's buttons: its layout's selector, the page it opens (none: the click alone),
+// the click sound, the badge it clears, the guide's hand it hides (enabling every button
+// again), the guide target whose arrow it hides, and its calls on the page.
+struct CityButton {
+    const char* selector;
+    void (City::*handler)(eng::Ref*);
+    const char* page;
+    bool click;
+    Badge badge;
+    Guide hand;
+    Guide arrowOver;
+    Configure before;
+    Configure after;
+};
+
+#define BM_CITY_ROW(Selector) #Selector, &City::Selector
+const CityButton kButtons[] = {
+    {BM_CITY_ROW(chatSystemMenuAction), "ChatSystem", false, Badge::None, Guide::None, Guide::None, reloadChat, nullptr},
+    {BM_CITY_ROW(LoginGiftAction), "SevenDaysPackageSystem", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(CareerRoadSystemAction), "CreerRoadSystem", true, Badge::None, Guide::MatchHand, Guide::StartMatch,
+     nullptr, nullptr},
+    {BM_CITY_ROW(SportHallSystemAction), "DarkMarket", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(WealClubSystemAction), "WealClubSystem", true, Badge::Mission, Guide::MatchHand, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(MallSystemAction), "SuperMarketSystem", true, Badge::None, Guide::MatchHand, Guide::Scout, nullptr,
+     nullptr},
+    {BM_CITY_ROW(LineUpSystemAction), "SetLineupSystem", false, Badge::Lineup, Guide::TeamHand, Guide::Lineup, nullptr,
+     nullptr},
+    {BM_CITY_ROW(PlayerSystemAction), "PlayerSystem", true, Badge::None, Guide::None, Guide::None, ownRoster, nullptr},
+    {BM_CITY_ROW(UnusedPlayerSystemAction), "CCardProp", true, Badge::Player, Guide::TeamHand, Guide::None, nullptr,
+     inventory},
+    {BM_CITY_ROW(PlayerLevelUpSystemAction), "CPlayerUpgrade", true, Badge::None, Guide::TeamHand, Guide::Upgrade,
+     nullptr, nullptr},
+    {BM_CITY_ROW(PromotedSystemAction), "CPlayerPromoteStep", true, Badge::None, Guide::TeamHand, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(EquipmentSystemAction), "CEquipmentSystemLayer", true, Badge::Equipment, Guide::None, Guide::None,
+     wholeEquipmentBag, nullptr},
+    {BM_CITY_ROW(TacticsSystemAction), "TacticalUpgradeSystem", true, Badge::None, Guide::None, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(FriendSystemAction), "LuckyMallSystem", true, Badge::None, Guide::None, Guide::None, scoutFromCity,
+     nullptr},
+    {BM_CITY_ROW(zhandouliAction), "FightingSystem", true, Badge::None, Guide::None, Guide::None, ownStrength, nullptr},
+    {BM_CITY_ROW(TribuneAction), nullptr, true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(TribuneAction2), nullptr, true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(shouchongAction), "SuperMarketSystem", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(LuckpanAction), "LuckyTurnTable", false, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(freeBackAction), "RechargePresent", false, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {"presentExchangeAction", &City::PresentExchangeAction, "PresentExchange", false, Badge::None, Guide::None,
+     Guide::None, giftCodeTellsCity, nullptr},
+};
+#undef BM_CITY_ROW
+
+const CityButton* buttonFor(void (City::*handler)(eng::Ref*)) {
+    for (const CityButton& b : kButtons)
+        if (b.handler == handler) return &b;
+    return nullptr;
+}
+
+}  // namespace
+
+void MainCityLayer::addButtonSelectors() {
+    for (const CityButton& b : kButtons) addMenuSelector(b.selector, static_cast<SEL_MenuHandler>(b.handler));
+}
+
+#define BM_CITY_BUTTON(Selector) \
+    void MainCityLayer::Selector(Ref*) { press(&MainCityLayer::Selector); }
+BM_CITY_BUTTON(chatSystemMenuAction)
+BM_CITY_BUTTON(LoginGiftAction)
+BM_CITY_BUTTON(CareerRoadSystemAction)
+BM_CITY_BUTTON(SportHallSystemAction)
+BM_CITY_BUTTON(WealClubSystemAction)
+BM_CITY_BUTTON(MallSystemAction)
+BM_CITY_BUTTON(LineUpSystemAction)
+BM_CITY_BUTTON(PlayerSystemAction)
+BM_CITY_BUTTON(UnusedPlayerSystemAction)
+BM_CITY_BUTTON(PlayerLevelUpSystemAction)
+BM_CITY_BUTTON(PromotedSystemAction)
+BM_CITY_BUTTON(EquipmentSystemAction)
+BM_CITY_BUTTON(TacticsSystemAction)
+BM_CITY_BUTTON(FriendSystemAction)
+BM_CITY_BUTTON(zhandouliAction)
+BM_CITY_BUTTON(TribuneAction)
+BM_CITY_BUTTON(TribuneAction2)
+BM_CITY_BUTTON(shouchongAction)
+BM_CITY_BUTTON(LuckpanAction)
+BM_CITY_BUTTON(freeBackAction)
+BM_CITY_BUTTON(PresentExchangeAction)
+#undef BM_CITY_BUTTON
+
+MenuItem* MainCityLayer::guideButton(Guide g) const {
+    switch (g) {
+    case Guide::StartMatch: return m_pMiddleMenu[0];
+    case Guide::Scout: return m_pMiddleMenu[4];
+    case Guide::Lineup: return m_pDownMenu[0];
+    case Guide::Upgrade: return m_pDownMenu[2];
+    default: return nullptr;
+    }
+}
+
+void MainCityLayer::clearBadge(Badge badge) {
+    // The page's "new" flag, its marker and its sign.
+    auto clear = [](int& flag, Node* marker, Node* sign) {
+        flag = 0;
+        kit::setShown(marker, false);
+        kit::setShown(sign, false);
+    };
+    switch (badge) {
+    case Badge::None: return;
+    case Badge::Mission: return clear(global_missionNewFlag, m_pNewMissionSprite, m_pMissionSign);
+    case Badge::Player: return clear(global_playerNewFlag, m_pNewPlayerSprite, m_pPlayerSign);
+    case Badge::Equipment: return clear(global_equipmentNewFlag, m_pNewEquipmentSprite, m_pEquipmentSign);
+    case Badge::Lineup:
+        m_bLineupBadgePending = false;
+        kit::hideAndStop(m_pNewLineUpSprite);
+        kit::setShown(m_pLineupSign, false);
+        return;
+    }
+}
+
+void MainCityLayer::press(void (MainCityLayer::*handler)(Ref*)) {
+    const CityButton* b = buttonFor(handler);
+    if (!b) return;
+    hideGuideArrowOver(guideButton(b->arrowOver));
+    clearBadge(b->badge);
+    if (b->hand != Guide::None) {
+        kit::hideAndStop(b->hand == Guide::MatchHand ? m_pGuideSprite1 : m_pGuideSprite2);
+        SetALLMenuTouchISTrue();
+    }
+    if (!b->page) {
+        if (b->click) playClickSound();
+        return;
+    }
+    const pages::Description* row = pages::find(b->page);
+    ScreenLayer* page = row && row->show ? row->show() : nullptr;
+    // No page (its layout could not be read, which is logged): the city stays as it is.
+    if (!page) return;
+    if (b->before) b->before(*this, page);
+    StopTheTimeUpdate();
+    // Opened from here (iswinMatch 1): a mark left by a page opened from a sub-page (the card
+    // lottery keeps it) must not keep this page from restarting the city's timer when it leaves.
+    pages::open(page, pages::Opener{this, &global_bIsFirstLayerOpen, true, 1, b->click}, kPageZ);
+    if (b->after) b->after(*this, page);
+}
+
+// ---- the buttons of their own ----
 
 void MainCityLayer::chatControlMenuAction(Ref*) {
     playClickSound();
     if (m_pChatMenuSprite) m_pChatMenuSprite->setVisible(m_bChatBubbleOff);
     m_bChatBubbleOff = !m_bChatBubbleOff;
 }
-
-void MainCityLayer::chatSystemMenuAction(Ref*) {
-    ChatSystem* page = ChatSystem::ShowChatSystem();
-    if (page) page->myTableViewReload(m_chatSystemArray);
-    openPage(page, false);
-}
-
-void MainCityLayer::LoginGiftAction(Ref*) { openPage(SevenDaysPackageSystem::ShowSevenDaysPackageSystem(), true); }
 
 void MainCityLayer::MusicKaiguanAction(Ref*) {
     if (global_isMusicFlag) {
@@ -698,20 +840,13 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
     global_isMusicFlag = !global_isMusicFlag;
 }
 
-void MainCityLayer::CareerRoadSystemAction(Ref*) {
-    hideGuideArrowOver(m_pMiddleMenu[0]);
-    kit::hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
-}
-
 void MainCityLayer::TrainingCenterSystemAction(Ref*) {
     // Locked: the message and nothing else, not even the click.
     if (clubLevel() < 20) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
-    Scene* ladder = CHighLadder::ShowCHighLadder();
+    Scene* ladder = pages::scene("CHighLadder");
     if (!ladder) {
         log("main city: the ladder could not be opened");
         return;
@@ -720,101 +855,6 @@ void MainCityLayer::TrainingCenterSystemAction(Ref*) {
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
     Director::shared()->replaceScene(ladder);
-}
-
-void MainCityLayer::SportHallSystemAction(Ref*) { openPage(DarkMarket::ShowDarkMarket(), true); }
-
-void MainCityLayer::WealClubSystemAction(Ref*) {
-    global_missionNewFlag = 0;
-    if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
-    if (m_pMissionSign) m_pMissionSign->setVisible(false);
-    kit::hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(WealClubSystem::ShowWealClubSystem(), true);
-}
-
-void MainCityLayer::MallSystemAction(Ref*) {
-    hideGuideArrowOver(m_pMiddleMenu[4]);
-    kit::hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
-}
-
-void MainCityLayer::LineUpSystemAction(Ref*) {
-    hideGuideArrowOver(m_pDownMenu[0]);
-    m_bLineupBadgePending = false;
-    kit::hideAndStop(m_pNewLineUpSprite);
-    if (m_pLineupSign) m_pLineupSign->setVisible(false);
-    kit::hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(SetLineupSystem::ShowSetLineupSystem(), false);
-}
-
-void MainCityLayer::PlayerSystemAction(Ref*) {
-    PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
-    if (page) page->UserMyPlayerKey(global_UserKey.getString());
-    openPage(page, true);
-}
-
-void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
-    global_playerNewFlag = 0;
-    if (m_pNewPlayerSprite) m_pNewPlayerSprite->setVisible(false);
-    if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
-    kit::hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    CCardProp* page = CCardProp::ShowCardPropPage();
-    openPage(page, true);
-    if (page) page->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
-}
-
-void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
-    hideGuideArrowOver(m_pDownMenu[2]);
-    kit::hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);
-}
-
-void MainCityLayer::PromotedSystemAction(Ref*) {
-    kit::hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), true);
-}
-
-void MainCityLayer::EquipmentSystemAction(Ref*) {
-    global_equipmentNewFlag = 0;
-    if (m_pNewEquipmentSprite) m_pNewEquipmentSprite->setVisible(false);
-    if (m_pEquipmentSign) m_pEquipmentSign->setVisible(false);
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) page->initInfo(3, -1, nullptr);
-    openPage(page, true);
-}
-
-void MainCityLayer::TacticsSystemAction(Ref*) {
-    openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true);
-}
-
-void MainCityLayer::FriendSystemAction(Ref*) {
-    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
-    if (page) page->setLayerBack(1);
-    openPage(page, true);
-}
-
-void MainCityLayer::zhandouliAction(Ref*) {
-    FightingSystem* page = FightingSystem::ShowFightingSystem();
-    if (page) page->UseMyPlayerKey(global_UserKey.getString());
-    openPage(page, true);
-}
-
-void MainCityLayer::TribuneAction(Ref*) { playClickSound(); }
-void MainCityLayer::TribuneAction2(Ref*) { playClickSound(); }
-void MainCityLayer::shouchongAction(Ref*) { openPage(SuperMarketSystem::ShowSuperMarketSystem(), true); }
-void MainCityLayer::LuckpanAction(Ref*) { openPage(LuckyTurnTable::ShowLuckyTurnTable(), false); }
-void MainCityLayer::freeBackAction(Ref*) { openPage(RechargePresent::ShowRechargePresent(), false); }
-
-void MainCityLayer::PresentExchangeAction(Ref*) {
-    PlaceholderPage* page = PresentExchange::ShowPresentExchange();
-    if (page) page->m_pDelegate = this;
-    openPage(page, false);
 }
 
 // ---- dialogs and keys ----
