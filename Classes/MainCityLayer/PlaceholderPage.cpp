@@ -1,9 +1,8 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "Director.h"
 #include "Log.h"
-#include "MainCityLayer/MainCityLayer.h"
-#include "PageKit.h"
 #include "Pages.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
 #include "SceneFit.h"
@@ -86,7 +85,7 @@ void PlaceholderPage::closeAction(Ref*) {
     if (m_pageName == kLadder) {
         // The ladder is a scene of its own: its way back is a new main city.
         playClickSound();
-        Director::shared()->replaceScene(MainCityLayer::ShowMainCityLayer());
+        Director::shared()->replaceScene(pages::scene("MainCityLayer"));
         return;
     }
     PresentExchangeDelegate* delegate = m_pDelegate;
