@@ -2,6 +2,7 @@
 // the player opens them (the main city, the friend list), with real touches, the virtual
 // clock and the stand-in game server reporting from its world.
 #include "FightingSystem/FightingSystem.h"
+#include "PageProbe.h"
 #include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
@@ -15,12 +16,10 @@
 
 using namespace logintest;
 using eng::TestHost;
+using pagetest::text;
 
 namespace {
 
-std::string text(const std::string& name, eng::Node* root = nullptr) {
-    return TestHost::textOf(TestHost::findByName(name, root));
-}
 
 int restarts() {
     int n = 0;

@@ -2,6 +2,7 @@
 // touches, the virtual clock and the stand-in game server answering from its world; and the
 // tactic detail dialog over its own layout.
 #include "CityOpen.h"
+#include "PageProbe.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -13,11 +14,11 @@
 
 using namespace logintest;
 using eng::TestHost;
+using pagetest::text;
 
 namespace {
 
 eng::LabelTTF* label(const std::string& name) { return dynamic_cast<eng::LabelTTF*>(TestHost::findByName(name)); }
-std::string text(const std::string& name) { return TestHost::textOf(TestHost::findByName(name)); }
 bool isRed(const std::string& name) {
     eng::LabelTTF* l = label(name);
     return l && l->getColor() == eng::Color3B(255, 0, 0);
