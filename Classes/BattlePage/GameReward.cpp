@@ -41,15 +41,11 @@ Sprite* frameSprite(const std::string& frame) {
 CGameReward* CGameReward::create() { return createNode<CGameReward>(); }
 
 CGameReward* CGameReward::ShowGameRewardLayer() {
-    NodeLoaderLibrary* library = NodeLoaderLibrary::newDefaultLibrary();
-    library->registerNodeLoader("GameReward", CGameRewardLoader::loader());
-    LayoutReader* reader = LayoutReader::create(library);
-    Node* root = reader->readNodeGraphFromFile(kLayout);
-    auto* window = dynamic_cast<CGameReward*>(root);
-    if (!window) return nullptr;
-    // The reader (and the timelines with it) lives until the frame ends: initInfo starts the
-    // outcome in the same frame, and a running timeline keeps itself alive.
-    window->m_timelines = reader->getAnimationManager();
+    // initInfo starts the outcome's timeline in the same frame; a running timeline keeps
+    // itself alive.
+    LayoutAnimationManager* timelines = nullptr;
+    CGameReward* window = showScreen<CGameReward, CGameRewardLoader>("GameReward", kLayout, &timelines);
+    if (window) window->m_timelines = timelines;
     return window;
 }
 
