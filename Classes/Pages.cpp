@@ -84,7 +84,7 @@ ScreenLayer* open(ScreenLayer* page, const Opener& by, int z) {
     if (by.click) ScreenLayer::playClickSound();
     if (by.depthFlag) *by.depthFlag = true;
     if (by.winMatchMark) iswinMatch = by.winMatchMark;
-    if (!by.fromCity) page->setIsNotEnterFromMainCity();
+    if (!by.ownLeaving) page->setIsNotEnterFromMainCity();
     by.parent->addChild(page, z);
     return page;
 }

@@ -37,7 +37,7 @@ struct Description {
 struct Opener {
     eng::Node* parent = nullptr;
     bool* depthFlag = nullptr;  // raised before the page goes on (a global_bIs...LayerOpen)
-    bool fromCity = false;      // false: the page posts no timer restart when it leaves
+    bool ownLeaving = false;    // true: the page leaves as its own (as from the city); false: it posts no timer restart
     int winMatchMark = 0;       // iswinMatch set before the page goes on; 0 leaves it
     bool click = false;         // the click sound first (music on only)
 };

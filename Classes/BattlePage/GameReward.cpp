@@ -12,9 +12,8 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
+#include "Pages.h"
 #include "PlayerState.h"
-#include "SetLineupSystem/SetLineupSystem.h"
-#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -329,53 +328,37 @@ void CGameReward::onOKCliked(Ref*) {
     removeScreen();
 }
 
-void CGameReward::openPage(Node* page, int z, int depthFlag) {
-    playClickSound();
-    if (!page) return;
+pages::Opener CGameReward::opener(int depthFlag, bool ownLeaving, int winMatchMark) {
+    // The depth the page is opened at: the training hall's pages sit one level above the career
+    // road's.
+    bool* flag = nullptr;
     if (depthFlag == kFlagA) {
-        if (global_bIsTrainingOrSportHallLayerOpen) global_bIsThirdLayerOpen = true;
-        else if (global_bIsCreerRoadLayerOpen) global_bIsFourthLayerOpen = true;
+        if (global_bIsTrainingOrSportHallLayerOpen) flag = &global_bIsThirdLayerOpen;
+        else if (global_bIsCreerRoadLayerOpen) flag = &global_bIsFourthLayerOpen;
     } else if (depthFlag == kFlagB) {
-        if (global_bIsTrainingOrSportHallLayerOpen) global_bIsThirdLayerOpen = true;
-        else global_bIsFourthLayerOpen = true;
+        flag = global_bIsTrainingOrSportHallLayerOpen ? &global_bIsThirdLayerOpen : &global_bIsFourthLayerOpen;
     }
-    addChild(page, z);
+    return pages::Opener{this, flag, ownLeaving, winMatchMark, true};
 }
 
-void CGameReward::onZhenRongButtonCliked(Ref*) {
-    iswinMatch = 2;
-    openPage(SetLineupSystem::ShowSetLineupSystem(), kPageZ, kFlagA);
-}
+void CGameReward::onZhenRongButtonCliked(Ref*) { pages::open("SetLineupSystem", opener(kFlagA, true, 2)); }
 
-void CGameReward::onPlayerUpgradeButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
-    if (page) page->setIsNotEnterFromMainCity();
-    openPage(page, kPageZ, kFlagB);
-}
+void CGameReward::onPlayerUpgradeButtonCliked(Ref*) { pages::open("CPlayerUpgrade", opener(kFlagB, false)); }
 
-void CGameReward::onZhanShuUpgradeCliked(Ref*) {
-    openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), kPageZ, kFlagA);
-}
+void CGameReward::onZhanShuUpgradeCliked(Ref*) { pages::open("TacticalUpgradeSystem", opener(kFlagA, true)); }
 
 void CGameReward::onEpuitUpgradeCliked(Ref*) {
     PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) {
-        page->setIsNotEnterFromMainCity();
-        page->initInfo(3, -1, nullptr);
-    }
-    openPage(page, kPageZ, kFlagA);
+    if (page) page->initInfo(3, -1, nullptr);
+    pages::open(page, opener(kFlagA, false), kPageZ);
 }
 
-void CGameReward::onPrometeStepButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
-    if (page) page->setIsNotEnterFromMainCity();
-    openPage(page, kPageZ, kFlagB);
-}
+void CGameReward::onPrometeStepButtonCliked(Ref*) { pages::open("CPlayerPromoteStep", opener(kFlagB, false)); }
 
 void CGameReward::tanSuoQiuYuanAction(Ref*) {
     PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
     if (page) page->setLayerBack(1);
-    openPage(page, 0, kNoFlag);
+    pages::open(page, opener(kNoFlag, true), 0);
 }
 
 void CGameReward::onSkillAnalysisCliked(Ref*) {

@@ -14,6 +14,7 @@
 #include "RequestEnvelope.h"
 #include <cmath>
 #include "TutorialSteps.h"
+#include "Pages.h"
 
 using namespace eng;
 
@@ -415,28 +416,20 @@ void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
 // ---- what the popups lead to ----
 
 void CreerRoadSub::addPlayerUpgradeSystem() {
-    global_bIsThirdLayerOpen = true;
-    if (ScreenLayer* page = CPlayerUpgrade::ShowPlayerUpgradePage()) {
-        page->setIsNotEnterFromMainCity();
-        addChild(page, 9);
-    }
+    pages::open("CPlayerUpgrade", pages::Opener{this, &global_bIsThirdLayerOpen});
 }
 
 void CreerRoadSub::addPlayerPromoteStepSystem() {
-    global_bIsThirdLayerOpen = true;
-    if (CCardProp* bag = CCardProp::ShowCardPropPage()) {
-        bag->initInfo(6, 0, nullptr, nullptr);
-        bag->setIsNotEnterFromMainCity();
-        addChild(bag, 9);
-    }
+    CCardProp* bag = CCardProp::ShowCardPropPage();
+    if (bag) bag->initInfo(6, 0, nullptr, nullptr);
+    pages::open(bag, pages::Opener{this, &global_bIsThirdLayerOpen}, 9);
 }
 
 void CreerRoadSub::BuySomething() { m_reply.send(GameRequest("ml", "aut")); }
 
 void CreerRoadSub::afterFinishMessageBox() {
-    playClickSound();
-    global_bIsSecondLayerOpen = true;
-    if (ScreenLayer* page = RechargeSystem::ShowRechargeSystem()) addChild(page, 9);
+    // The recharge page leaves as its own.
+    pages::open("RechargeSystem", pages::Opener{this, &global_bIsSecondLayerOpen, true, 0, true});
 }
 
 void CreerRoadSub::afterBeginnerGuideSystemFinish() {

@@ -2,6 +2,7 @@
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
 using kit::leaf;
@@ -59,15 +60,13 @@ void NodeFightingSystem::NodeFightingSystemInit(Dictionary* entry, int quarter) 
 }
 
 void NodeFightingSystem::setLineUpSystemAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
     SetLineupSystem* page = SetLineupSystem::ShowSetLineupSystem();
-    if (!page) return;
-    iswinMatch = 2;
-    page->jumpToTheSubNodeWithNodeIndex(m_quarter);
-    page->m_delegate = this;
-    page->m_delegateEnabled = true;
-    addChild(page, kPageZ);
+    if (page) {
+        page->jumpToTheSubNodeWithNodeIndex(m_quarter);
+        page->m_delegate = this;
+        page->m_delegateEnabled = true;
+    }
+    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, true, 2, true}, kPageZ);
 }
 
 void NodeFightingSystem::afterSetLineupSystemDelegate() {

@@ -2,6 +2,7 @@
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
 using kit::leaf;
@@ -79,14 +80,12 @@ void TacitFightingAddSystem::tacticFightingSystemInitOrUpdate() {
 }
 
 void TacitFightingAddSystem::tacticSystemAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
     TacticalUpgradeSystem* page = TacticalUpgradeSystem::ShowTacticalUpgradeSystem();
-    if (!page) return;
-    page->m_delegate = this;
-    page->m_mode = TacticalUpgradeSystem::kModeCallsBack;
-    iswinMatch = 2;
-    addChild(page, kPageZ);
+    if (page) {
+        page->m_delegate = this;
+        page->m_mode = TacticalUpgradeSystem::kModeCallsBack;
+    }
+    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, true, 2, true}, kPageZ);
 }
 
 void TacitFightingAddSystem::afterTacticalUpgradeSystemFinish() {
