@@ -8,6 +8,7 @@
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
 
@@ -110,9 +111,8 @@ void PlayerSystem::openBag(int mode, int slot) {
     if (mode == 1) page->initInfo(1, slot, m_currentKey);
     else page->initInfo(3, -1, nullptr);
     page->setCallDelegete();
-    page->setIsNotEnterFromMainCity();
     page->m_pEquipmentDelegate = this;
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this}, kPageZ);
 }
 
 void PlayerSystem::capMenuAction(Ref*) { afterClickEquipMenuWitTag(0); }

@@ -9,6 +9,7 @@
 #include "SetLineupSystem/LineupModel.h"
 #include <cmath>
 #include <cstdio>
+#include "Pages.h"
 
 using namespace eng;
 
@@ -425,11 +426,10 @@ void PlayerSystem::openDevelopmentPage(bool promote) {
     PlaceholderPage* page = promote ? CPlayerPromoteStep::ShowPlayerPromoteStepPage() : CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->initInfo(m_current);
-    page->setIsNotEnterFromMainCity();
     if (promote) page->m_pPromoteDelegate = this;
     else page->m_pUpgradeDelegate = this;
     page->setPlayerPageUseDelegate();
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this}, kPageZ);
 }
 
 void PlayerSystem::PlayerSaveMenuAction(Ref*) {

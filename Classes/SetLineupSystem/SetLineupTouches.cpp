@@ -9,6 +9,7 @@
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <cmath>
 #include "TutorialSteps.h"
+#include "Pages.h"
 
 using namespace eng;
 
@@ -251,9 +252,8 @@ void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
 // The player handed over; the page tells this one when it closes (a reload).
 void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
     page->initInfo(player);
-    page->setIsNotEnterFromMainCity();
     page->setLineUpPageUseDelegate();
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this}, kPageZ);
 }
 
 void SetLineupSystem::openCardBag() {
@@ -274,8 +274,7 @@ void SetLineupSystem::openCardBag() {
     bag->initInfo(6, 0, nullptr, nullptr);
     bag->m_pDelegate = this;
     bag->changeDelegateData();
-    bag->setIsNotEnterFromMainCity();
-    addChild(bag, kPageZ);
+    pages::open(bag, pages::Opener{this}, kPageZ);
 }
 
 void SetLineupSystem::askSeatPurchase() {
