@@ -15,8 +15,10 @@ BM_PACKAGES=(
 
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
+# A package installed for more than one architecture is one dpkg -s refuses as ambiguous;
+# dpkg-query lists each instance.
 bm_installed() {
-    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+    dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'
 }
 
 # Installs the packages that are missing; does nothing (not even apt-get update) when none are.
