@@ -1,4 +1,5 @@
 #include "FightingSystem/NodeFightingSystem.h"
+#include "SetLineupSystem/SetLineupSystem.h"
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"

@@ -1,4 +1,5 @@
 #include "FightingSystem/TacitFightingAddSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"

@@ -4,7 +4,9 @@
 #include "PageKit.h"
 #include "Director.h"
 #include "Log.h"
+#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <cmath>
