@@ -383,11 +383,10 @@ void CreerRoadSub::callBattlePage(Dictionary* preMatch) {
 void CreerRoadSub::callRewardPage(Dictionary* reward, Dictionary* statistics, std::vector<std::string>& home,
                                   std::vector<std::string>& away) {
     (void)statistics, (void)home, (void)away;
-    global_bIsThirdLayerOpen = true;
     CGameReward* window = CGameReward::ShowGameRewardLayer();
     if (!window) return;
     window->initInfo(reward);
-    addChild(window, 1);
+    pages::open(window, pages::Opener{this, &global_bIsThirdLayerOpen, true}, 1);
     window->m_delegate = this;
 }
 

@@ -422,14 +422,13 @@ void PlayerSystem::starLevelUpAction(Ref*) {
 }
 
 void PlayerSystem::openDevelopmentPage(bool promote) {
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = promote ? CPlayerPromoteStep::ShowPlayerPromoteStepPage() : CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->initInfo(m_current);
     if (promote) page->m_pPromoteDelegate = this;
     else page->m_pUpgradeDelegate = this;
     page->setPlayerPageUseDelegate();
-    pages::open(page, pages::Opener{this}, kPageZ);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
 }
 
 void PlayerSystem::PlayerSaveMenuAction(Ref*) {

@@ -236,7 +236,6 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
 
 void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
     eng::log("playerDiccount==%d", player ? static_cast<int>(player->count()) : 0);
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->m_pUpgradeDelegate = this;
@@ -244,7 +243,6 @@ void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
 }
 
 void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (!page) return;
     page->m_pPromoteDelegate = this;
@@ -255,7 +253,7 @@ void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
 void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
     page->initInfo(player);
     page->setLineUpPageUseDelegate();
-    pages::open(page, pages::Opener{this}, kPageZ);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
 }
 
 void SetLineupSystem::openCardBag() {

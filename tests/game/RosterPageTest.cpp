@@ -140,11 +140,8 @@ protected:
 
     // Another club's roster over a plain scene (as the friend list opens it).
     PlayerSystem* openOther(const std::string& key, const std::string& name) {
-        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-        TestHost::advanceSeconds(1.5);
-        m_city = running<MainCityLayer>();
+        m_city = citytest::openCity(*m_game);
         if (!m_city) return nullptr;
-        m_game->kit().clearRecords();
         PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
         if (!page) return nullptr;
         page->UserOtherPlayerKey(key, name);
