@@ -1,6 +1,7 @@
 #include "ProfileRefresh.h"
 #include "PageKit.h"
 #include "PlayerState.h"
+#include "ReadInt.h"
 #include "TextUtils.h"
 #include <optional>
 #include <string>
@@ -34,10 +35,11 @@ ProfileApplied applyProfileRefresh(Dictionary* p) {
     std::vector<std::string> starters = split(kit::leaf(p, "bqno"), "-");
     std::vector<std::string> others = split(kit::leaf(p, "cbqno"), "-");
     if (starters.size() > 5) starters.resize(5);
+    // An empty part (a missing list) is no number, not a starter of number 0.
     for (const auto& c : others) {
-        std::optional<int> v = eng::intLeaf(c);
+        std::optional<int> v = eng::readInt(c);
         for (const auto& s : starters) {
-            std::optional<int> w = eng::intLeaf(s);
+            std::optional<int> w = eng::readInt(s);
             if (v && w && *v > *w) out.reserveOutranksStarter = true;
         }
     }
