@@ -5,6 +5,7 @@
 #include "Sprite.h"
 #include "TouchDispatcher.h"
 #include <cstring>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -70,7 +71,7 @@ void ScreenLayer::onNodeLoaded(Node* node, NodeLoader*) {
 }
 
 void ScreenLayer::keyBackClicked() {
-    if (!m_handlesBackKey || beginnerGuideFlag < 7 || !backKeyAllowed()) return;
+    if (!m_handlesBackKey || tutorial::beforeLastPanel() || !backKeyAllowed()) return;
     closeScreen();
 }
 

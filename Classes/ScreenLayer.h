@@ -156,8 +156,11 @@ OwnedLayout readOwnedLayout(const std::string& fileName, eng::Ref* owner);
 // The Show step of every screen: a new default loader library with the screen's loader
 // registered under its layout root's class name, a reader on it, the file read. Returns the
 // new screen (autoreleased), or null when the file is missing or its root is another class.
+// With `timelines`, the reader's timelines too (valid until the current frame ends, long
+// enough for the opener to start one).
 template <class Screen, class Loader>
-Screen* showScreen(const char* className, const std::string& layoutFile) {
+Screen* showScreen(const char* className, const std::string& layoutFile,
+                   eng::LayoutAnimationManager** timelines = nullptr) {
     eng::NodeLoaderLibrary* library = eng::NodeLoaderLibrary::newDefaultLibrary();
     library->registerNodeLoader(className, Loader::loader());
     eng::LayoutReader* reader = eng::LayoutReader::create(library);
@@ -166,5 +169,6 @@ Screen* showScreen(const char* className, const std::string& layoutFile) {
     if (root && !screen)
         eng::log("error: layout %s: the root is a %s, not a %s", layoutFile.c_str(), root->className().c_str(),
                  className);
+    if (timelines) *timelines = screen ? reader->getAnimationManager() : nullptr;
     return screen;
 }

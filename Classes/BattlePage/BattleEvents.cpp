@@ -105,73 +105,60 @@ void CBattlePage::fire(const Report& event) {
     char at[32];
     std::snprintf(at, sizeof at, "@%.2f", static_cast<double>(m_elapsed));
     m_fired.push_back(std::to_string(m_quarter) + ":" + std::to_string(m_eventIndex) + ":" + std::to_string(a.type) + at);
-    switch (a.type) {
-        case 0:
-            m_actionDuration = 3;
-            m_jumpBallA = a.a1;
-            m_jumpBallB = a.a2;
-            m_jumpBallGetter = a.a3;
-            if (global_isMusicFlag) SoundEngine::shared().playBackgroundMusic("matchMusic.ogg", true);
-            break;
-        case 1:
-            m_actionDuration = 0;
-            m_eventIndex += 1;
-            playerRun(0);
-            return;
-        case 2: m_actionDuration = 11.0f / 24.0f; m_receiver = a.a2; break;
-        case 3: case 12: m_actionDuration = 1.09f; m_passer = a.a1; m_receiver = a.a2; break;
-        case 4: case 5:
-            m_actionDuration = 1.09f;
-            m_bIntercept = true;
-            m_passer = a.a1;
-            m_receiver = a.a2;
-            break;
-        case 6: case 7:
-            m_actionDuration = 1.5f;
-            m_shooter = m_scorer = a.a1;
-            m_bShotMade = true;
-            break;
-        case 8: case 9:
-            m_actionDuration = 1.5f;
-            m_dunker = m_scorer = a.a1;
-            m_bShotMade = true;
-            break;
-        case 10:
-            m_actionDuration = 3.3f;
-            m_bBlocked = true;
-            m_bShotMade = false;
-            m_shooter = a.a1;
-            m_blocker = a.a2;
-            m_ballGetter = a.a3;
-            break;
-        case 11:
-            m_actionDuration = 2.3f;
-            m_bShotMade = false;
-            m_shooter = a.a1;
-            m_ballGetter = a.a2;
-            break;
-        default:
-            m_eventIndex += 1;  // not an action the replay knows: passed over
-            return;
+    const pbp::ActionType* row = pbp::actionType(a.type);
+    if (!row) {
+        m_eventIndex += 1;  // not an action the replay knows: passed over
+        return;
     }
-    startRoutine(a.type);
+    m_actionDuration = row->seconds;
+    if (row->routine == pbp::Routine::Run) {
+        m_eventIndex += 1;
+        playerRun(0);
+        return;
+    }
+    const int players[3] = {a.a1, a.a2, a.a3};
+    for (int i = 0; i < 3; ++i)
+        if (int* slot = roleSlot(row->roles[i])) *slot = players[i];
+    // A shot or a dunk scores with the player who takes it.
+    if (row->routine == pbp::Routine::Shot || row->routine == pbp::Routine::Dunk) m_scorer = a.a1;
+    if (row->intercepted) m_bIntercept = true;
+    if (row->blocked) m_bBlocked = true;
+    if (row->shot != pbp::Shot::Unchanged) m_bShotMade = row->shot == pbp::Shot::Made;
+    if (row->routine == pbp::Routine::JumpBall && global_isMusicFlag)
+        SoundEngine::shared().playBackgroundMusic("matchMusic.ogg", true);
+    startRoutine(row->routine);
     // The basket counts when the ball drops through the rim (ballIn).
-    if (a.type == 6 || a.type == 8) m_points = 2;
-    if (a.type == 7 || a.type == 9) m_points = 3;
+    if (row->points) m_points = row->points;
     m_eventIndex += 1;
 }
 
+int* CBattlePage::roleSlot(pbp::Role role) {
+    switch (role) {
+        case pbp::Role::JumpBallA: return &m_jumpBallA;
+        case pbp::Role::JumpBallB: return &m_jumpBallB;
+        case pbp::Role::JumpBallGetter: return &m_jumpBallGetter;
+        case pbp::Role::Passer: return &m_passer;
+        case pbp::Role::Receiver: return &m_receiver;
+        case pbp::Role::Shooter: return &m_shooter;
+        case pbp::Role::Dunker: return &m_dunker;
+        case pbp::Role::Blocker: return &m_blocker;
+        case pbp::Role::BallGetter: return &m_ballGetter;
+        case pbp::Role::None: break;
+    }
+    return nullptr;
+}
+
 // Each action's animation chain; its last step hands the players on (playerRun).
-void CBattlePage::startRoutine(int type) {
-    switch (type) {
-        case 0: startingTheGame_ballFlyUp(); break;
-        case 2: QiangDuan(); break;
-        case 3: case 4: case 5: case 12: reServeBall_pass(); break;
-        case 6: case 7: Toulan(); break;
-        case 8: case 9: KouLanAction(); break;
-        case 10: GaiMaoAction(); break;
-        case 11: QiangLanBan(); break;
-        default: break;
+void CBattlePage::startRoutine(pbp::Routine routine) {
+    switch (routine) {
+        case pbp::Routine::JumpBall: startingTheGame_ballFlyUp(); break;
+        case pbp::Routine::Steal: QiangDuan(); break;
+        case pbp::Routine::Pass: reServeBall_pass(); break;
+        case pbp::Routine::Shot: Toulan(); break;
+        case pbp::Routine::Dunk: KouLanAction(); break;
+        case pbp::Routine::Block: GaiMaoAction(); break;
+        case pbp::Routine::Rebound: QiangLanBan(); break;
+        case pbp::Routine::Run: break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "SoundEngine.h"
 #include "UserDefault.h"
 #include <cstdlib>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -114,7 +115,7 @@ void CBattlePage::onLayoutLoaded() {
     if (awayDefine) awayDefine->setVisible(false);
     if (buttomBK) reorderChild(buttomBK, 1);
     if (blueAnimate) reorderChild(blueAnimate, 2);
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         if (nextSection) nextSection->setVisible(false);
         if (Sectiontimer) Sectiontimer->setVisible(false);
     }
@@ -246,7 +247,7 @@ void CBattlePage::afterFinishMessageBox() {
 }
 
 void CBattlePage::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 1 || !arrow) return;
+    if (!tutorial::firstMatch() || !arrow) return;
     arrow->setVisible(true);
     reorderChild(arrow, 9);
     arrow->runAction(RepeatForever::create(Blink::create(0.5f, 1)));
@@ -260,7 +261,7 @@ void CBattlePage::touchGuideAction() {
     OwnedLayout guide = readOwnedLayout("guideArrow.ccbi", this);
     if (!guide.root) return;
     guide.root->setVisible(true);
-    if ((beginnerGuideFlag == 1 || beginnerGuideFlag == 6) && arrow)
+    if (tutorial::guidedMatch() && arrow)
         guide.root->setPosition(arrow->getPosition() + Point(-5, -55));
     addChild(guide.root, 18);
     guide.play("play");
@@ -283,7 +284,7 @@ void CBattlePage::showGuidePanel() {
 }
 
 bool CBattlePage::onTouchBegan(Touch*, Event*) {
-    if (beginnerGuideFlag == 1 && m_bGuidePanelShown) {
+    if (tutorial::firstMatch() && m_bGuidePanelShown) {
         m_bGuidePanelShown = false;
         if (m_guideReader && m_guideReader->getAnimationManager())
             m_guideReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
@@ -333,7 +334,7 @@ void CBattlePage::applyStoredSpeed() {
 // The countdown captions and the buttons it enables, before the clock advances.
 void CBattlePage::countdown() {
     const float e = m_elapsed;
-    const bool guide = beginnerGuideFlag == 1 || beginnerGuideFlag == 6;
+    const bool guide = tutorial::guidedMatch();
     bool& done = m_quarter == 1 ? m_bFirstCountdownDone : m_bCountdownDone;
     if (e > 6 && !done) {
         if (m_quarter == 1 && timer) timer->setVisible(false);
@@ -341,10 +342,10 @@ void CBattlePage::countdown() {
         done = true;
         if (m_quarter == 1 && skipBattlePage) skipBattlePage->setEnabled(true);
         if (!guide && nextSection) nextSection->setEnabled(true);
-        if (m_quarter == 1 && beginnerGuideFlag == 1) {
+        if (m_quarter == 1 && tutorial::firstMatch()) {
             if (skipBattlePage) skipBattlePage->setEnabled(false);
             showGuidePanel();
-        } else if (m_quarter == 1 && beginnerGuideFlag == 6) {
+        } else if (m_quarter == 1 && tutorial::secondMatch()) {
             touchGuideAction();
         }
         return;

@@ -166,7 +166,9 @@ private:
     void drawClock();
     void drawScore(int score, int* shown, eng::Sprite* hundreds, eng::Sprite* tens, eng::Sprite* units);
     void fire(const Report& event);
-    void startRoutine(int type);
+    void startRoutine(pbp::Routine routine);
+    // Where the replay keeps the player of a role.
+    int* roleSlot(pbp::Role role);
     // Action helpers (BattleActions.cpp).
     CBattlePlayerBox* box(int i) const { return i >= 0 && i < 10 ? m_players[static_cast<std::size_t>(i)] : nullptr; }
     void playOnce(int i, const std::string& action);

@@ -1,4 +1,5 @@
 #include "BattlePage/BattlePlayerBox.h"
+#include "PageKit.h"
 
 #include "Actions.h"
 #include "Animation.h"
@@ -148,7 +149,7 @@ void CBattlePlayerBox::stopAnimate(float) {
 }
 
 void CBattlePlayerBox::initInfo(const String* name, const String* quality) {
-    m_playerGift = quality ? std::atoi(quality->getCString()) : 0;
+    m_playerGift = quality ? kit::number(quality->getString()) : 0;
     // Grades outside 0-15 show no plate and no name, as the lowest band.
     static const char* const kPlates[5] = {"competition_gray_name.png", "competition_green_name.png",
                                            "competition_blue_name.png", "competition_purple_name.png",
@@ -171,7 +172,7 @@ void CBattlePlayerBox::initInfo(const String* name, const String* quality) {
 }
 
 void CBattlePlayerBox::setPlayerNumber(const String* number) {
-    m_playerNumber = number ? std::atoi(number->getCString()) : -1;
+    m_playerNumber = number ? kit::number(number->getString()) : -1;
 }
 
 void CBattlePlayerBox::setPlayerColor(const Color3B& colour) {

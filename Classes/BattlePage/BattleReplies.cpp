@@ -1,5 +1,6 @@
 // The match command and the quarter reports, and what their replies hold.
 #include "BattlePage/BattlePage.h"
+#include "PageKit.h"
 
 #include "LoadingBarSystem.h"
 #include "PlayerState.h"
@@ -65,10 +66,6 @@ const char* matchCommand(int battleType) {
     }
 }
 
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 // The match command's own boxes: a failure leaves no replay to watch and the page has no
 // button that leaves without a result, so every box of the match command closes the page on
@@ -89,15 +86,15 @@ void CBattlePage::setupReplies() {
             std::vector<const char*> reward;
             if (ladder) reward = {"jf", "sw"};
             for (const char* k : {"e", "g", "r", "pk", "ik", "df"}) reward.push_back(k);
-            for (const char* k : reward) m_rewardInfo->setObject(String::create(text(p, k)), k);
+            for (const char* k : reward) m_rewardInfo->setObject(String::create(kit::leaf(p, k)), k);
             for (const char* k : {"tja", "tjb", "dfw", "sfw", "lbw", "zgw", "qdw", "gmw", "mvp", "df"})
-                m_statInfo->setObject(String::create(text(p, k)), k);
+                m_statInfo->setObject(String::create(kit::leaf(p, k)), k);
             placeQuarterFromReply(p);
         });
     }
     m_reply.expectDictionary("qmr", [this](Dictionary* p, Dictionary*) {
         // "home-away"; a score without the dash leaves the scoreboard as it is.
-        const std::string df = text(p, "df");
+        const std::string df = kit::leaf(p, "df");
         const std::size_t dash = df.find('-');
         if (dash != std::string::npos && dash > 0) {
             m_homeScore = pbp::readNumber(df.substr(0, dash));

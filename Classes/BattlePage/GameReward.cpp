@@ -12,12 +12,12 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
+#include "Pages.h"
 #include "PlayerState.h"
-#include "SetLineupSystem/SetLineupSystem.h"
-#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -40,15 +40,11 @@ Sprite* frameSprite(const std::string& frame) {
 CGameReward* CGameReward::create() { return createNode<CGameReward>(); }
 
 CGameReward* CGameReward::ShowGameRewardLayer() {
-    NodeLoaderLibrary* library = NodeLoaderLibrary::newDefaultLibrary();
-    library->registerNodeLoader("GameReward", CGameRewardLoader::loader());
-    LayoutReader* reader = LayoutReader::create(library);
-    Node* root = reader->readNodeGraphFromFile(kLayout);
-    auto* window = dynamic_cast<CGameReward*>(root);
-    if (!window) return nullptr;
-    // The reader (and the timelines with it) lives until the frame ends: initInfo starts the
-    // outcome in the same frame, and a running timeline keeps itself alive.
-    window->m_timelines = reader->getAnimationManager();
+    // initInfo starts the outcome's timeline in the same frame; a running timeline keeps
+    // itself alive.
+    LayoutAnimationManager* timelines = nullptr;
+    CGameReward* window = showScreen<CGameReward, CGameRewardLoader>("GameReward", kLayout, &timelines);
+    if (window) window->m_timelines = timelines;
     return window;
 }
 
@@ -76,7 +72,7 @@ CGameReward::~CGameReward() {
     if (m_guideReader) m_guideReader->release();
 }
 
-bool CGameReward::inTutorial() { return beginnerGuideFlag == 1 || beginnerGuideFlag == 6; }
+bool CGameReward::inTutorial() { return tutorial::guidedMatch(); }
 
 void CGameReward::onLayoutLoaded() {
     for (MenuItem* b : {prometeStepButton, playerUpgradeButton, zhenRongButton, epuitUpgrade, zhanShuUpgrade,
@@ -332,53 +328,37 @@ void CGameReward::onOKCliked(Ref*) {
     removeScreen();
 }
 
-void CGameReward::openPage(Node* page, int z, int depthFlag) {
-    playClickSound();
-    if (!page) return;
+pages::Opener CGameReward::opener(int depthFlag, bool ownLeaving, int winMatchMark) {
+    // The depth the page is opened at: the training hall's pages sit one level above the career
+    // road's.
+    bool* flag = nullptr;
     if (depthFlag == kFlagA) {
-        if (global_bIsTrainingOrSportHallLayerOpen) global_bIsThirdLayerOpen = true;
-        else if (global_bIsCreerRoadLayerOpen) global_bIsFourthLayerOpen = true;
+        if (global_bIsTrainingOrSportHallLayerOpen) flag = &global_bIsThirdLayerOpen;
+        else if (global_bIsCreerRoadLayerOpen) flag = &global_bIsFourthLayerOpen;
     } else if (depthFlag == kFlagB) {
-        if (global_bIsTrainingOrSportHallLayerOpen) global_bIsThirdLayerOpen = true;
-        else global_bIsFourthLayerOpen = true;
+        flag = global_bIsTrainingOrSportHallLayerOpen ? &global_bIsThirdLayerOpen : &global_bIsFourthLayerOpen;
     }
-    addChild(page, z);
+    return pages::Opener{this, flag, ownLeaving, winMatchMark, true};
 }
 
-void CGameReward::onZhenRongButtonCliked(Ref*) {
-    iswinMatch = 2;
-    openPage(SetLineupSystem::ShowSetLineupSystem(), kPageZ, kFlagA);
-}
+void CGameReward::onZhenRongButtonCliked(Ref*) { pages::open("SetLineupSystem", opener(kFlagA, true, 2)); }
 
-void CGameReward::onPlayerUpgradeButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
-    if (page) page->setIsNotEnterFromMainCity();
-    openPage(page, kPageZ, kFlagB);
-}
+void CGameReward::onPlayerUpgradeButtonCliked(Ref*) { pages::open("CPlayerUpgrade", opener(kFlagB, false)); }
 
-void CGameReward::onZhanShuUpgradeCliked(Ref*) {
-    openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), kPageZ, kFlagA);
-}
+void CGameReward::onZhanShuUpgradeCliked(Ref*) { pages::open("TacticalUpgradeSystem", opener(kFlagA, true)); }
 
 void CGameReward::onEpuitUpgradeCliked(Ref*) {
     PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) {
-        page->setIsNotEnterFromMainCity();
-        page->initInfo(3, -1, nullptr);
-    }
-    openPage(page, kPageZ, kFlagA);
+    if (page) page->initInfo(3, -1, nullptr);
+    pages::open(page, opener(kFlagA, false), kPageZ);
 }
 
-void CGameReward::onPrometeStepButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
-    if (page) page->setIsNotEnterFromMainCity();
-    openPage(page, kPageZ, kFlagB);
-}
+void CGameReward::onPrometeStepButtonCliked(Ref*) { pages::open("CPlayerPromoteStep", opener(kFlagB, false)); }
 
 void CGameReward::tanSuoQiuYuanAction(Ref*) {
     PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
     if (page) page->setLayerBack(1);
-    openPage(page, 0, kNoFlag);
+    pages::open(page, opener(kNoFlag, true), 0);
 }
 
 void CGameReward::onSkillAnalysisCliked(Ref*) {

@@ -10,6 +10,7 @@
 #include "MainCityLayer/DevelopmentDelegates.h"
 #include "MenuItem.h"
 #include "MySocket.h"
+#include "Pages.h"
 #include "ScreenLayer.h"
 #include "Sprite.h"
 #include <array>
@@ -98,7 +99,9 @@ private:
     void showCard();
     eng::Node* itemRewardLayer(const std::string& itemKey, const eng::Point& at);
     // A loss button's page added over the window.
-    void openPage(eng::Node* page, int z, int depthFlag);
+    // Who opens a page over the window: its depth flag, whether the page leaves as its own,
+    // the match mark; the click first.
+    pages::Opener opener(int depthFlag, bool ownLeaving, int winMatchMark = 0);
     static bool inTutorial();
 
     eng::MenuItem* OK = nullptr;

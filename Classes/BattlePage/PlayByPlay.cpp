@@ -3,6 +3,7 @@
 #include "Containers.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace pbp {
@@ -35,10 +36,8 @@ bool readFloat(const std::string& text, float* value) {
 }
 
 int player(const std::string& text) {
-    if (text.empty() || text.size() > 2) return -1;
-    for (char c : text)
-        if (c < '0' || c > '9') return -1;
-    const int n = std::atoi(text.c_str());
+    if (text.empty() || text.size() > 2 || text[0] == '-') return -1;
+    const int n = eng::readInt(text).value_or(-1);
     return n < kPlayers ? n : -1;
 }
 
@@ -97,24 +96,46 @@ int ballHolder(const std::vector<Position>& positions) {
     return -1;
 }
 
+namespace {
+
+using R = Role;
+const ActionType kActionTypes[] = {
+    // type, players, roles of a1-a3, seconds, chain, shot, intercepted, blocked, points
+    {0, 3, {R::JumpBallA, R::JumpBallB, R::JumpBallGetter}, 3.0f, Routine::JumpBall, Shot::Unchanged, false, false, 0},
+    {1, 0, {R::None, R::None, R::None}, 0.0f, Routine::Run, Shot::Unchanged, false, false, 0},
+    {2, 2, {R::None, R::Receiver, R::None}, 11.0f / 24.0f, Routine::Steal, Shot::Unchanged, false, false, 0},
+    {3, 2, {R::Passer, R::Receiver, R::None}, 1.09f, Routine::Pass, Shot::Unchanged, false, false, 0},
+    {4, 2, {R::Passer, R::Receiver, R::None}, 1.09f, Routine::Pass, Shot::Unchanged, true, false, 0},
+    {5, 2, {R::Passer, R::Receiver, R::None}, 1.09f, Routine::Pass, Shot::Unchanged, true, false, 0},
+    {6, 1, {R::Shooter, R::None, R::None}, 1.5f, Routine::Shot, Shot::Made, false, false, 2},
+    {7, 1, {R::Shooter, R::None, R::None}, 1.5f, Routine::Shot, Shot::Made, false, false, 3},
+    {8, 1, {R::Dunker, R::None, R::None}, 1.5f, Routine::Dunk, Shot::Made, false, false, 2},
+    {9, 1, {R::Dunker, R::None, R::None}, 1.5f, Routine::Dunk, Shot::Made, false, false, 3},
+    {10, 3, {R::Shooter, R::Blocker, R::BallGetter}, 3.3f, Routine::Block, Shot::Missed, false, true, 0},
+    {11, 2, {R::Shooter, R::BallGetter, R::None}, 2.3f, Routine::Rebound, Shot::Missed, false, false, 0},
+    {12, 2, {R::Passer, R::Receiver, R::None}, 1.09f, Routine::Pass, Shot::Unchanged, false, false, 0},
+};
+
+}  // namespace
+
+const ActionType* actionType(int type) {
+    for (const ActionType& row : kActionTypes)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
 Action parseAction(const std::string& action) {
     Action a;
     std::vector<std::string> f = split(action, ';', 5);
-    if (f.empty() || f[0].empty() || f[0].size() > 3) return a;
-    for (char c : f[0])
-        if (c < '0' || c > '9') return a;
-    const int type = std::atoi(f[0].c_str());
+    if (f.empty() || f[0].empty() || f[0].size() > 3 || f[0][0] == '-') return a;
+    const std::optional<int> read = eng::readInt(f[0]);
+    if (!read) return a;
+    const int type = *read;
     a.a1 = f.size() > 1 ? player(f[1]) : -1;
     a.a2 = f.size() > 2 ? player(f[2]) : -1;
     a.a3 = f.size() > 3 ? player(f[3]) : -1;
-    // How many of the players each type uses.
-    int uses = 0;
-    switch (type) {
-        case 0: case 10: uses = 3; break;
-        case 2: case 3: case 4: case 5: case 11: case 12: uses = 2; break;
-        case 6: case 7: case 8: case 9: uses = 1; break;
-        default: uses = 0;
-    }
+    const ActionType* row = actionType(type);
+    const int uses = row ? row->players : 0;
     if ((uses >= 1 && a.a1 < 0) || (uses >= 2 && a.a2 < 0) || (uses >= 3 && a.a3 < 0)) return Action{};
     a.type = type;
     return a;

@@ -49,6 +49,29 @@ struct Action {
     int type = -1;  // -1: unreadable, passed over
     int a1 = -1, a2 = -1, a3 = -1;
 };
+
+// What the replay does with an action's players.
+enum class Role { None, JumpBallA, JumpBallB, JumpBallGetter, Passer, Receiver, Shooter, Dunker, Blocker, BallGetter };
+// The animation chain an action starts; Run starts none (the players move on at once).
+enum class Routine { Run, JumpBall, Steal, Pass, Shot, Dunk, Block, Rebound };
+// How an action leaves the shot: as it was, made or missed.
+enum class Shot { Unchanged, Made, Missed };
+
+// One action type of the play-by-play: the players it names (a1 to a3, each 0-9), their roles,
+// how long its animation runs, its chain, and what it does to the shot.
+struct ActionType {
+    int type;
+    int players;
+    Role roles[3];
+    float seconds;
+    Routine routine;
+    Shot shot;
+    bool intercepted;  // a pass that is caught by the other side
+    bool blocked;
+    int points;        // what the basket counts when the ball drops through the rim
+};
+// The row of a type; null for a type the replay does not know (passed over).
+const ActionType* actionType(int type);
 // A type whose players are not all 0-9 reads as type -1.
 Action parseAction(const std::string& action);
 

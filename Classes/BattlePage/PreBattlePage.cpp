@@ -1,11 +1,11 @@
 #include "BattlePage/PreBattlePage.h"
+#include "PageKit.h"
 
 #include "Actions.h"
 #include "BattlePage/PlayByPlay.h"
 #include "Clock.h"
 #include "DBLookup.h"
 #include "Director.h"
-#include "JsonUtils.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -30,10 +30,6 @@ const char* const kLoadingTexts[10] = {
     " 正在创建球员激进性格 ",
 };
 
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 void showPicture(Sprite* sprite, const std::string& file) {
     if (!sprite) return;
@@ -51,7 +47,8 @@ CPreBattlePage* CPreBattlePage::ShowPreBattlePage() {
     return showScreen<CPreBattlePage, CPreBattlePageLayerLoader>("preBattlePage", kLayout);
 }
 
-CPreBattlePage::CPreBattlePage() : ScreenLayer(ScreenKind::Dialog), m_sheetList(matchSheetList()) {
+CPreBattlePage::CPreBattlePage()
+    : ScreenLayer(ScreenKind::Dialog), m_sheetList(matchSheetList()), m_reply(this, this, ReplyHandler::Form::OwnFlag) {
     for (const char* s : kLoadingSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(s);
     global_bIsBattling = true;
     m_preMatchDict = Dictionary::create();
@@ -74,6 +71,19 @@ CPreBattlePage::CPreBattlePage() : ScreenLayer(ScreenKind::Dialog), m_sheetList(
     addMember("awayTeamLogo", awayTeamLogo);
     addMember("background", background);
     addMember("BGFrame", BGFrame);
+    setUpReplies();
+}
+
+void CPreBattlePage::setUpReplies() {
+    // The reply is handled 0.1 s after it came (0.2 s after the page was asked for).
+    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").interval(0.1f)
+        .expectDictionary("grts", [this](Dictionary* p, Dictionary*) { onPreMatch(p); })
+        // Every number shows the box: the page has no other way out.
+        .onFailure("grtsf", [this](int, Dictionary*) { showMessage(kBusyText); })
+        .notices(noticesWith(" 网络繁忙,请重试! ", " 服务器已重新启动,即将退到登录界面,本次通信失败! ",
+                             " 您的账号已在别的地点登陆! "))
+        // No reply at all would leave the loading screen up for good: the box that closes it.
+        .noReplyText(kBusyText);
 }
 
 CPreBattlePage::~CPreBattlePage() {
@@ -101,29 +111,18 @@ void CPreBattlePage::initInfo(int battleType, const std::string& opponentKey, co
     m_opponentKey = opponentKey;
     m_typeText = typeText;
     scheduleOnce(ENG_SCHEDULE(CPreBattlePage::tcpPreBattle), 0.1f);
-    schedule(ENG_SCHEDULE(CPreBattlePage::setResolve), 0.2f);
 }
 
 void CPreBattlePage::tcpPreBattle(float) {
     unschedule(ENG_SCHEDULE(CPreBattlePage::tcpPreBattle));
     if (m_bRequestSent) return;
     m_bRequestSent = true;
-    GameRequest r("ml", "grts");
-    r.add("ty", m_typeText).add("nk", m_opponentKey);
-    r.send(this);
+    m_reply.send(GameRequest("ml", "grts").add("ty", m_typeText).add("nk", m_opponentKey));
 }
 
-// No reply at all would leave the loading screen up for good: the box that closes it.
-void CPreBattlePage::callSocketNoReply() {
+void CPreBattlePage::showMessage(const std::string& text) {
     m_bSucceeded = false;
-    showFailure(kBusyText);
-}
-
-void CPreBattlePage::callSocketFinished(Array* lines) {
-    if (lines)
-        for (Ref* r : *lines)
-            if (auto* s = dynamic_cast<String*>(r)) m_replyLines.push_back(s->getString());
-    m_bReplyWaiting = true;
+    showFailure(text);
 }
 
 void CPreBattlePage::showFailure(const std::string& message) {
@@ -138,50 +137,13 @@ void CPreBattlePage::showFailure(const std::string& message) {
 
 void CPreBattlePage::afterFinishMessageBox() { close(0); }
 
-void CPreBattlePage::handleLine(const std::string& line) {
-    Ref* root = readJsonContainers(line);
-    if (!root) return;
-    if (!line.empty() && line[0] == '[') {
-        auto* elements = dynamic_cast<Array*>(root);
-        if (!elements) return;
-        for (Ref* r : *elements) {
-            auto* e = dynamic_cast<Dictionary*>(r);
-            const std::string c = text(e, "c");
-            if (c == "grts") {
-                auto* p = dynamic_cast<Dictionary*>(e->objectForKey("p"));
-                if (!p) continue;
-                p->retain();
-                if (m_payload) m_payload->release();
-                m_payload = p;
-                m_preMatchDict->setObject(p, "p");
-                scheduleOnce(ENG_SCHEDULE(CPreBattlePage::loadingRes), 0);
-                scheduleOnce(ENG_SCHEDULE(CPreBattlePage::setInfo), 0);
-            } else if (c == "grtsf") {
-                m_bSucceeded = false;
-                // Every number shows the box: the page has no other way out.
-                showFailure(kBusyText);
-            }
-        }
-        return;
-    }
-    auto* notice = dynamic_cast<Dictionary*>(root);
-    const std::string c = text(notice, "c");
-    const char* message = c == "perr" ? " 网络繁忙,请重试! "
-                          : c == "restart" ? " 服务器已重新启动,即将退到登录界面,本次通信失败! "
-                          : c == "tonly" ? " 您的账号已在别的地点登陆! " : nullptr;
-    if (!message) return;
-    m_bSucceeded = false;
-    showFailure(message);
-}
-
-void CPreBattlePage::setResolve(float) {
-    if (!m_bReplyWaiting) return;
-    std::vector<std::string> lines;
-    lines.swap(m_replyLines);
-    for (const std::string& l : lines) handleLine(l);
-    m_bReplyWaiting = false;
-    m_bRequestSent = false;
-    unschedule(ENG_SCHEDULE(CPreBattlePage::setResolve));
+void CPreBattlePage::onPreMatch(Dictionary* p) {
+    p->retain();
+    if (m_payload) m_payload->release();
+    m_payload = p;
+    m_preMatchDict->setObject(p, "p");
+    scheduleOnce(ENG_SCHEDULE(CPreBattlePage::loadingRes), 0);
+    scheduleOnce(ENG_SCHEDULE(CPreBattlePage::setInfo), 0);
 }
 
 std::string CPreBattlePage::lookup(const char* table, const char* column, const std::string& key) {
@@ -192,7 +154,7 @@ std::string CPreBattlePage::lookup(const char* table, const char* column, const 
 
 void CPreBattlePage::loadingRes(float) {
     unschedule(ENG_SCHEDULE(CPreBattlePage::loadingRes));
-    const std::string quk = text(m_payload, "quk");
+    const std::string quk = kit::leaf(m_payload, "quk");
     int scene = 0;
     if (quk.compare(0, 3, "npc") == 0) scene = pbp::readNumber(lookup("zq_npc", "npc_scene", quk));
     else scene = static_cast<int>(3 * drand48() + 1);
@@ -200,16 +162,16 @@ void CPreBattlePage::loadingRes(float) {
     if (scene < 1 || scene > 4) scene = 1;
     m_preMatchDict->setObject(String::create(std::to_string(scene)), "scene");
     m_courtPicture = "BattlePage/basketball court" + std::to_string(scene) + ".jpg";
-    if (homeTeamName) homeTeamName->setString(text(m_payload, "un"));
-    if (awayTeamName) awayTeamName->setString(text(m_payload, "qun"));
+    if (homeTeamName) homeTeamName->setString(kit::leaf(m_payload, "un"));
+    if (awayTeamName) awayTeamName->setString(kit::leaf(m_payload, "qun"));
     for (auto [sprite, key] : {std::pair{homeTeamLogo, "ut"}, std::pair{awayTeamLogo, "qut"}}) {
-        const std::string frame = text(m_payload, key);
+        const std::string frame = kit::leaf(m_payload, key);
         if (sprite && SpriteFrameCache::shared().hasFrame(frame)) {
             sprite->setDisplayFrame(SpriteFrameCache::shared().spriteFrameByName(frame));
             sprite->setScale(0.8f);
         }
     }
-    const pbp::LineUp home = pbp::parseLineUp(text(m_payload, "one")), away = pbp::parseLineUp(text(m_payload, "qone"));
+    const pbp::LineUp home = pbp::parseLineUp(kit::leaf(m_payload, "one")), away = pbp::parseLineUp(kit::leaf(m_payload, "qone"));
     for (int n = 1; n <= 10; ++n) {
         const std::vector<std::string>& side = n % 2 ? home.players : away.players;
         const std::size_t k = static_cast<std::size_t>(n % 2 ? (n + 1) / 2 : n / 2) - 1;

@@ -7,7 +7,7 @@
 #include "BattlePage/BattleFlow.h"
 #include "Label.h"
 #include "MyMessageBox/MyMessageBox.h"
-#include "MySocket.h"
+#include "ReplyHandler.h"
 #include "ProgressTimer.h"
 #include "Scale9Sprite.h"
 #include "ScreenLayer.h"
@@ -18,7 +18,7 @@
 
 class CCardHead;
 
-class CPreBattlePage : public ScreenLayer, public MySocketDelegate, public MyMessageBoxDelegate {
+class CPreBattlePage : public ScreenLayer, public MyMessageBoxDelegate, private ReplyUi {
 public:
     static constexpr const char* kLayout = "BattlePage/PreBattlePage.ccbi";
     static constexpr const char* kBusyText = " 网络繁忙,请您重试... ";
@@ -30,8 +30,6 @@ public:
 
     void initInfo(int battleType, const std::string& opponentKey, const std::string& typeText);
     void onExit() override;
-    void callSocketFinished(eng::Array* lines) override;
-    void callSocketNoReply() override;
     void afterFinishMessageBox() override;
     // 1 to n, drawn from the generator reseeded with the current second.
     static int RandNum(int n);
@@ -46,7 +44,6 @@ public:
     int flyStep() const { return m_flyStep; }
 
     void tcpPreBattle(float dt);
-    void setResolve(float dt);
     void loadingRes(float dt);
     void setInfo(float dt);
     void loadBattleRes(float dt);
@@ -57,7 +54,10 @@ public:
 
 private:
     void onLayoutLoaded() override;
-    void handleLine(const std::string& line);
+    void setUpReplies();
+    void onPreMatch(eng::Dictionary* p);
+    // ReplyUi: a failure, a notice or no reply ends the page without the hand-over.
+    void showMessage(const std::string& text) override;
     void showFailure(const std::string& text);
     std::string lookup(const char* table, const char* column, const std::string& key);
 
@@ -71,7 +71,6 @@ private:
     std::array<CCardHead*, 10> m_cardHeads{};
     bool m_bRequestSent = false;
     bool m_bReplyWaiting = false;
-    std::vector<std::string> m_replyLines;
     eng::Dictionary* m_preMatchDict = nullptr;
     std::string m_opponentKey;
     std::string m_typeText;
@@ -88,6 +87,7 @@ private:
     const std::vector<std::string>& m_sheetList;
     eng::Sprite* BGFrame = nullptr;
     std::string m_empty;
+    ReplyHandler m_reply;
 };
 
 ENG_LAYOUT_LOADER(CPreBattlePageLayerLoader, CPreBattlePage, eng::LayerLoader);

@@ -1,9 +1,9 @@
 #include "CreerRoadSystem/CreerRoadRules.h"
+#include "ReadInt.h"
 #include "TextUtils.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace career {
@@ -18,7 +18,7 @@ int cityOfKey(const std::string& key) {
     if (key.compare(0, 2, "sy") != 0) return 0;
     std::size_t end = 2;
     while (end < key.size() && end < 8 && key[end] >= '0' && key[end] <= '9') ++end;
-    return end > 2 ? std::atoi(key.substr(2, end - 2).c_str()) : 0;
+    return end > 2 ? eng::readInt(key.substr(2, end - 2)).value_or(0) : 0;
 }
 
 int cityCount(int tutorialStep) {
@@ -62,7 +62,7 @@ std::string qualityFrame(const std::string& qualities) {
     int best = 0;
     std::vector<std::string> parts;
     myCutString(qualities, '|', parts);
-    for (const std::string& q : parts) best = std::max(best, std::atoi(q.c_str()));
+    for (const std::string& q : parts) best = std::max(best, eng::readInt(q).value_or(0));
     static const char* const kFrames[5] = {"public_gray_bg1.png", "public_green_bg1.png", "public_blue_bg1.png",
                                            "public_purple_bg1.png", "public_yellow_bg1.png"};
     if (best < 1 || best > 15) return std::string();

@@ -8,10 +8,13 @@
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PageKit.h"
 #include "PlayerState.h"
+#include "ProfileRefresh.h"
 #include "RequestEnvelope.h"
 #include <cmath>
-#include <cstdlib>
+#include "TutorialSteps.h"
+#include "Pages.h"
 
 using namespace eng;
 
@@ -23,13 +26,6 @@ const char* const kFont = "Helvetica-Bold";
 const Color3B kGray(166, 166, 166);
 const Color3B kYellow(255, 255, 0);
 const Color3B kWhite(255, 255, 255);
-
-int toInt(const std::string& s) { return std::atoi(s.c_str()); }
-
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 LabelTTF* label(Node* parent, const std::string& s, float size, const Point& at, const Color3B& colour, int z = 0) {
     LabelTTF* l = LabelTTF::create(s, kFont, size);
@@ -99,7 +95,7 @@ void CreerRoadSub::setUpReplies() {
                    })
         .expectDictionary("aut", [this](Dictionary* p, Dictionary*) { onStaminaBought(p); })
         .expectDictionary("gci", [](Dictionary* p, Dictionary*) {
-            if (p->objectForKey("ul")) global_UserLevel = text(p, "ul");
+            if (p->objectForKey("ul")) global_UserLevel = kit::leaf(p, "ul");
         })
         .expectDictionary("nwm", [this](Dictionary* p, Dictionary*) { onTutorialReported(p); })
         .expectDictionary("abo", [this](Dictionary* p, Dictionary*) { onProfile(p); })
@@ -116,10 +112,10 @@ void CreerRoadSub::onLayoutLoaded() {
         if (s) s->setVisible(false);
     if (m_guideSprite1) reorderChild(m_guideSprite1, 9);
     if (m_testSprite) m_testSprite->setVisible(false);
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         if (m_closeMenu) m_closeMenu->setEnabled(false);
         if (m_guideSprite1) {
-            if (beginnerGuideFlag == 6) m_guideSprite1->setPosition(Point(680, 435));
+            if (tutorial::secondMatch()) m_guideSprite1->setPosition(Point(680, 435));
             m_guideSprite1->setVisible(false);
             m_guideArrow.show(this, m_guideSprite1->getPosition() + Point(20, 50));
         }
@@ -204,12 +200,12 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
                                               .where("npc_roomno", i + 1));
         const float away = 240.0f * static_cast<float>(i) * (i % 2 ? 1 : -1);
         Sprite* slot = place(1, SlotKind::Npc, away, 0.1f + 0.1f * static_cast<float>(i / 2));
-        m_npcKeys.push_back(text(row, "key"));
-        m_npcLevels.push_back(text(row, "npc_level"));
-        m_npcStamina.push_back(text(row, "npc_needtili"));
+        m_npcKeys.push_back(kit::leaf(row, "key"));
+        m_npcLevels.push_back(kit::leaf(row, "npc_level"));
+        m_npcStamina.push_back(kit::leaf(row, "npc_needtili"));
         fillNpcSlot(slot, i, row);
     }
-    if (beginnerGuideFlag != 1 && beginnerGuideFlag != 6) {
+    if (!tutorial::guidedMatch()) {
         fillRewardSlot(place(4, SlotKind::Reward, -240.0f * career::kRewardSlot, 0.6f));
         fillNextCitySlot(place(4, SlotKind::NextCity, 240.0f * career::kNextCitySlot, 0.6f));
     }
@@ -218,7 +214,7 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
     container->setContentSize(Size(kViewWidth, R * H));
     m_scrollView->setContainer(container);
     m_scrollView->setContentSize(Size(kViewWidth, R * H));
-    m_scrollView->setBounceable(beginnerGuideFlag != 1 && beginnerGuideFlag != 6);
+    m_scrollView->setBounceable(!tutorial::guidedMatch());
     m_scrollView->setViewSize(Size(kViewWidth, kViewHeight));
     m_scrollView->setDirection(ScrollDirection::Vertical);
     m_scrollView->setPosition(Point(25, 0));
@@ -244,12 +240,12 @@ Sprite* CreerRoadSub::addSlot(Node* container, int z, float x, float y, float fl
 void CreerRoadSub::fillNpcSlot(Sprite* slot, int i, Dictionary* row) {
     const Size s = slot->getContentSize();
     const float w = s.width, h = s.height;
-    Sprite* badge = picture(slot, text(row, "npc_badge"), Point(w / 5, h / 2.3f));
-    const std::string frame = career::qualityFrame(text(row, "npc_quality"));
+    Sprite* badge = picture(slot, kit::leaf(row, "npc_badge"), Point(w / 5, h / 2.3f));
+    const std::string frame = career::qualityFrame(kit::leaf(row, "npc_quality"));
     if (!frame.empty()) picture(slot, frame, Point(0.8f * w, h / 1.6f))->setScale(1.5f);
-    LabelTTF* name = label(slot, text(row, "npc_name"), 22, Point(w / 3, h / 1.6f), kWhite);
-    LabelTTF* stamina = label(slot, "需要体力:" + text(row, "npc_needtili"), 16, Point(w / 3, h / 2.5f), kYellow, 4);
-    LabelTTF* level = label(slot, "需要等级:Lv. " + text(row, "npc_level"), 16, Point(w / 3, h / 4), kYellow, 4);
+    LabelTTF* name = label(slot, kit::leaf(row, "npc_name"), 22, Point(w / 3, h / 1.6f), kWhite);
+    LabelTTF* stamina = label(slot, "需要体力:" + kit::leaf(row, "npc_needtili"), 16, Point(w / 3, h / 2.5f), kYellow, 4);
+    LabelTTF* level = label(slot, "需要等级:Lv. " + kit::leaf(row, "npc_level"), 16, Point(w / 3, h / 4), kYellow, 4);
     const char* state = "career_small_challenge_yellow.png";
     if (i > m_currentStage) {
         state = "career_small_challenge_gray.png";
@@ -302,11 +298,11 @@ bool CreerRoadSub::onTouchBegan(Touch* touch, Event*) {
 }
 
 void CreerRoadSub::onTouchEnded(Touch* touch, Event*) {
-    if (beginnerGuideFlag == 2 || m_tutorialMatchDone) return;
+    if (tutorial::firstScout() || m_tutorialMatchDone) return;
     const Point end = touch->getLocation();
     if (std::fabs(end.y - m_touchStart.y) >= 5) return;
     if (m_currentStage == career::kRewardSlot) m_currentStage = career::kNextCitySlot;
-    if (beginnerGuideFlag == 1) m_currentStage = 0;
+    if (tutorial::firstMatch()) m_currentStage = 0;
     const int last = std::min(m_currentStage, static_cast<int>(m_slots.size()) - 1);
     for (int i = 0; i <= last; ++i) {
         Sprite* slot = m_slots[static_cast<std::size_t>(i)];
@@ -319,7 +315,7 @@ void CreerRoadSub::onTouchEnded(Touch* touch, Event*) {
 }
 
 void CreerRoadSub::tapSlot(int i) {
-    if ((beginnerGuideFlag == 1 && i == 0) || (beginnerGuideFlag == 6 && i == 1)) m_guideArrow.hide();
+    if ((tutorial::firstMatch() && i == 0) || (tutorial::secondMatch() && i == 1)) m_guideArrow.hide();
     switch (m_kinds[static_cast<std::size_t>(i)]) {
     case SlotKind::Reward:
         if (!m_rewardClaimed) GetFinishReward();
@@ -344,7 +340,7 @@ void CreerRoadSub::tapSlot(int i) {
         }
         return;
     }
-    if (toInt(global_UserCurentPhysicalStrength) < toInt(m_npcStamina[k])) {
+    if (kit::number(global_UserCurentPhysicalStrength) < kit::number(m_npcStamina[k])) {
         if (MessageBuy* prompt = MessageBuy::ShowMessageBuy()) {
             prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kStamina, kNoStaminaText, "50");
             prompt->m_pDelegate = this;
@@ -352,16 +348,16 @@ void CreerRoadSub::tapSlot(int i) {
         }
         return;
     }
-    if (toInt(global_UserLevel) < toInt(m_npcLevels[k])) {
+    if (kit::number(global_UserLevel) < kit::number(m_npcLevels[k])) {
         showMessage(kLevelTooLowText);
         return;
     }
-    if (beginnerGuideFlag == 6 && i == 0) return;
+    if (tutorial::secondMatch() && i == 0) return;
     if (m_guideSprite1) {
         m_guideSprite1->stopAllActions();
         m_guideSprite1->setVisible(false);
     }
-    if (beginnerGuideFlag == 1) m_guideArrow.hide();
+    if (tutorial::firstMatch()) m_guideArrow.hide();
     startMatch(i);
 }
 
@@ -387,22 +383,21 @@ void CreerRoadSub::callBattlePage(Dictionary* preMatch) {
 void CreerRoadSub::callRewardPage(Dictionary* reward, Dictionary* statistics, std::vector<std::string>& home,
                                   std::vector<std::string>& away) {
     (void)statistics, (void)home, (void)away;
-    global_bIsThirdLayerOpen = true;
     CGameReward* window = CGameReward::ShowGameRewardLayer();
     if (!window) return;
     window->initInfo(reward);
-    addChild(window, 1);
+    pages::open(window, pages::Opener{this, &global_bIsThirdLayerOpen, true}, 1);
     window->m_delegate = this;
 }
 
 void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         iswinMatch = 1;
-        if (beginnerGuideFlag == 6) {
+        if (tutorial::secondMatch()) {
             m_tutorialMatchDone = true;
             lastBeginnerGuideFlag = true;
         }
-        m_reply.send(GameRequest("ml", "nwm").add("nh", beginnerGuideFlag == 1 ? "2" : "7"));
+        m_reply.send(GameRequest("ml", "nwm").add("nh", tutorial::firstMatch() ? "2" : "7"));
         return;
     }
     if (won && m_playingCurrent) {
@@ -420,32 +415,24 @@ void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
 // ---- what the popups lead to ----
 
 void CreerRoadSub::addPlayerUpgradeSystem() {
-    global_bIsThirdLayerOpen = true;
-    if (ScreenLayer* page = CPlayerUpgrade::ShowPlayerUpgradePage()) {
-        page->setIsNotEnterFromMainCity();
-        addChild(page, 9);
-    }
+    pages::open("CPlayerUpgrade", pages::Opener{this, &global_bIsThirdLayerOpen});
 }
 
 void CreerRoadSub::addPlayerPromoteStepSystem() {
-    global_bIsThirdLayerOpen = true;
-    if (CCardProp* bag = CCardProp::ShowCardPropPage()) {
-        bag->initInfo(6, 0, nullptr, nullptr);
-        bag->setIsNotEnterFromMainCity();
-        addChild(bag, 9);
-    }
+    CCardProp* bag = CCardProp::ShowCardPropPage();
+    if (bag) bag->initInfo(6, 0, nullptr, nullptr);
+    pages::open(bag, pages::Opener{this, &global_bIsThirdLayerOpen}, 9);
 }
 
 void CreerRoadSub::BuySomething() { m_reply.send(GameRequest("ml", "aut")); }
 
 void CreerRoadSub::afterFinishMessageBox() {
-    playClickSound();
-    global_bIsSecondLayerOpen = true;
-    if (ScreenLayer* page = RechargeSystem::ShowRechargeSystem()) addChild(page, 9);
+    // The recharge page leaves as its own.
+    pages::open("RechargeSystem", pages::Opener{this, &global_bIsSecondLayerOpen, true, 0, true});
 }
 
 void CreerRoadSub::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 1) return;
+    if (!tutorial::firstMatch()) return;
     if (m_closeMenu) m_closeMenu->setEnabled(false);
     if (m_guideSprite1) {
         m_guideSprite1->setVisible(false);
@@ -470,25 +457,14 @@ void CreerRoadSub::onStaminaBought(Dictionary* p) {
 
 void CreerRoadSub::onTutorialReported(Dictionary* p) {
     if (m_closeMenu) m_closeMenu->setEnabled(true);
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         if (m_guideSprite2) m_guideSprite2->setVisible(false);
         if (m_closeMenu) m_guideArrow.show(this, m_closeMenu->getPosition());
     }
     if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
 }
 
-void CreerRoadSub::onProfile(Dictionary* p) {
-    std::string* const targets[] = {&global_GoldCoins,    &global_SilverCoins, &global_UserTotalSalary,
-                                    &global_UserSalaryCap, &global_UserLevel,   &global_UserVIPLevel,
-                                    &global_UserExperience, &global_UserCurentPhysicalStrength, &global_UserFighting};
-    const char* const keys[] = {"utc", "ug", "gzze", "gzm", "ul", "uvl", "ue", "utl", "zdl"};
-    for (std::size_t n = 0; n < 9; ++n)
-        if (p->objectForKey(keys[n])) *targets[n] = text(p, keys[n]);
-    if (std::optional<int> v = eng::intLeaf(p, "isbs", std::nullopt)) mm_isMatch = *v;
-    if (p->objectForKey("bkey")) global_FisrtLine = text(p, "bkey");
-    if (p->objectForKey("bcol")) global_FirstLineBackGroundString = text(p, "bcol");
-    if (p->objectForKey("blevel")) global_FirstLineLevel = text(p, "blevel");
-}
+void CreerRoadSub::onProfile(Dictionary* p) { applyProfileRefresh(p); }
 
 void CreerRoadSub::onCityReward(Dictionary* p) {
     const int gold = eng::intLeaf(p, "t", std::nullopt).value_or(0);
@@ -507,8 +483,8 @@ void CreerRoadSub::onCityReward(Dictionary* p) {
 
 void CreerRoadSub::BackMenuAction(Ref*) {
     global_bIsSecondLayerOpen = false;
-    if (beginnerGuideFlag == 1) m_guideArrow.hide();
-    if ((beginnerGuideFlag == 2 || beginnerGuideFlag == 7) && m_guideSprite2) m_guideSprite2->stopAllActions();
+    if (tutorial::firstMatch()) m_guideArrow.hide();
+    if ((tutorial::firstScout() || tutorial::lastPanel()) && m_guideSprite2) m_guideSprite2->stopAllActions();
     if (m_delegate) m_delegate->afterCreerRoadSubFinish();
     removeScreen();
 }

@@ -1,4 +1,5 @@
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "PageKit.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -7,6 +8,7 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include <cmath>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -16,10 +18,6 @@ const char* const kCareerBusyText = " 网络繁忙,请您重试...  ";
 const char* const kGiftBusyText = "网络繁忙,请您重试... ";
 const char* const kFont = "Helvetica-Bold";
 
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 std::vector<std::string> g_cityNames;
 
@@ -111,7 +109,7 @@ void CreerRoadSystem::showMessage(const std::string& s) { m_ui.showMessage(s); }
 // ---- replies ----
 
 void CreerRoadSystem::onCareer(Dictionary* p) {
-    if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+    if (tutorial::guidedMatch()) {
         for (MenuItem* m : {m_closeMenu, m_lingjiangMenu})
             if (m) m->setEnabled(false);
         if (m_guideSprite1) {
@@ -119,15 +117,15 @@ void CreerRoadSystem::onCareer(Dictionary* p) {
             m_guideArrow.show(this, m_guideSprite1->getPosition() + Point(-10, 60));
         }
     }
-    if (p->objectForKey("ul")) global_UserLevel = text(p, "ul");
-    if (p->objectForKey("tl")) global_UserCurentPhysicalStrength = text(p, "tl");
-    if (p->objectForKey("tgnpc")) global_GetFinishReward.setString(text(p, "tgnpc"));
+    if (p->objectForKey("ul")) global_UserLevel = kit::leaf(p, "ul");
+    if (p->objectForKey("tl")) global_UserCurentPhysicalStrength = kit::leaf(p, "tl");
+    if (p->objectForKey("tgnpc")) global_GetFinishReward.setString(kit::leaf(p, "tgnpc"));
     // The server's counts place the strip: held to the road's cities and a city's slots.
     if (std::optional<int> v = eng::intLeaf(p, "gk", std::nullopt)) m_cleared = std::clamp(*v, 0, career::kCities);
     if (std::optional<int> v = eng::intLeaf(p, "ulq", std::nullopt)) m_currentStage = std::clamp(*v, 0, career::kNextCitySlot);
     m_zone = m_currentStage;
     CreerRoadSystemInit();
-    if (beginnerGuideFlag == 7) m_reply.send(GameRequest("ml", "nwm").add("nh", "8"));
+    if (tutorial::lastPanel()) m_reply.send(GameRequest("ml", "nwm").add("nh", "8"));
 }
 
 void CreerRoadSystem::onGift(Dictionary* p) {
@@ -140,7 +138,7 @@ void CreerRoadSystem::onGift(Dictionary* p) {
         db.reset();
         return name(table, column, key);
     };
-    showMessage(career::giftText(text(p, "ik"), text(p, "pk"), text(p, "t"), text(p, "e"), text(p, "g"), fresh));
+    showMessage(career::giftText(kit::leaf(p, "ik"), kit::leaf(p, "pk"), kit::leaf(p, "t"), kit::leaf(p, "e"), kit::leaf(p, "g"), fresh));
 }
 
 void CreerRoadSystem::onTutorialReported(Dictionary* p) {
@@ -204,7 +202,7 @@ void CreerRoadSystem::CreerRoadSystemInit() {
     m_scrollLayer->setAnchorPoint(Point(0, 0));
     m_scrollLayer->setContentSize(Size(x + w, H));
     m_scrollView->setContainer(m_scrollLayer);
-    m_scrollView->setBounceable(beginnerGuideFlag != 1 && beginnerGuideFlag != 2 && beginnerGuideFlag != 6);
+    m_scrollView->setBounceable(!tutorial::firstMatch() && !tutorial::firstScout() && !tutorial::secondMatch());
     m_scrollView->setViewSize(Size(m_layoutWidth, H));
     m_scrollView->m_pCallback = this;
     m_scrollView->setDirection(ScrollDirection::Horizontal);
@@ -256,7 +254,7 @@ bool CreerRoadSystem::onTouchBegan(Touch* touch, Event*) {
 }
 
 void CreerRoadSystem::onTouchEnded(Touch* touch, Event*) {
-    if (beginnerGuideFlag == 2 || beginnerGuideFlag == 7) return;
+    if (tutorial::firstScout() || tutorial::lastPanel()) return;
     const Point end = touch->getLocation();
     if (std::fabs(end.x - m_touchStart.x) >= kDragDistance) {
         m_drag = true;
@@ -269,7 +267,7 @@ void CreerRoadSystem::onTouchEnded(Touch* touch, Event*) {
         const Size size = card->getTextureRect().size;
         if (std::fabs(p.x) > size.width / 2 || std::fabs(p.y) > size.height / 2) continue;
         const int k = static_cast<int>(n);
-        if (beginnerGuideFlag == 1 || beginnerGuideFlag == 6) {
+        if (tutorial::guidedMatch()) {
             if (m_guideSprite1) {
                 m_guideSprite1->stopAllActions();
                 m_guideSprite1->setVisible(false);
@@ -316,7 +314,7 @@ void CreerRoadSystem::openCity(int zone, const std::string& roomKey) {
 void CreerRoadSystem::showSubPage() { openCity(m_zone, m_roomKey); }
 
 void CreerRoadSystem::afterCreerRoadSubFinish() {
-    if (beginnerGuideFlag == 2 || beginnerGuideFlag == 7) {
+    if (tutorial::firstScout() || tutorial::lastPanel()) {
         if (m_closeMenu) m_guideArrow.show(this, m_closeMenu->getPosition());
         return;
     }
@@ -338,7 +336,7 @@ void CreerRoadSystem::afterGetRewardDelegate(int n) {
 }
 
 void CreerRoadSystem::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 1) return;
+    if (!tutorial::firstMatch()) return;
     for (MenuItem* m : {m_closeMenu, m_lingjiangMenu})
         if (m) m->setEnabled(false);
     if (m_guideSprite1) {

@@ -1,14 +1,15 @@
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "Sprite.h"
+#include "Pages.h"
 
 using namespace eng;
-using pagetext::format;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::format;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 
@@ -131,23 +132,22 @@ void FightingSystem::nodeAction(int n) {
     addChild(page, kPageZ);
 }
 
+// The detail pages sit one level above this page and leave as their own.
+pages::Opener FightingSystem::detailOpener() { return pages::Opener{this, &global_bIsSecondLayerOpen, true, 0, true}; }
+
 void FightingSystem::PlayerFightingAction(Ref*) {
-    playClickSound();
-    global_bIsSecondLayerOpen = true;
     PlayerFightingAddSystem* page = PlayerFightingAddSystem::ShowPlayerFightingAddSystem();
-    if (!page) return;
-    page->PlayerFightingSystemInitOrUpdate(m_summary);
-    page->m_delegate = this;
-    addChild(page, kPageZ);
+    if (page) {
+        page->PlayerFightingSystemInitOrUpdate(m_summary);
+        page->m_delegate = this;
+    }
+    pages::open(page, detailOpener(), kPageZ);
 }
 
 void FightingSystem::tacticFightingAction(Ref*) {
-    playClickSound();
-    global_bIsSecondLayerOpen = true;
     TacitFightingAddSystem* page = TacitFightingAddSystem::ShowTacitFightingAddSystem();
-    if (!page) return;
-    page->m_delegate = this;
-    addChild(page, kPageZ);
+    if (page) page->m_delegate = this;
+    pages::open(page, detailOpener(), kPageZ);
 }
 
 void FightingSystem::CloseAction(Ref*) {

@@ -11,6 +11,7 @@
 #include "MenuItem.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
+#include "Pages.h"
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
 #include <array>
@@ -54,6 +55,7 @@ public:
     void PlayerFightingAction(eng::Ref* sender);
     void tacticFightingAction(eng::Ref* sender);
     void close();
+    pages::Opener detailOpener();
     void closeScreen() override { CloseAction(nullptr); }
 
     // What tests read.

@@ -1,11 +1,13 @@
 #include "FightingSystem/NodeFightingSystem.h"
-#include "PageTexts.h"
+#include "SetLineupSystem/SetLineupSystem.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 
@@ -20,8 +22,8 @@ struct Figure {
 const Figure kFigures[NodeFightingSystem::kLabels] = {{"dj", false}, {"ys", false}, {"tf", false}, {"zb", false},
                                                       {"wz", true},  {"tl", true},  {"zsz", false}};
 
-// "%d" of the leading integer ("12.7" shows 12; no number shows 0).
-std::string whole(const std::string& text) { return std::to_string(std::atoi(text.c_str())); }
+// The whole part ("12.7" shows 12; no number shows 0).
+std::string whole(const std::string& text) { return std::to_string(kit::wholePart(text).value_or(0)); }
 
 }  // namespace
 
@@ -59,15 +61,13 @@ void NodeFightingSystem::NodeFightingSystemInit(Dictionary* entry, int quarter) 
 }
 
 void NodeFightingSystem::setLineUpSystemAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
     SetLineupSystem* page = SetLineupSystem::ShowSetLineupSystem();
-    if (!page) return;
-    iswinMatch = 2;
-    page->jumpToTheSubNodeWithNodeIndex(m_quarter);
-    page->m_delegate = this;
-    page->m_delegateEnabled = true;
-    addChild(page, kPageZ);
+    if (page) {
+        page->jumpToTheSubNodeWithNodeIndex(m_quarter);
+        page->m_delegate = this;
+        page->m_delegateEnabled = true;
+    }
+    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, true, 2, true}, kPageZ);
 }
 
 void NodeFightingSystem::afterSetLineupSystemDelegate() {

@@ -8,7 +8,7 @@
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
-#include "SetLineupSystem/SetLineupSystem.h"
+#include "SetLineupSystem/SetLineupFlow.h"
 #include "Sprite.h"
 #include <array>
 

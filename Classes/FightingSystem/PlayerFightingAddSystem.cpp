@@ -1,11 +1,12 @@
 #include "FightingSystem/PlayerFightingAddSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
+#include "Pages.h"
 
 using namespace eng;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 
@@ -38,40 +39,22 @@ void PlayerFightingAddSystem::PlayerFightingSystemInitOrUpdate(Dictionary* summa
 }
 
 void PlayerFightingAddSystem::PlayerLevelUpAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
-    if (!page) return;
-    page->setIsNotEnterFromMainCity();
-    addChild(page, kPageZ);
+    pages::open("CPlayerUpgrade", pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, true});
 }
 
 void PlayerFightingAddSystem::PlayerStarAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
-    if (!page) return;
-    page->setIsNotEnterFromMainCity();
-    addChild(page, kPageZ);
+    pages::open("CPlayerPromoteStep", pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, true});
 }
 
 void PlayerFightingAddSystem::choujiangAction(Ref*) {
-    playClickSound();
-    iswinMatch = 2;
-    global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
-    if (!page) return;
-    addChild(page, kPageZ);
+    // The scout leaves as from the city; the strength page keeps the mark of a sub-page.
+    pages::open("LuckyMallSystem", pages::Opener{this, &global_bIsThirdLayerOpen, true, 2, true});
 }
 
 void PlayerFightingAddSystem::EquipmentSystemAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
     PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (!page) return;
-    page->setIsNotEnterFromMainCity();
-    page->initInfo(3, -1, nullptr);
-    addChild(page, kPageZ);
+    if (page) page->initInfo(3, -1, nullptr);
+    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, true}, kPageZ);
 }
 
 void PlayerFightingAddSystem::CloseAction(Ref*) {

@@ -1,11 +1,13 @@
 #include "FightingSystem/TacitFightingAddSystem.h"
-#include "PageTexts.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 
@@ -79,14 +81,12 @@ void TacitFightingAddSystem::tacticFightingSystemInitOrUpdate() {
 }
 
 void TacitFightingAddSystem::tacticSystemAction(Ref*) {
-    playClickSound();
-    global_bIsThirdLayerOpen = true;
     TacticalUpgradeSystem* page = TacticalUpgradeSystem::ShowTacticalUpgradeSystem();
-    if (!page) return;
-    page->m_delegate = this;
-    page->m_mode = TacticalUpgradeSystem::kModeCallsBack;
-    iswinMatch = 2;
-    addChild(page, kPageZ);
+    if (page) {
+        page->m_delegate = this;
+        page->m_mode = TacticalUpgradeSystem::kModeCallsBack;
+    }
+    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, true, 2, true}, kPageZ);
 }
 
 void TacitFightingAddSystem::afterTacticalUpgradeSystemFinish() {

@@ -8,7 +8,7 @@
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
-#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeFlow.h"
 #include <array>
 
 class TacitFightingAddSystemDelegate {

@@ -2,7 +2,7 @@
 #include "Director.h"
 #include "Log.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
-#include "MainCityLayer/MainCityLayer.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "ReplyHandler.h"
 #include "Transition.h"
@@ -131,7 +131,7 @@ void expectEnterGame(ReplyHandler& handler, ReplyUi* ui, const std::string& busy
         .expectDictionary("zh",
                           [](eng::Dictionary* p, eng::Dictionary*) {
                               applyEnterGameProfile(p);
-                              replaceSceneWithTileFade(MainCityLayer::ShowMainCityLayer());
+                              replaceSceneWithTileFade(pages::scene("MainCityLayer"));
                           })
         .onFailure("zhf", [ui, busyText](int code, eng::Dictionary*) {
             if (code == 1) {

@@ -11,6 +11,7 @@
 #include "SceneFit.h"
 #include "TextUtils.h"
 #include "UserDefault.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -132,7 +133,7 @@ void RegisterSystem::BackMenuAction(Ref*) { replaceSceneWithTileFade(LoginSystem
 void RegisterSystem::AnnouncementMenuAction(Ref*) { eng::log("RegisterSystem: announcement"); }
 
 void RegisterSystem::keyBackClicked() {
-    if (beginnerGuideFlag < 7) return;
+    if (tutorial::beforeLastPanel()) return;
     BackMenuAction(this);
 }
 

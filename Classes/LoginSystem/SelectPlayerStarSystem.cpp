@@ -1,7 +1,7 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "Clock.h"
 #include "LoginSystem/EnterGameProtocol.h"
-#include "MainCityLayer/MainCityLayer.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
@@ -269,5 +269,5 @@ void SelectPlayerStarSystem::takeRandomName(Dictionary* p) {
 
 void SelectPlayerStarSystem::enterGame(Dictionary* profile) {
     applyEnterGameProfile(profile);
-    replaceSceneWithTileFade(MainCityLayer::ShowMainCityLayer());
+    replaceSceneWithTileFade(pages::scene("MainCityLayer"));
 }

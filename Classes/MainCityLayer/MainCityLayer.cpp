@@ -15,14 +15,18 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
+#include "PageKit.h"
 #include "PlayerState.h"
+#include "ProfileRefresh.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
+#include "Pages.h"
 #include "TextUtils.h"
 #include <cstdlib>
 #include "Clock.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -32,10 +36,6 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
                                "head portrait.plist", "head portrait1.plist", "head portrait2.plist",
                                "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
                                "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
-
-// A number the city shows or compares (eng::intLeaf); one that is no number counts as 0,
-// which no level, quality or grade has.
-int numberOrZero(const std::string& s) { return eng::intLeaf(s).value_or(0); }
 
 // A frame list from first to last, with the last frame shown once more at the end.
 Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
@@ -155,29 +155,9 @@ MainCityLayer::MainCityLayer()
     addMember("rightLangSprite", m_pRightWave);
 
     addMenuSelector("chatControlMenuAction", ENG_MENU(MainCityLayer::chatControlMenuAction));
-    addMenuSelector("chatSystemMenuAction", ENG_MENU(MainCityLayer::chatSystemMenuAction));
-    addMenuSelector("LoginGiftAction", ENG_MENU(MainCityLayer::LoginGiftAction));
     addMenuSelector("MusicKaiguanAction", ENG_MENU(MainCityLayer::MusicKaiguanAction));
-    addMenuSelector("CareerRoadSystemAction", ENG_MENU(MainCityLayer::CareerRoadSystemAction));
     addMenuSelector("TrainingCenterSystemAction", ENG_MENU(MainCityLayer::TrainingCenterSystemAction));
-    addMenuSelector("SportHallSystemAction", ENG_MENU(MainCityLayer::SportHallSystemAction));
-    addMenuSelector("WealClubSystemAction", ENG_MENU(MainCityLayer::WealClubSystemAction));
-    addMenuSelector("MallSystemAction", ENG_MENU(MainCityLayer::MallSystemAction));
-    addMenuSelector("LineUpSystemAction", ENG_MENU(MainCityLayer::LineUpSystemAction));
-    addMenuSelector("PlayerSystemAction", ENG_MENU(MainCityLayer::PlayerSystemAction));
-    addMenuSelector("UnusedPlayerSystemAction", ENG_MENU(MainCityLayer::UnusedPlayerSystemAction));
-    addMenuSelector("PlayerLevelUpSystemAction", ENG_MENU(MainCityLayer::PlayerLevelUpSystemAction));
-    addMenuSelector("PromotedSystemAction", ENG_MENU(MainCityLayer::PromotedSystemAction));
-    addMenuSelector("EquipmentSystemAction", ENG_MENU(MainCityLayer::EquipmentSystemAction));
-    addMenuSelector("TacticsSystemAction", ENG_MENU(MainCityLayer::TacticsSystemAction));
-    addMenuSelector("FriendSystemAction", ENG_MENU(MainCityLayer::FriendSystemAction));
-    addMenuSelector("zhandouliAction", ENG_MENU(MainCityLayer::zhandouliAction));
-    addMenuSelector("TribuneAction", ENG_MENU(MainCityLayer::TribuneAction));
-    addMenuSelector("TribuneAction2", ENG_MENU(MainCityLayer::TribuneAction2));
-    addMenuSelector("shouchongAction", ENG_MENU(MainCityLayer::shouchongAction));
-    addMenuSelector("LuckpanAction", ENG_MENU(MainCityLayer::LuckpanAction));
-    addMenuSelector("freeBackAction", ENG_MENU(MainCityLayer::freeBackAction));
-    addMenuSelector("presentExchangeAction", ENG_MENU(MainCityLayer::PresentExchangeAction));
+    addButtonSelectors();
 }
 
 MainCityLayer::~MainCityLayer() {
@@ -584,7 +564,7 @@ void MainCityLayer::startAmbientAnimations() {
     m_pAvatarShineAnimation->retain();
 }
 
-int MainCityLayer::clubLevel() const { return numberOrZero(global_UserLevel); }
+int MainCityLayer::clubLevel() const { return kit::number(global_UserLevel); }
 
 void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
@@ -593,8 +573,8 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pPhysicalLabel)
         m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
     if (m_pGreenPhysicalSprite) {
-        double total = numberOrZero(global_UserTotaolPhysicalStrength);
-        double r = total > 0 ? numberOrZero(global_UserCurentPhysicalStrength) / total : 1;
+        double total = kit::number(global_UserTotaolPhysicalStrength);
+        double r = total > 0 ? kit::number(global_UserCurentPhysicalStrength) / total : 1;
         m_pGreenPhysicalSprite->setScale(1);
         m_pGreenPhysicalSprite->setScaleX(r > 1 ? 1 : static_cast<float>(r));
     }
@@ -608,10 +588,10 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
             const std::string& need = db.lookupValue(
                 DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
                 "need_experience");
-            double n = numberOrZero(need);
+            double n = kit::number(need);
             // No row for the level: the bar stays as it is.
             if (n > 0) {
-                double r = numberOrZero(global_UserExperience) / n;
+                double r = kit::number(global_UserExperience) / n;
                 m_pGreenLevelSprite->setScaleX(r >= 1 ? 1 : static_cast<float>(r));
             }
         }
@@ -624,29 +604,25 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
     Array* rows = db.lookupRows(DBQuery("zq_basketballer")
                                     .columns({"key", "p_cname", "p_images", "p_suggestlocation", "p_quality_No."})
                                     .whereIn("key", keys));
-    auto text = [](Dictionary* row, const char* key) {
-        auto* s = dynamic_cast<String*>(row->objectForKey(key));
-        return s ? s->getString() : std::string();
-    };
     for (size_t r = 0; r < rows->count() && r < 5; ++r) {
         auto* row = dynamic_cast<Dictionary*>(rows->objectAtIndex(r));
         if (!row) continue;
-        std::string key = text(row, "key");
+        std::string key = kit::leaf(row, "key");
         for (int i = 0; i < 5 && i < static_cast<int>(keys.size()); ++i) {
             if (keys[i] != key) continue;
-            showFrame(m_pPlayerSprite[i], text(row, "p_images") + ".png");
-            if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(text(row, "p_cname"));
-            if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(text(row, "p_suggestlocation"));
+            showFrame(m_pPlayerSprite[i], kit::leaf(row, "p_images") + ".png");
+            if (m_pPlayerNameLabel[i]) m_pPlayerNameLabel[i]->setString(kit::leaf(row, "p_cname"));
+            if (m_pPlayerPositionLabel[i]) m_pPlayerPositionLabel[i]->setString(kit::leaf(row, "p_suggestlocation"));
             // The small card frame of the player's quality band (none outside 1 to 15).
-            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(numberOrZero(text(row, "p_quality_No.")))));
+            showFrame(m_pPlayerBKSprite[i], cardFrameSmall(colourOfQuality(kit::number(kit::leaf(row, "p_quality_No.")))));
             break;
         }
     }
     std::vector<std::string> levels = split(global_FirstLineLevel, "-");
     std::vector<std::string> grades = split(global_FirstLineBackGroundString, "-");
     for (int i = 0; i < 5; ++i) {
-        int level = i < static_cast<int>(levels.size()) ? numberOrZero(levels[i]) : 0;
-        int grade = i < static_cast<int>(grades.size()) ? numberOrZero(grades[i]) : 0;
+        int level = i < static_cast<int>(levels.size()) ? kit::number(levels[i]) : 0;
+        int grade = i < static_cast<int>(grades.size()) ? kit::number(grades[i]) : 0;
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
         showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
@@ -663,40 +639,195 @@ void MainCityLayer::SetALLMenuTouchISTrue() {
         if (m) m->setEnabled(true);
 }
 
-void MainCityLayer::hideAndStop(Node* node) {
-    if (!node) return;
-    node->setVisible(false);
-    node->stopAllActions();
+// ---- the buttons ----
+
+namespace {
+
+using City = MainCityLayer;
+using Configure = void (*)(City&, ScreenLayer*);
+
+template <class Page>
+Page* as(ScreenLayer* page) {
+    return dynamic_cast<Page*>(page);
 }
 
-ScreenLayer* MainCityLayer::openPage(ScreenLayer* page, bool click) {
+// The opener's own calls on a page, before it goes on (or, for the card bag, after).
+void reloadChat(City&, ScreenLayer* p) {
+    if (auto* chat = as<ChatSystem>(p)) chat->myTableViewReload(m_chatSystemArray);
+}
+void ownRoster(City&, ScreenLayer* p) {
+    if (auto* roster = as<PlayerSystem>(p)) roster->UserMyPlayerKey(global_UserKey.getString());
+}
+void ownStrength(City&, ScreenLayer* p) {
+    if (auto* strength = as<FightingSystem>(p)) strength->UseMyPlayerKey(global_UserKey.getString());
+}
+void inventory(City&, ScreenLayer* p) {
+    if (auto* bag = as<CCardProp>(p)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
+}
+void wholeEquipmentBag(City&, ScreenLayer* p) {
+    if (auto* bag = as<PlaceholderPage>(p)) bag->initInfo(3, -1, nullptr);
+}
+void scoutFromCity(City&, ScreenLayer* p) {
+    if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
+}
+void giftCodeTellsCity(City& city, ScreenLayer* p) {
+    if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;
+}
+
+using Badge = City::Badge;
+using Guide = City::Guide;
+
+// The main city's buttons: its layout's selector, the page it opens (none: the click alone),
+// the click sound, the badge it clears, the guide's hand it hides (enabling every button
+// again), the guide target whose arrow it hides, and its calls on the page.
+struct CityButton {
+    const char* selector;
+    void (City::*handler)(eng::Ref*);
+    const char* page;
+    bool click;
+    Badge badge;
+    Guide hand;
+    Guide arrowOver;
+    Configure before;
+    Configure after;
+};
+
+#define BM_CITY_ROW(Selector) #Selector, &City::Selector
+const CityButton kButtons[] = {
+    {BM_CITY_ROW(chatSystemMenuAction), "ChatSystem", false, Badge::None, Guide::None, Guide::None, reloadChat, nullptr},
+    {BM_CITY_ROW(LoginGiftAction), "SevenDaysPackageSystem", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(CareerRoadSystemAction), "CreerRoadSystem", true, Badge::None, Guide::MatchHand, Guide::StartMatch,
+     nullptr, nullptr},
+    {BM_CITY_ROW(SportHallSystemAction), "DarkMarket", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(WealClubSystemAction), "WealClubSystem", true, Badge::Mission, Guide::MatchHand, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(MallSystemAction), "SuperMarketSystem", true, Badge::None, Guide::MatchHand, Guide::Scout, nullptr,
+     nullptr},
+    {BM_CITY_ROW(LineUpSystemAction), "SetLineupSystem", false, Badge::Lineup, Guide::TeamHand, Guide::Lineup, nullptr,
+     nullptr},
+    {BM_CITY_ROW(PlayerSystemAction), "PlayerSystem", true, Badge::None, Guide::None, Guide::None, ownRoster, nullptr},
+    {BM_CITY_ROW(UnusedPlayerSystemAction), "CCardProp", true, Badge::Player, Guide::TeamHand, Guide::None, nullptr,
+     inventory},
+    {BM_CITY_ROW(PlayerLevelUpSystemAction), "CPlayerUpgrade", true, Badge::None, Guide::TeamHand, Guide::Upgrade,
+     nullptr, nullptr},
+    {BM_CITY_ROW(PromotedSystemAction), "CPlayerPromoteStep", true, Badge::None, Guide::TeamHand, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(EquipmentSystemAction), "CEquipmentSystemLayer", true, Badge::Equipment, Guide::None, Guide::None,
+     wholeEquipmentBag, nullptr},
+    {BM_CITY_ROW(TacticsSystemAction), "TacticalUpgradeSystem", true, Badge::None, Guide::None, Guide::None, nullptr,
+     nullptr},
+    {BM_CITY_ROW(FriendSystemAction), "LuckyMallSystem", true, Badge::None, Guide::None, Guide::None, scoutFromCity,
+     nullptr},
+    {BM_CITY_ROW(zhandouliAction), "FightingSystem", true, Badge::None, Guide::None, Guide::None, ownStrength, nullptr},
+    {BM_CITY_ROW(TribuneAction), nullptr, true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(TribuneAction2), nullptr, true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(shouchongAction), "SuperMarketSystem", true, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(LuckpanAction), "LuckyTurnTable", false, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {BM_CITY_ROW(freeBackAction), "RechargePresent", false, Badge::None, Guide::None, Guide::None, nullptr, nullptr},
+    {"presentExchangeAction", &City::PresentExchangeAction, "PresentExchange", false, Badge::None, Guide::None,
+     Guide::None, giftCodeTellsCity, nullptr},
+};
+#undef BM_CITY_ROW
+
+const CityButton* buttonFor(void (City::*handler)(eng::Ref*)) {
+    for (const CityButton& b : kButtons)
+        if (b.handler == handler) return &b;
+    return nullptr;
+}
+
+}  // namespace
+
+void MainCityLayer::addButtonSelectors() {
+    for (const CityButton& b : kButtons) addMenuSelector(b.selector, static_cast<SEL_MenuHandler>(b.handler));
+}
+
+#define BM_CITY_BUTTON(Selector) \
+    void MainCityLayer::Selector(Ref*) { press(&MainCityLayer::Selector); }
+BM_CITY_BUTTON(chatSystemMenuAction)
+BM_CITY_BUTTON(LoginGiftAction)
+BM_CITY_BUTTON(CareerRoadSystemAction)
+BM_CITY_BUTTON(SportHallSystemAction)
+BM_CITY_BUTTON(WealClubSystemAction)
+BM_CITY_BUTTON(MallSystemAction)
+BM_CITY_BUTTON(LineUpSystemAction)
+BM_CITY_BUTTON(PlayerSystemAction)
+BM_CITY_BUTTON(UnusedPlayerSystemAction)
+BM_CITY_BUTTON(PlayerLevelUpSystemAction)
+BM_CITY_BUTTON(PromotedSystemAction)
+BM_CITY_BUTTON(EquipmentSystemAction)
+BM_CITY_BUTTON(TacticsSystemAction)
+BM_CITY_BUTTON(FriendSystemAction)
+BM_CITY_BUTTON(zhandouliAction)
+BM_CITY_BUTTON(TribuneAction)
+BM_CITY_BUTTON(TribuneAction2)
+BM_CITY_BUTTON(shouchongAction)
+BM_CITY_BUTTON(LuckpanAction)
+BM_CITY_BUTTON(freeBackAction)
+BM_CITY_BUTTON(PresentExchangeAction)
+#undef BM_CITY_BUTTON
+
+MenuItem* MainCityLayer::guideButton(Guide g) const {
+    switch (g) {
+    case Guide::StartMatch: return m_pMiddleMenu[0];
+    case Guide::Scout: return m_pMiddleMenu[4];
+    case Guide::Lineup: return m_pDownMenu[0];
+    case Guide::Upgrade: return m_pDownMenu[2];
+    default: return nullptr;
+    }
+}
+
+void MainCityLayer::clearBadge(Badge badge) {
+    // The page's "new" flag, its marker and its sign.
+    auto clear = [](int& flag, Node* marker, Node* sign) {
+        flag = 0;
+        kit::setShown(marker, false);
+        kit::setShown(sign, false);
+    };
+    switch (badge) {
+    case Badge::None: return;
+    case Badge::Mission: return clear(global_missionNewFlag, m_pNewMissionSprite, m_pMissionSign);
+    case Badge::Player: return clear(global_playerNewFlag, m_pNewPlayerSprite, m_pPlayerSign);
+    case Badge::Equipment: return clear(global_equipmentNewFlag, m_pNewEquipmentSprite, m_pEquipmentSign);
+    case Badge::Lineup:
+        m_bLineupBadgePending = false;
+        kit::hideAndStop(m_pNewLineUpSprite);
+        kit::setShown(m_pLineupSign, false);
+        return;
+    }
+}
+
+void MainCityLayer::press(void (MainCityLayer::*handler)(Ref*)) {
+    const CityButton* b = buttonFor(handler);
+    if (!b) return;
+    hideGuideArrowOver(guideButton(b->arrowOver));
+    clearBadge(b->badge);
+    if (b->hand != Guide::None) {
+        kit::hideAndStop(b->hand == Guide::MatchHand ? m_pGuideSprite1 : m_pGuideSprite2);
+        SetALLMenuTouchISTrue();
+    }
+    if (!b->page) {
+        if (b->click) playClickSound();
+        return;
+    }
+    const pages::Description* row = pages::find(b->page);
+    ScreenLayer* page = row && row->show ? row->show() : nullptr;
     // No page (its layout could not be read, which is logged): the city stays as it is.
-    if (!page) return nullptr;
-    if (click) playClickSound();
-    global_bIsFirstLayerOpen = true;
-    // Opened from here: a mark left by a page opened from a sub-page (the card lottery keeps
-    // it) must not keep this page from restarting the city's timer when it leaves.
-    iswinMatch = 1;
+    if (!page) return;
+    if (b->before) b->before(*this, page);
     StopTheTimeUpdate();
-    addChild(page, kPageZ);
-    return page;
+    // Opened from here (iswinMatch 1): a mark left by a page opened from a sub-page (the card
+    // lottery keeps it) must not keep this page from restarting the city's timer when it leaves.
+    pages::open(page, pages::Opener{this, &global_bIsFirstLayerOpen, true, 1, b->click}, kPageZ);
+    if (b->after) b->after(*this, page);
 }
 
-// ---- the selectors ----
+// ---- the buttons of their own ----
 
 void MainCityLayer::chatControlMenuAction(Ref*) {
     playClickSound();
     if (m_pChatMenuSprite) m_pChatMenuSprite->setVisible(m_bChatBubbleOff);
     m_bChatBubbleOff = !m_bChatBubbleOff;
 }
-
-void MainCityLayer::chatSystemMenuAction(Ref*) {
-    ChatSystem* page = ChatSystem::ShowChatSystem();
-    if (page) page->myTableViewReload(m_chatSystemArray);
-    openPage(page, false);
-}
-
-void MainCityLayer::LoginGiftAction(Ref*) { openPage(SevenDaysPackageSystem::ShowSevenDaysPackageSystem(), true); }
 
 void MainCityLayer::MusicKaiguanAction(Ref*) {
     if (global_isMusicFlag) {
@@ -710,20 +841,13 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
     global_isMusicFlag = !global_isMusicFlag;
 }
 
-void MainCityLayer::CareerRoadSystemAction(Ref*) {
-    hideGuideArrowOver(m_pMiddleMenu[0]);
-    hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(CreerRoadSystem::ShowCreerRoadSystem(), true);
-}
-
 void MainCityLayer::TrainingCenterSystemAction(Ref*) {
     // Locked: the message and nothing else, not even the click.
     if (clubLevel() < 20) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
-    Scene* ladder = tianti::ShowCHighLadder();
+    Scene* ladder = pages::scene("CHighLadder");
     if (!ladder) {
         log("main city: the ladder could not be opened");
         return;
@@ -732,101 +856,6 @@ void MainCityLayer::TrainingCenterSystemAction(Ref*) {
     global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
     Director::shared()->replaceScene(ladder);
-}
-
-void MainCityLayer::SportHallSystemAction(Ref*) { openPage(DarkMarket::ShowDarkMarket(), true); }
-
-void MainCityLayer::WealClubSystemAction(Ref*) {
-    global_missionNewFlag = 0;
-    if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
-    if (m_pMissionSign) m_pMissionSign->setVisible(false);
-    hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(WealClubSystem::ShowWealClubSystem(), true);
-}
-
-void MainCityLayer::MallSystemAction(Ref*) {
-    hideGuideArrowOver(m_pMiddleMenu[4]);
-    hideAndStop(m_pGuideSprite1);
-    SetALLMenuTouchISTrue();
-    openPage(SuperMarketSystem::ShowSuperMarketSystem(), true);
-}
-
-void MainCityLayer::LineUpSystemAction(Ref*) {
-    hideGuideArrowOver(m_pDownMenu[0]);
-    m_bLineupBadgePending = false;
-    hideAndStop(m_pNewLineUpSprite);
-    if (m_pLineupSign) m_pLineupSign->setVisible(false);
-    hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(SetLineupSystem::ShowSetLineupSystem(), false);
-}
-
-void MainCityLayer::PlayerSystemAction(Ref*) {
-    PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
-    if (page) page->UserMyPlayerKey(global_UserKey.getString());
-    openPage(page, true);
-}
-
-void MainCityLayer::UnusedPlayerSystemAction(Ref*) {
-    global_playerNewFlag = 0;
-    if (m_pNewPlayerSprite) m_pNewPlayerSprite->setVisible(false);
-    if (m_pPlayerSign) m_pPlayerSign->setVisible(false);
-    hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    CCardProp* page = CCardProp::ShowCardPropPage();
-    openPage(page, true);
-    if (page) page->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
-}
-
-void MainCityLayer::PlayerLevelUpSystemAction(Ref*) {
-    hideGuideArrowOver(m_pDownMenu[2]);
-    hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(CPlayerUpgrade::ShowPlayerUpgradePage(), true);
-}
-
-void MainCityLayer::PromotedSystemAction(Ref*) {
-    hideAndStop(m_pGuideSprite2);
-    SetALLMenuTouchISTrue();
-    openPage(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), true);
-}
-
-void MainCityLayer::EquipmentSystemAction(Ref*) {
-    global_equipmentNewFlag = 0;
-    if (m_pNewEquipmentSprite) m_pNewEquipmentSprite->setVisible(false);
-    if (m_pEquipmentSign) m_pEquipmentSign->setVisible(false);
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) page->initInfo(3, -1, nullptr);
-    openPage(page, true);
-}
-
-void MainCityLayer::TacticsSystemAction(Ref*) {
-    openPage(TacticalUpgradeSystem::ShowTacticalUpgradeSystem(), true);
-}
-
-void MainCityLayer::FriendSystemAction(Ref*) {
-    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
-    if (page) page->setLayerBack(1);
-    openPage(page, true);
-}
-
-void MainCityLayer::zhandouliAction(Ref*) {
-    FightingSystem* page = FightingSystem::ShowFightingSystem();
-    if (page) page->UseMyPlayerKey(global_UserKey.getString());
-    openPage(page, true);
-}
-
-void MainCityLayer::TribuneAction(Ref*) { playClickSound(); }
-void MainCityLayer::TribuneAction2(Ref*) { playClickSound(); }
-void MainCityLayer::shouchongAction(Ref*) { openPage(SuperMarketSystem::ShowSuperMarketSystem(), true); }
-void MainCityLayer::LuckpanAction(Ref*) { openPage(LuckyTurnTable::ShowLuckyTurnTable(), false); }
-void MainCityLayer::freeBackAction(Ref*) { openPage(RechargePresent::ShowRechargePresent(), false); }
-
-void MainCityLayer::PresentExchangeAction(Ref*) {
-    PlaceholderPage* page = PresentExchange::ShowPresentExchange();
-    if (page) page->m_pDelegate = this;
-    openPage(page, false);
 }
 
 // ---- dialogs and keys ----
@@ -839,7 +868,7 @@ void MainCityLayer::showNotice(const std::string& text, int z) {
 }
 
 void MainCityLayer::keyBackClicked() {
-    if (beginnerGuideFlag < 7) {
+    if (tutorial::beforeLastPanel()) {
         log("main city: back key ignored at guide step %d", beginnerGuideFlag);
         return;
     }
@@ -970,47 +999,10 @@ void MainCityLayer::callSocketFinished(Array* lines) { m_reply.callSocketFinishe
 void MainCityLayer::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void MainCityLayer::applyProfile(Dictionary* p) {
-    auto has = [&](const char* key) { return p->objectForKey(key) != nullptr; };
-    auto text = [&](const char* key) { return p->valueForKey(key)->getString(); };
-    struct TextKey {
-        const char* key;
-        std::string* target;
-    };
-    const TextKey texts[] = {{"utc", &global_GoldCoins},       {"ug", &global_SilverCoins},
-                             {"gzze", &global_UserTotalSalary}, {"gzm", &global_UserSalaryCap},
-                             {"ul", &global_UserLevel},         {"uvl", &global_UserVIPLevel},
-                             {"ue", &global_UserExperience},    {"utl", &global_UserCurentPhysicalStrength},
-                             {"zdl", &global_UserFighting}};
-    // A key the reply lacks leaves its value as it was.
-    for (const auto& k : texts)
-        if (has(k.key)) *k.target = text(k.key);
-    auto number = [&](const char* key) { return eng::intLeaf(p->objectForKey(key)); };
-    // A number that is no number leaves its value as it was, as a missing key does.
-    const std::pair<const char*, int*> numbers[] = {
-        {"isbs", &mm_isMatch}, {"renwu", &global_missionNewFlag}, {"ubv", &tibuweiNum}, {"ubvc", &lockPlayerNum}};
-    for (const auto& [key, target] : numbers)
-        if (std::optional<int> v = has(key) ? number(key) : std::nullopt) *target = *v;
+    if (applyProfileRefresh(p).reserveOutranksStarter) m_bLineupBadgePending = true;
     if (global_missionNewFlag == 1 && clubLevel() > 3) {
-        if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
-        if (m_pMissionSign) m_pMissionSign->setVisible(true);
-    }
-    if (has("uvg")) {
-        std::optional<int> v = number("uvg");
-        if (v == 0) getShouchongFlag = false;
-        else if (v > 0) getShouchongFlag = true;
-    }
-    if (has("bkey")) global_FisrtLine = text("bkey");
-    if (has("bcol")) global_FirstLineBackGroundString = text("bcol");
-    if (has("blevel")) global_FirstLineLevel = text("blevel");
-    std::vector<std::string> starters = split(text("bqno"), "-");
-    std::vector<std::string> others = split(text("cbqno"), "-");
-    if (starters.size() > 5) starters.resize(5);
-    for (const auto& c : others) {
-        std::optional<int> v = eng::intLeaf(c);
-        for (const auto& s : starters) {
-            std::optional<int> w = eng::intLeaf(s);
-            if (v && w && *v > *w) m_bLineupBadgePending = true;
-        }
+        kit::setShown(m_pNewMissionSprite, false);
+        kit::setShown(m_pMissionSign, true);
     }
     SomeMainInformationInitOrUpdate();
     PlayerLineInitOrUpdate();

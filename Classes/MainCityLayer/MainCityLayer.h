@@ -67,7 +67,8 @@ public:
     void initHelpBox();
     CHelpBox* helpBox() const { return m_pHelpBox; }
 
-    // Page openers (the layout's selectors).
+    // The layout's selectors; all but the chat bubble, the music and the ladder are rows of
+    // the button table (MainCityLayer.cpp).
     void chatControlMenuAction(eng::Ref* sender);
     void chatSystemMenuAction(eng::Ref* sender);
     void LoginGiftAction(eng::Ref* sender);
@@ -154,10 +155,19 @@ protected:
     void onLayoutLoaded() override;
 
 private:
-    // The usual opener: click (when asked and music is on), the first-layer flag, the
-    // timer's sending stopped, the page added at z-order 9.
-    ScreenLayer* openPage(ScreenLayer* page, bool click);
-    void hideAndStop(eng::Node* node);
+public:
+    // The badge a button clears and the guide's marks it hides.
+    enum class Badge { None, Mission, Player, Equipment, Lineup };
+    enum class Guide { None, MatchHand, TeamHand, StartMatch, Scout, Lineup, Upgrade };
+
+private:
+    void addButtonSelectors();
+    // A button of the table: its guide marks and badge, then its page opened from the city
+    // (click when asked and music is on, the first-layer flag, the timer's sending stopped,
+    // the page at z-order 9).
+    void press(void (MainCityLayer::*handler)(eng::Ref*));
+    void clearBadge(Badge badge);
+    eng::MenuItem* guideButton(Guide g) const;
     void showGuidePanel(const char* text);
     void touchGuidePanel();
     // The button the guide points at and enables at this step; null from step 8 on.

@@ -1,6 +1,7 @@
 #include "MyMessageBox.h"
 #include "Actions.h"
 #include "PlayerState.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -29,7 +30,7 @@ MyMessageBox::~MyMessageBox() = default;
 void MyMessageBox::onLayoutLoaded() {
     m_delegateFlag = 0;
     if (m_pBeginnerGuideSprite1) m_pBeginnerGuideSprite1->setVisible(false);
-    if (beginnerGuideFlag >= 2 && beginnerGuideFlag <= 5) {
+    if (tutorial::within(tutorial::kFirstScout, tutorial::kFirstUpgrade)) {
         OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, this);
         if (arrow.root) {
             Point at = m_pBeginnerGuideSprite1 ? m_pBeginnerGuideSprite1->getPosition() : Point();

@@ -1,22 +1,16 @@
 // The right-hand side of the roster page: the selected player's card and the five equipment
 // slots, filled from his player record, the game database and the worn items ("uit").
 #include "CardPictures.h"
+#include "PageKit.h"
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
+#include "Pages.h"
 
 using namespace eng;
-
-namespace {
-
-void setLabel(LabelTTF* label, const std::string& text) {
-    if (label) label->setString(text);
-}
-
-}  // namespace
 
 void PlayerSystem::getPlayerEquipmentAction() {
     m_reply.send(GameRequest("ml", "uit")
@@ -74,13 +68,13 @@ void PlayerSystem::playerInformaintionUpdateWithIndex(int index) {
     const int quality = intLeaf(valueOf(player, "pz")).value_or(0);
     showFrame(m_pGrade, largeGradeBadge(quality));
     showFrame(m_pFrame, cardFrameLarge(colourOfQuality(quality)));
-    setLabel(m_pLevel, "LV." + valueOf(player, "dj"));
+    kit::setLabel(m_pLevel, "LV." + valueOf(player, "dj"));
     static const std::pair<LabelTTF* PlayerSystem::*, const char*> kLabels[] = {
         {&PlayerSystem::m_pPosition, "wz"},  {&PlayerSystem::m_pSalary, "gz"},    {&PlayerSystem::m_pZhandouli, "zzd"},
         {&PlayerSystem::m_pPlayerZdl, "zzd"}, {&PlayerSystem::m_pDefence, "dfc"},  {&PlayerSystem::m_pStability, "wd"},
         {&PlayerSystem::m_pShooting, "ptl"}, {&PlayerSystem::m_pPassing, "pcq"},  {&PlayerSystem::m_pTeamwork, "ph"},
         {&PlayerSystem::m_pSpeed, "psd"},    {&PlayerSystem::m_pSteal, "pqd"},    {&PlayerSystem::m_pJumping, "tt"}};
-    for (const auto& [label, key] : kLabels) setLabel(this->*label, valueOf(player, key));
+    for (const auto& [label, key] : kLabels) kit::setLabel(this->*label, valueOf(player, key));
     SetStarNumAndUpdatePositionBKSprite2(m_pLevelBKSprite, m_pStars, intLeaf(valueOf(player, "ysc")).value_or(0));
 }
 
@@ -117,9 +111,8 @@ void PlayerSystem::openBag(int mode, int slot) {
     if (mode == 1) page->initInfo(1, slot, m_currentKey);
     else page->initInfo(3, -1, nullptr);
     page->setCallDelegete();
-    page->setIsNotEnterFromMainCity();
     page->m_pEquipmentDelegate = this;
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this}, kPageZ);
 }
 
 void PlayerSystem::capMenuAction(Ref*) { afterClickEquipMenuWitTag(0); }

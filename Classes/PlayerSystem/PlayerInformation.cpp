@@ -1,4 +1,5 @@
 #include "PlayerSystem/PlayerInformation.h"
+#include "PageKit.h"
 #include "CardPictures.h"
 #include "DBLookup.h"
 #include "Log.h"
@@ -25,10 +26,6 @@ const char* const kColumns[] = {"p_cname",  "p_images",          "p_suggestlocat
 const std::pair<const char*, const char*> kRatingCopies[] = {
     {"dfc", "p_defencapability"}, {"ph", "p_peihe"},  {"wd", "p_wending"},     {"tt", "p_tantiao"},
     {"psd", "p_sudu"},            {"ptl", "p_toulan"}, {"pqd", "p_qiangduan"}, {"pcq", "p_chuanqiu"}};
-
-void setLabel(LabelTTF* label, const std::string& text) {
-    if (label) label->setString(text);
-}
 
 }  // namespace
 
@@ -114,8 +111,8 @@ void PlayerInformation::PlayerInformationInit(const std::string& key, const std:
                                               const std::string& level, const std::string& power,
                                               const std::string& djz, const std::string& ys) {
     m_playerKey = key;
-    setLabel(m_pTactic, power);
-    setLabel(m_pLevel, "Lv." + level);
+    kit::setLabel(m_pTactic, power);
+    kit::setLabel(m_pLevel, "Lv." + level);
     if (!m_record) return;
     DBQuery q("zq_basketballer");
     for (const char* c : kColumns) q.column(c);
@@ -140,17 +137,17 @@ void PlayerInformation::fillContent() {
     const int q = intLeaf(quality).value_or(0);
     showFrame(m_pGrade, largeGradeBadge(q));
     showFrame(m_pBackGround, cardFrameLarge(colourOfQuality(q)));
-    setLabel(m_pName, recordValue("p_cname"));
-    setLabel(m_pPosition, recordValue("p_suggestlocation"));
-    setLabel(m_pSalary, recordValue("p_basepay"));
-    setLabel(m_pDefence, recordValue("p_defencapability"));
-    setLabel(m_pShooting, recordValue("p_toulan"));
-    setLabel(m_pStability, recordValue("p_wending"));
-    setLabel(m_pPassing, recordValue("p_chuanqiu"));
-    setLabel(m_pSpeed, recordValue("p_sudu"));
-    setLabel(m_pJumping, recordValue("p_tantiao"));
-    setLabel(m_pTeamwork, recordValue("p_peihe"));
-    setLabel(m_pSteal, recordValue("p_qiangduan"));
+    kit::setLabel(m_pName, recordValue("p_cname"));
+    kit::setLabel(m_pPosition, recordValue("p_suggestlocation"));
+    kit::setLabel(m_pSalary, recordValue("p_basepay"));
+    kit::setLabel(m_pDefence, recordValue("p_defencapability"));
+    kit::setLabel(m_pShooting, recordValue("p_toulan"));
+    kit::setLabel(m_pStability, recordValue("p_wending"));
+    kit::setLabel(m_pPassing, recordValue("p_chuanqiu"));
+    kit::setLabel(m_pSpeed, recordValue("p_sudu"));
+    kit::setLabel(m_pJumping, recordValue("p_tantiao"));
+    kit::setLabel(m_pTeamwork, recordValue("p_peihe"));
+    kit::setLabel(m_pSteal, recordValue("p_qiangduan"));
 }
 
 // All five shown; a count of 1-5 hides the rest and shows its frame.

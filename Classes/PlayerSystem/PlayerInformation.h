@@ -4,6 +4,7 @@
 // and stars the lineup passes, and four buttons: level up and star up (checked here, then
 // handed back to the lineup page), move to the reserve ("bcp") and close. With unsaved lineup
 // changes every action button asks first. Modal while open; it posts nothing when it leaves.
+#include "PlayerSystem/PlayerInformationFlow.h"
 #include "Label.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -14,15 +15,6 @@
 #include "Sprite.h"
 #include <string>
 
-class PlayerInformationDelegate {
-public:
-    virtual ~PlayerInformationDelegate() = default;
-    // Closed through the close path after a change (the lineup reloads).
-    virtual void afterPlayerInformationFinish() {}
-    // The record is valid during the call only; keep it by retaining it.
-    virtual void addPlayerUpgradeSystem(eng::Dictionary* player) { (void)player; }
-    virtual void addPlayerPromoteStepSystem(eng::Dictionary* player) { (void)player; }
-};
 
 class PlayerInformation : public ScreenLayer, public MySocketDelegate, public MyMessageBoxDelegate {
 public:

@@ -9,6 +9,7 @@
 #include "SetLineupSystem/LineupModel.h"
 #include <cmath>
 #include <cstdio>
+#include "Pages.h"
 
 using namespace eng;
 
@@ -421,15 +422,13 @@ void PlayerSystem::starLevelUpAction(Ref*) {
 }
 
 void PlayerSystem::openDevelopmentPage(bool promote) {
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = promote ? CPlayerPromoteStep::ShowPlayerPromoteStepPage() : CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->initInfo(m_current);
-    page->setIsNotEnterFromMainCity();
     if (promote) page->m_pPromoteDelegate = this;
     else page->m_pUpgradeDelegate = this;
     page->setPlayerPageUseDelegate();
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
 }
 
 void PlayerSystem::PlayerSaveMenuAction(Ref*) {

@@ -1,6 +1,7 @@
 // Drawing the lineup page from its model: the five court heads, the bench strip, the power
 // displays and the comparison figures.
 #include "ActionsInterval.h"
+#include "PageKit.h"
 #include "CardPictures.h"
 #include "DBLookup.h"
 #include "PlayerState.h"
@@ -11,7 +12,6 @@ using namespace eng;
 
 namespace {
 
-std::string text(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
 
 std::string get(const lineup::Entry& e, const char* key) {
     auto it = e.find(key);
@@ -120,9 +120,9 @@ void SetLineupSystem::drawBenchCell(Sprite* cell, const lineup::Entry& e) {
     Dictionary* row = playerRow(key);
     const Size cs = cell->getContentSize();
     const float w = cs.width, h = cs.height;
-    if (const char* f = qualityFrame(lineup::toInt(text(row, "p_quality_No.")))) showFrame(cell, f);
+    if (const char* f = qualityFrame(lineup::toInt(kit::leaf(row, "p_quality_No.")))) showFrame(cell, f);
     // No row for the key: the empty head picture.
-    const std::string image = text(row, "p_images");
+    const std::string image = kit::leaf(row, "p_images");
     Sprite* head = Sprite::createWithSpriteFrameName(image.empty() ? "lineup_head_gray.png" : image + ".png");
     head->setScale(0.5f);
     head->setPosition(Point(0.5f * w, static_cast<float>(0.85 * h)));
@@ -132,7 +132,7 @@ void SetLineupSystem::drawBenchCell(Sprite* cell, const lineup::Entry& e) {
     plate->setPosition(Point(0.5f * w, 0.16f * h));
     cell->addChild(plate);
     const Size ps = plate->getContentSize();
-    LabelTTF* positions = LabelTTF::create(text(row, "p_suggestlocation"), "Helvetica-Bold", 13);
+    LabelTTF* positions = LabelTTF::create(kit::leaf(row, "p_suggestlocation"), "Helvetica-Bold", 13);
     positions->setColor(Color3B(255, 255, 255));
     positions->setPosition(Point(0.3f * ps.width, 0.37f * ps.height));
     plate->addChild(positions);
@@ -156,11 +156,11 @@ void SetLineupSystem::drawBenchCell(Sprite* cell, const lineup::Entry& e) {
     Sprite* fill = Sprite::createWithSpriteFrameName("public_energy.png");
     fill->setAnchorPoint(Point(0, 0));
     fill->setPosition(Point(0, 0));
-    fill->setScaleX(m_model.staminaBar(key, lineup::toInt(text(row, "p_xhtl")), lineup::toInt(text(row, "p_zztl"))));
+    fill->setScaleX(m_model.staminaBar(key, lineup::toInt(kit::leaf(row, "p_xhtl")), lineup::toInt(kit::leaf(row, "p_zztl"))));
     fill->setName("staminaBar");
     trough->addChild(fill);
 
-    const int gain = m_model.alternateGain(key, text(row, "p_suggestlocation"));
+    const int gain = m_model.alternateGain(key, kit::leaf(row, "p_suggestlocation"));
     if (gain > 0) {
         Sprite* plus = Sprite::createWithSpriteFrameName("playerGreenPlus.png");
         plus->setPosition(Point(0.11f * w, 1.2f * h));
@@ -186,15 +186,15 @@ void SetLineupSystem::drawCourtHead(int i, const lineup::Entry& e) {
     DBLookupState::of<SetLineupSystem>().clearRowDictionary();
     const std::string key = get(e, "playerkey");
     Dictionary* row = playerRow(key);
-    if (m_positionLabel[i]) m_positionLabel[i]->setString(text(row, "p_suggestlocation"));
-    if (const char* f = qualityFrame(lineup::toInt(text(row, "p_quality_No.")))) showFrame(m_head[i], f);
+    if (m_positionLabel[i]) m_positionLabel[i]->setString(kit::leaf(row, "p_suggestlocation"));
+    if (const char* f = qualityFrame(lineup::toInt(kit::leaf(row, "p_quality_No.")))) showFrame(m_head[i], f);
     // A key without a row leaves the head's picture as it was.
-    if (!text(row, "p_images").empty()) showFrame(m_headPlayer[i], text(row, "p_images") + ".png");
+    if (!kit::leaf(row, "p_images").empty()) showFrame(m_headPlayer[i], kit::leaf(row, "p_images") + ".png");
     if (m_levelLabel[i]) m_levelLabel[i]->setString("Lv." + get(e, "playerLevel"));
     if (m_headBar[i]) {
         m_headBar[i]->setScaleX(1);
         m_headBar[i]->setScaleX(
-            m_model.staminaBar(key, lineup::toInt(text(row, "p_xhtl")), lineup::toInt(text(row, "p_zztl"))));
+            m_model.staminaBar(key, lineup::toInt(kit::leaf(row, "p_xhtl")), lineup::toInt(kit::leaf(row, "p_zztl"))));
     }
 }
 
@@ -233,7 +233,7 @@ void SetLineupSystem::lightSuitedPositions(const std::string& key) {
     Dictionary* row = playerRow(key);
     static const std::pair<const char*, int> kLights[] = {{"C", 0}, {"PF", 1}, {"PG", 2}, {"SF", 3}, {"SG", 4}};
     static const int kCode[] = {1, 2, 4, 3, 5};
-    for (const std::string& piece : lineup::cut(text(row, "p_suggestlocation"), '/'))
+    for (const std::string& piece : lineup::cut(kit::leaf(row, "p_suggestlocation"), '/'))
         for (const auto& [name, i] : kLights)
             if (piece == name) {
                 if (m_light[i]) m_light[i]->setVisible(true);

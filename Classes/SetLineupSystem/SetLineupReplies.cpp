@@ -6,6 +6,7 @@
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <algorithm>
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -59,14 +60,14 @@ void SetLineupSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinis
 void SetLineupSystem::send(const GameRequest& request) { m_reply.send(request); }
 
 void SetLineupSystem::getLineupDataAction() {
-    if (beginnerGuideFlag == 4) startStepFourGuide();
+    if (tutorial::lineupDrag()) startStepFourGuide();
     send(GameRequest("ml", "slp"));
 }
 
 void SetLineupSystem::SaveTheLineupAction() {
     m_lineupChanged = false;
     playClickSound();
-    if (beginnerGuideFlag == 4) {
+    if (tutorial::lineupDrag()) {
         if (m_guideSprite[1]) {
             m_guideSprite[1]->setVisible(false);
             m_guideSprite[1]->stopAllActions();
@@ -88,7 +89,7 @@ void SetLineupSystem::afterFinishMessageBox() {
 }
 
 void SetLineupSystem::onSaved() {
-    if (beginnerGuideFlag == 4) {
+    if (tutorial::lineupDrag()) {
         m_boxPurpose = 1;
         afterFinishMessageBox();
         return;

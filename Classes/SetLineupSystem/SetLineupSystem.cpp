@@ -1,6 +1,7 @@
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "Log.h"
 #include "PlayerState.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
 
@@ -128,7 +129,7 @@ void SetLineupSystem::onLayoutLoaded() {
         if (m_nodeDark[n]) m_nodeDark[n]->setVisible(false);
     }
 
-    if (beginnerGuideFlag == 3 && m_guideSprite[1]) {
+    if (tutorial::lineupBag() && m_guideSprite[1]) {
         m_guideSprite[1]->setPosition(Point(75, 80));
         m_guideSprite[1]->setVisible(false);
         OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, nullptr);
@@ -178,7 +179,7 @@ void SetLineupSystem::thirdNodeAction(Ref*) { quarterTab(3); }
 void SetLineupSystem::fourthNodeAction(Ref*) { quarterTab(4); }
 
 void SetLineupSystem::quarterTab(int n) {
-    if (n > 1 && beginnerGuideFlag <= 6) return;
+    if (n > 1 && tutorial::beforeLastPanel()) return;
     static const char* const kLogs[] = {"第1节按钮 ", "第2节按钮  ", "第3节按钮  ", "第4节按钮 "};
     eng::log("%s", kLogs[n - 1]);
     for (int i = 0; i < 4; ++i) {

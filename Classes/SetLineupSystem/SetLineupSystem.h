@@ -5,14 +5,15 @@
 // saves a changed lineup with "ulp". The data and the numbers are LineupModel; this class
 // draws them (SetLineupDrawing.cpp), talks to the game server (SetLineupReplies.cpp) and
 // handles the touches (SetLineupTouches.cpp).
+#include "SetLineupSystem/SetLineupFlow.h"
 #include "Label.h"
-#include "MainCityLayer/PlaceholderPage.h"
-#include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/DevelopmentDelegates.h"
+#include "MainCityLayer/card/CardPropFlow.h"
 #include "Layer.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
-#include "PlayerSystem/PlayerInformation.h"
+#include "PlayerSystem/PlayerInformationFlow.h"
 #include "ReplyHandler.h"
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
@@ -22,11 +23,8 @@
 #include <array>
 #include <string>
 
-class SetLineupSystemDelegate {
-public:
-    virtual ~SetLineupSystemDelegate() = default;
-    virtual void afterSetLineupSystemDelegate() {}
-};
+class PlaceholderPage;
+
 
 class SetLineupSystem : public ScreenLayer,
                         public MySocketDelegate,

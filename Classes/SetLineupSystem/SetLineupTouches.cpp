@@ -1,12 +1,17 @@
 // The lineup page's touches: picking a player up, the picture following the finger, where a
 // released player lands, and the taps on players and seats.
 #include "CardPictures.h"
+#include "PageKit.h"
 #include "Director.h"
 #include "Log.h"
+#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PlayerSystem/PlayerInformation.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include <cmath>
+#include "TutorialSteps.h"
+#include "Pages.h"
 
 using namespace eng;
 
@@ -16,7 +21,6 @@ std::string get(const lineup::Entry& e, const char* key) {
     auto it = e.find(key);
     return it == e.end() ? std::string() : it->second;
 }
-std::string text(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
 
 bool holds(Sprite* s, const Point& world) {
     return s && SetLineupSystem::ScrollViewRect(s).containsPoint(s->convertToNodeSpace(world));
@@ -25,7 +29,7 @@ bool holds(Sprite* s, const Point& world) {
 }  // namespace
 
 bool SetLineupSystem::onTouchBegan(Touch* touch, Event*) {
-    if (beginnerGuideFlag == 4 && m_guidePanelShown) {
+    if (tutorial::lineupDrag() && m_guidePanelShown) {
         if (m_guidePanelReader && m_guidePanelReader->getAnimationManager())
             m_guidePanelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
         m_guidePanelShown = false;
@@ -57,9 +61,9 @@ bool SetLineupSystem::onTouchBegan(Touch* touch, Event*) {
         }
         if (m_levelLabelMove) m_levelLabelMove->setString("Lv." + get(e, "playerLevel"));
         Dictionary* row = playerRow(get(e, "tibukey"));
-        if (!text(row, "p_images").empty()) showFrame(m_movePlayerSprite, text(row, "p_images") + ".png");
-        if (const char* f = qualityFrame(lineup::toInt(text(row, "p_quality_No.")))) showFrame(m_scorllMoveSprite, f);
-        if (m_positionLabelMove) m_positionLabelMove->setString(text(row, "p_suggestlocation"));
+        if (!kit::leaf(row, "p_images").empty()) showFrame(m_movePlayerSprite, kit::leaf(row, "p_images") + ".png");
+        if (const char* f = qualityFrame(lineup::toInt(kit::leaf(row, "p_quality_No.")))) showFrame(m_scorllMoveSprite, f);
+        if (m_positionLabelMove) m_positionLabelMove->setString(kit::leaf(row, "p_suggestlocation"));
     }
     return true;
 }
@@ -72,7 +76,7 @@ bool isStripScroll(const Point& p, const Point& begin, float distance) {
 }  // namespace
 
 void SetLineupSystem::onTouchMoved(Touch* touch, Event*) {
-    if (beginnerGuideFlag == 3 || beginnerGuideFlag == 5) return;
+    if (tutorial::lineupBag() || tutorial::firstUpgrade()) return;
     const Point p = touch->getLocation();
     const Size win = Director::shared()->getWinSize();
     const auto [x, y] = lineup::toLayoutSpace(p.x, p.y, win.width, win.height);
@@ -123,7 +127,7 @@ void SetLineupSystem::onTouchEnded(Touch* touch, Event*) {
 // ---- drops ----
 
 void SetLineupSystem::releaseBenchPlayer() {
-    if (beginnerGuideFlag == 4 && m_guideDropPending) showGuidePanel();
+    if (tutorial::lineupDrag() && m_guideDropPending) showGuidePanel();
     if (!m_scorllMoveSprite) return;
     const Rect box = AtlasRect(m_scorllMoveSprite);
     for (int k = 0; k < lineup::kCourt; ++k) {
@@ -139,7 +143,7 @@ void SetLineupSystem::releaseBenchPlayer() {
 }
 
 void SetLineupSystem::releaseCourtPlayer(int n) {
-    if (beginnerGuideFlag == 4 && m_guideDropPending) showGuidePanel();
+    if (tutorial::lineupDrag() && m_guideDropPending) showGuidePanel();
     Sprite* held = m_head[n];
     if (!held) return;
     const Rect box = AtlasRect(held);
@@ -183,7 +187,7 @@ void SetLineupSystem::tapAt(const Point& end, const std::array<Point, lineup::kC
             openCardBag();
             return;
         }
-    if (beginnerGuideFlag != 3)
+    if (!tutorial::lineupBag())
         for (Sprite* cell : m_lockedCells)
             if (holds(cell, end)) {
                 askSeatPurchase();
@@ -219,7 +223,7 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
     else if (global_bIsTrainingOrSportHallLayerOpen) {
         if (global_bIsGameRewardLayerOpen) global_bIsFourthLayerOpen = true;
     } else if (global_bIsCreerRoadLayerOpen && global_bIsGameRewardLayerOpen) global_bIsFifthLayerOpen = true;
-    if (beginnerGuideFlag == 3 || !m_tapPending) return;
+    if (tutorial::lineupBag() || !m_tapPending) return;
     if (!m_lineupChanged && m_model.tacticChanged()) m_lineupChanged = true;
     PlayerInformation* popup = PlayerInformation::ShowPlayerInformation();
     if (!popup) return;
@@ -232,7 +236,6 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
 
 void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
     eng::log("playerDiccount==%d", player ? static_cast<int>(player->count()) : 0);
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->m_pUpgradeDelegate = this;
@@ -240,7 +243,6 @@ void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
 }
 
 void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
-    global_bIsSecondLayerOpen = true;
     PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (!page) return;
     page->m_pPromoteDelegate = this;
@@ -250,9 +252,8 @@ void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
 // The player handed over; the page tells this one when it closes (a reload).
 void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
     page->initInfo(player);
-    page->setIsNotEnterFromMainCity();
     page->setLineUpPageUseDelegate();
-    addChild(page, kPageZ);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
 }
 
 void SetLineupSystem::openCardBag() {
@@ -260,7 +261,7 @@ void SetLineupSystem::openCardBag() {
     else if (global_bIsCreerRoadLayerOpen) global_bIsFifthLayerOpen = true;
     else if (global_bIsZhandouliLayerOpen) global_bIsFourthLayerOpen = true;
     else global_bIsSecondLayerOpen = true;
-    if (beginnerGuideFlag == 3) {
+    if (tutorial::lineupBag()) {
         if (m_guideSprite[1]) {
             m_guideSprite[1]->setVisible(false);
             m_guideSprite[1]->stopAllActions();
@@ -273,8 +274,7 @@ void SetLineupSystem::openCardBag() {
     bag->initInfo(6, 0, nullptr, nullptr);
     bag->m_pDelegate = this;
     bag->changeDelegateData();
-    bag->setIsNotEnterFromMainCity();
-    addChild(bag, kPageZ);
+    pages::open(bag, pages::Opener{this}, kPageZ);
 }
 
 void SetLineupSystem::askSeatPurchase() {

@@ -4,6 +4,7 @@
 // club's silver in the header. It lists them with "gti" 0.1 s after opening and raises one
 // tactic a level with "utt" (no confirmation). Opened by the main city, and by the tactics
 // bonus page in mode 2, which is called back on closing.
+#include "TacticalUpgradeSystem/TacticalUpgradeFlow.h"
 #include "Label.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -16,11 +17,6 @@
 #include <array>
 #include <string>
 
-class TacticalUpgradeSystemDelegate {
-public:
-    virtual ~TacticalUpgradeSystemDelegate() = default;
-    virtual void afterTacticalUpgradeSystemFinish() {}
-};
 
 class TacticalUpgradeSystem : public ScreenLayer,
                               public MySocketDelegate,

@@ -2,16 +2,16 @@
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Log.h"
-#include "PageTexts.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
 #include "TextUtils.h"
 
 using namespace eng;
-using pagetext::format;
-using pagetext::leaf;
-using pagetext::setLabel;
+using kit::format;
+using kit::leaf;
+using kit::setLabel;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The card tile: its three kinds and their captions, and the "upr" exchange with the stand-in
 // game server, each outcome reaching the owner page in order.
 #include "CardFixture.h"
+#include "PageProbe.h"
 #include "MainCityLayer/card/CardPropSub.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 
@@ -32,7 +33,6 @@ std::string caption(CCardPropSub* t) { return TestHost::textOf(TestHost::findByN
 eng::Color3B captionColour(CCardPropSub* t) {
     return dynamic_cast<eng::LabelTTF*>(TestHost::findByName("gongzi", t))->getColor();
 }
-bool shown(CCardPropSub* t, const char* name) { return TestHost::isShown(TestHost::findByName(name, t)); }
 
 }  // namespace
 
@@ -84,9 +84,9 @@ TEST_F(CardPropSubTest, APlayerCardShowsItsRatingsAndPowerOrFeedExperience) {
     EXPECT_EQ(TestHost::textOf(TestHost::findByName("labelbuttom", inv)), "投篮:14  抢断:15  传球:16  弹跳:17");
     EXPECT_EQ(caption(inv), "战斗力: 321");
     EXPECT_EQ(captionColour(inv), CCardPropSub::kGreen);
-    EXPECT_TRUE(shown(inv, "useButton"));
-    EXPECT_FALSE(shown(inv, "selectButton"));
-    EXPECT_FALSE(shown(inv, "changshangMark"));
+    EXPECT_TRUE(pagetest::shown("useButton", inv));
+    EXPECT_FALSE(pagetest::shown("selectButton", inv));
+    EXPECT_FALSE(pagetest::shown("changshangMark", inv));
     // Its portrait sits on the placeholder and shows the grade.
     auto heads = TestHost::findAllOfKind<CCardHead>(inv);
     ASSERT_EQ(heads.size(), 1u);
@@ -97,18 +97,18 @@ TEST_F(CardPropSubTest, APlayerCardShowsItsRatingsAndPowerOrFeedExperience) {
     feed->initPlayerCardInfo(card("1"));
     EXPECT_EQ(caption(feed), "2100 经验");  // 100 + (3 + 1) * 500
     EXPECT_EQ(captionColour(feed), CCardPropSub::kOrange);
-    EXPECT_FALSE(shown(feed, "useButton"));
-    EXPECT_TRUE(shown(feed, "selectButton"));
+    EXPECT_FALSE(pagetest::shown("useButton", feed));
+    EXPECT_TRUE(pagetest::shown("selectButton", feed));
 
     feed->setPriceText();
     EXPECT_EQ(caption(feed), "价格: 100");
     EXPECT_EQ(captionColour(feed), CCardPropSub::kGreen);
     feed->setSelectedState();
     EXPECT_TRUE(feed->getIsSelected());
-    EXPECT_TRUE(shown(feed, "duihao"));
+    EXPECT_TRUE(pagetest::shown("duihao", feed));
     feed->setNormalState();
     EXPECT_FALSE(feed->getIsSelected());
-    EXPECT_FALSE(shown(feed, "duihao"));
+    EXPECT_FALSE(pagetest::shown("duihao", feed));
 }
 
 TEST_F(CardPropSubTest, ACoachCardHasNoUseButtonEvenInTheInventory) {
@@ -124,7 +124,7 @@ TEST_F(CardPropSubTest, ACoachCardHasNoUseButtonEvenInTheInventory) {
     const std::string top = TestHost::textOf(TestHost::findByName("labeltop", t));
     t->initExpCardInfo(c);
     EXPECT_EQ(t->getType(), CCardPropSub::kExpCard);
-    EXPECT_FALSE(shown(t, "useButton"));
+    EXPECT_FALSE(pagetest::shown("useButton", t));
     EXPECT_EQ(caption(t), "300 经验");
     EXPECT_EQ(captionColour(t), CCardPropSub::kOrange);
     EXPECT_EQ(TestHost::textOf(TestHost::findByName("labeltop", t)), top);
@@ -164,17 +164,17 @@ TEST_F(CardPropSubTest, PlayerRecordCaptionsByPickModeAndPath) {
         EXPECT_EQ(caption(t), c.caption);
         EXPECT_EQ(captionColour(t), c.colour);
         EXPECT_EQ(t->getIsTouchable(), c.touchable);
-        EXPECT_EQ(shown(t, "LightBK"), c.touchable);
-        EXPECT_EQ(shown(t, "darkBK"), !c.touchable);
+        EXPECT_EQ(pagetest::shown("LightBK", t), c.touchable);
+        EXPECT_EQ(pagetest::shown("darkBK", t), !c.touchable);
         EXPECT_EQ(TestHost::textOf(TestHost::findByName("playername", t)), "张华");
         EXPECT_EQ(TestHost::textOf(TestHost::findByName("labeltop", t)), "得分:1  配合:2  稳定:3  速度:4");
-        EXPECT_TRUE(shown(t, "changshangMark"));
+        EXPECT_TRUE(pagetest::shown("changshangMark", t));
     }
     CCardPropSub* other = tile(5, 0);
     const std::string layoutText = caption(other);
     other->initPlayerInfo(record({{"bk", "qy0003"}, {"cs", "0"}}));
     EXPECT_EQ(caption(other), layoutText);
-    EXPECT_FALSE(shown(other, "changshangMark"));
+    EXPECT_FALSE(pagetest::shown("changshangMark", other));
     other->setPromoteEnableText();
     EXPECT_EQ(caption(other), "可用于提升 ");
     EXPECT_TRUE(other->getIsTouchable());

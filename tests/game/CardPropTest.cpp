@@ -2,6 +2,7 @@
 // scroll view and the virtual clock, talking to the stand-in game server whose world holds
 // the club's bag.
 #include "CardFixture.h"
+#include "PageProbe.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
@@ -9,13 +10,13 @@
 #include "NotificationCenter.h"
 
 using eng::TestHost;
+using pagetest::text;
+using pagetest::shown;
 using logintest::frames;
 using logintest::messages;
 
 namespace {
 
-std::string text(const std::string& name) { return TestHost::textOf(TestHost::findByName(name)); }
-bool shown(const std::string& name) { return TestHost::isShown(TestHost::findByName(name)); }
 eng::MenuItem* item(const std::string& name) { return dynamic_cast<eng::MenuItem*>(TestHost::findByName(name)); }
 
 // A point of the card area on no use button, from which swipes start.

@@ -1,6 +1,7 @@
 // The friend list, its tiles, the search popup and the actions popup over the main city,
 // driven by touches on the virtual clock against the stand-in world's friend lists.
 #include "SocialFixture.h"
+#include "PageProbe.h"
 #include "MainCityLayer/Friend/CAddNewFriend.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/Friend/CFriendSub.h"
@@ -11,14 +12,12 @@
 #include "PlayerSystem/PlayerSystem.h"
 
 using eng::TestHost;
+using pagetest::text;
+using pagetest::shown;
 using logintest::messages;
 
 namespace {
 
-std::string text(const std::string& name, eng::Node* root = nullptr) {
-    return TestHost::textOf(TestHost::findByName(name, root));
-}
-bool shown(const std::string& name, eng::Node* root = nullptr) { return TestHost::isShown(TestHost::findByName(name, root)); }
 
 struct Recorder : CFriendSubInfoDelegate {
     std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 // The main city's help box: a 2 s press on a numbered button explains it until the finger
 // lifts; a touch on a header figure explains it while the finger stays down.
 #include "ChatSystem/ChatSystem.h"
+#include "PageProbe.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -14,10 +15,10 @@
 using namespace logintest;
 using eng::Point;
 using eng::TestHost;
+using pagetest::text;
 
 namespace {
 
-std::string text(eng::Node* root, const std::string& name) { return TestHost::textOf(TestHost::findByName(name, root)); }
 bool shown(eng::Node* root, const std::string& name) { return TestHost::findByName(name, root)->isVisible(); }
 }  // namespace
 
@@ -89,8 +90,8 @@ TEST_F(MainCityHelpTest, ALongPressExplainsEachNumberedButtonUntilTheFingerLifts
         SCOPED_TRACE(c.button);
         press(c.button, 2.0, [&] {
             EXPECT_EQ(box->getPosition(), c.at);
-            EXPECT_EQ(text(box, "title"), c.title);
-            EXPECT_EQ(text(box, "mid"), c.text);
+            EXPECT_EQ(text("title", box), c.title);
+            EXPECT_EQ(text("mid", box), c.text);
             EXPECT_TRUE(shown(box, "mid"));
             EXPECT_FALSE(shown(box, "top"));
             EXPECT_FALSE(shown(box, "buttom"));
@@ -119,7 +120,7 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
     for (const std::string& button : buttons) {
         SCOPED_TRACE(button);
         std::string title;
-        press(button, 2.0, [&] { title = text(box, "title"); });
+        press(button, 2.0, [&] { title = text("title", box); });
         TestHost::advanceFrames(1);
         auto named = pageOfTitle.find(title);
         ASSERT_NE(named, pageOfTitle.end()) << title;
@@ -181,9 +182,9 @@ TEST_F(MainCityHelpTest, AHeaderFigureIsExplainedWhileTouched) {
         Point at = TestHost::screenCentre(TestHost::findByName(c.node));
         TestHost::touchDown(at);
         EXPECT_EQ(box->getPosition(), Point(11, 122));
-        EXPECT_EQ(text(box, "title"), c.title);
-        EXPECT_EQ(text(box, "top"), c.top);
-        EXPECT_EQ(text(box, "buttom"), c.bottom);
+        EXPECT_EQ(text("title", box), c.title);
+        EXPECT_EQ(text("top", box), c.top);
+        EXPECT_EQ(text("buttom", box), c.bottom);
         EXPECT_TRUE(shown(box, "top"));
         EXPECT_TRUE(shown(box, "buttom"));
         EXPECT_FALSE(shown(box, "mid"));
@@ -204,7 +205,7 @@ TEST_F(MainCityHelpTest, AfterAHeaderHelpALongPressShowsOnlyTheTitleAndTheMiddle
     TestHost::touchDown(gold);
     TestHost::touchUp(gold);
     press("DownMenu9", 2.0, [&] {
-        EXPECT_EQ(text(box, "title"), "球队战力");
+        EXPECT_EQ(text("title", box), "球队战力");
         EXPECT_TRUE(shown(box, "mid"));
         EXPECT_FALSE(shown(box, "top"));
         EXPECT_FALSE(shown(box, "buttom"));

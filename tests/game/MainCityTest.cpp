@@ -1,6 +1,7 @@
 // The main city over the real layout, touch path and clock, its timer talking to the
 // stand-in game server on loopback.
 #include "LoginFixture.h"
+#include "PageProbe.h"
 #include "Clock.h"
 #include "FileUtils.h"
 #include <functional>
@@ -19,6 +20,7 @@
 
 using namespace logintest;
 using eng::TestHost;
+using pagetest::text;
 
 namespace {
 
@@ -26,7 +28,6 @@ bool shows(eng::Sprite* s, const std::string& frame) {
     return s && s->isFrameDisplayed(eng::SpriteFrameCache::shared().spriteFrameByName(frame));
 }
 eng::Sprite* sprite(const std::string& name) { return dynamic_cast<eng::Sprite*>(TestHost::findByName(name)); }
-std::string text(const std::string& name) { return TestHost::textOf(TestHost::findByName(name)); }
 
 // Sound commands since the last mark.
 size_t g_soundMark = 0;

@@ -7,6 +7,7 @@
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include <algorithm>
+#include "Pages.h"
 
 using namespace eng;
 using namespace friendpaging;
@@ -177,19 +178,15 @@ void CFriend::callFriendSubInfoPage(const std::string& key, const std::string& n
 }
 
 void CFriend::callPlayerPage(const std::string& key, const std::string& name) {
-    global_bIsSecondLayerOpen = true;
     PlayerSystem* page = PlayerSystem::ShowPlayerSystem();
-    if (!page) return;
-    page->UserOtherPlayerKey(key, name);
-    addChild(page);
+    if (page) page->UserOtherPlayerKey(key, name);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen, true}, 0);
 }
 
 void CFriend::callZhandouliPage(const std::string& key, const std::string&) {
-    global_bIsSecondLayerOpen = true;
     FightingSystem* page = FightingSystem::ShowFightingSystem();
-    if (!page) return;
-    page->UseOtherPlayerKey(key);
-    addChild(page);
+    if (page) page->UseOtherPlayerKey(key);
+    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen, true}, 0);
 }
 
 void CFriend::callDeleteFriendFinished(const std::string& key, const std::string&) {

@@ -1,4 +1,5 @@
 #include "MainCityLayer/card/CardProp.h"
+#include "PageKit.h"
 #include "Actions.h"
 #include "Director.h"
 #include "Log.h"
@@ -7,6 +8,7 @@
 #include "RequestEnvelope.h"
 #include <cmath>
 #include <cstdio>
+#include "TutorialSteps.h"
 
 using namespace eng;
 using namespace cardpages;
@@ -26,10 +28,6 @@ std::string pageText(int page, int pages) { return std::to_string(page) + "/" + 
 
 void setEnabled(MenuItem* item, bool on) {
     if (item) item->setEnabled(on);
-}
-
-void setShown(Node* n, bool on) {
-    if (n) n->setVisible(on);
 }
 
 template <class Fn>
@@ -116,13 +114,13 @@ void CCardProp::setUpReplies() {
 
 void CCardProp::onLayoutLoaded() {
     m_notify = false;
-    for (Sprite* a : m_pArrow) setShown(a, false);
-    setShown(m_pHaveno, false);
-    if (global_bIsZhanRongLayerOpen) setShown(m_pSaleButton, false);
-    setShown(m_pSellButton, false);
-    setShown(m_pSelectLabel, false);
+    for (Sprite* a : m_pArrow) kit::setShown(a, false);
+    kit::setShown(m_pHaveno, false);
+    if (global_bIsZhanRongLayerOpen) kit::setShown(m_pSaleButton, false);
+    kit::setShown(m_pSellButton, false);
+    kit::setShown(m_pSelectLabel, false);
     m_tab = kPlayerTab;
-    setShown(m_pTemplate, false);
+    kit::setShown(m_pTemplate, false);
 
     const Size view = m_pScrollNull ? m_pScrollNull->getContentSize() : Size();
     m_pContainer = Layer::create();
@@ -190,7 +188,7 @@ void CCardProp::onCardList(Dictionary* element) {
     m_pageCount = 0;
     cardSetup();
     unschedule(ENG_SCHEDULE(CCardProp::resolveReplies));
-    if (beginnerGuideFlag != 3) return;
+    if (!tutorial::lineupBag()) return;
     if (m_pScroll) m_pScroll->setTouchEnabled(false);
     setEnabled(m_pBack, false);
     setEnabled(m_pSaleButton, false);
@@ -214,9 +212,9 @@ void CCardProp::onSold(Dictionary* p) {
         showHaveno(emptyText());
     }
     m_selectionCount = 0;
-    setLabel(m_pSelectNum, "0");
+    kit::setLabel(m_pSelectNum, "0");
     m_totalPrice = 0;
-    setLabel(m_pCoinNum, "0");
+    kit::setLabel(m_pCoinNum, "0");
 }
 
 void CCardProp::onSeatBought(Dictionary* p) {
@@ -249,10 +247,6 @@ size_t CCardProp::tabCount() const { return m_tab == kCoachTab ? m_coachCards.si
 
 const char* CCardProp::emptyText() const { return m_tab == kCoachTab ? kNoCoachesText : kNoPlayersText; }
 
-void CCardProp::setLabel(LabelTTF* label, const std::string& text) {
-    if (label) label->setString(text);
-}
-
 void CCardProp::showHaveno(const char* text) {
     if (!m_pHaveno) return;
     m_pHaveno->setString(text);
@@ -274,8 +268,8 @@ void CCardProp::paginate() {
     m_pageCount = cardpages::pageCount(n);
     m_pageLists.clear();
     if (m_pageCount == 1) m_page = 0;
-    setLabel(m_pSelectNum, pageText(m_page + 1, m_pageCount));
-    setLabel(m_pHold, format1("%d/80", static_cast<int>(m_playerCards.size() + m_coachCards.size())));
+    kit::setLabel(m_pSelectNum, pageText(m_page + 1, m_pageCount));
+    kit::setLabel(m_pHold, format1("%d/80", static_cast<int>(m_playerCards.size() + m_coachCards.size())));
     showArrows(m_pageCount >= 2);
     m_pageLists = pageLists(static_cast<Tab>(m_tab), n);
 }
@@ -287,7 +281,7 @@ void CCardProp::removeTiles() {
 
 void CCardProp::buildCurrentPage() {
     removeTiles();
-    if (!m_saleMode) setLabel(m_pSelectNum, pageText(m_page + 1, m_pageCount));
+    if (!m_saleMode) kit::setLabel(m_pSelectNum, pageText(m_page + 1, m_pageCount));
     if (m_pageLists.empty()) return;
     if (m_page >= static_cast<int>(m_pageLists.size())) m_page = static_cast<int>(m_pageLists.size()) - 1;
     const Size tile = m_pTemplate ? m_pTemplate->getContentSize() : Size();
@@ -312,7 +306,7 @@ void CCardProp::buildCurrentPage() {
         t->setPosition(Point(6 + static_cast<float>(i % 2) * 1.002f * tile.width,
                              top - 1.1f * tile.height - static_cast<float>(i / 2) * 1.15f * tile.height));
         m_pContainer->addChild(t);
-        if ((beginnerGuideFlag == 3 && i > 0) || beginnerGuideFlag == 4) t->setUseButtonDisable();
+        if ((tutorial::lineupBag() && i > 0) || tutorial::lineupDrag()) t->setUseButtonDisable();
         m_tiles->addObject(t);
     }
     // Cards chosen for sale show ticked wherever they come back into view.
@@ -333,15 +327,15 @@ void CCardProp::buildCurrentPage() {
 void CCardProp::openTab(Tab tab) {
     m_tab = tab;
     removeTiles();
-    setShown(m_pPlayerLight, tab == kPlayerTab);
-    setShown(m_pCoachLight, tab == kCoachTab);
+    kit::setShown(m_pPlayerLight, tab == kPlayerTab);
+    kit::setShown(m_pCoachLight, tab == kCoachTab);
     const size_t n = tabCount();
     m_pageCount = cardpages::pageCount(n);
     m_page = 0;
     m_pageLists.clear();
     showArrows(m_pageCount >= 2);
-    if (!m_saleMode) setLabel(m_pSelectNum, pageText(1, m_pageCount));
-    if (n > 0) setShown(m_pHaveno, false);
+    if (!m_saleMode) kit::setLabel(m_pSelectNum, pageText(1, m_pageCount));
+    if (n > 0) kit::setShown(m_pHaveno, false);
     else showHaveno(emptyText());
     m_pageLists = pageLists(tab, n);
     if (n > 0) buildCurrentPage();
@@ -361,12 +355,11 @@ void CCardProp::coach(Ref*) {
 
 // ---- touches ----
 
-bool CCardProp::atTutorialStep(int a, int b) const { return beginnerGuideFlag == a || beginnerGuideFlag == b; }
 
 bool CCardProp::onTouchBegan(Touch* touch, Event*) {
     if (m_panelUp) {
         eng::log("Guide is %d", beginnerGuideFlag);
-        if (atTutorialStep(3, 4)) {
+        if (tutorial::lineupSteps()) {
             if (m_pTutorialReader) m_pTutorialReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
             afterBeginnerGuideSystemFinish();
             m_panelUp = false;
@@ -384,7 +377,7 @@ void CCardProp::onTouchMoved(Touch* touch, Event*) {
 void CCardProp::onTouchEnded(Touch* touch, Event*) {
     RefGuard self(this);
     const Point end = touch->getLocation();
-    if (!atTutorialStep(3, 4) && tabCount() > static_cast<size_t>(kPerPage) && m_pScroll) {
+    if (!tutorial::lineupSteps() && tabCount() > static_cast<size_t>(kPerPage) && m_pScroll) {
         const int next = pageAfterSwipe(m_page, m_pageCount, end.x - m_touchStart.x, m_pScroll->getContentOffset().x);
         if (next >= 0) changePage(next, end.x < m_touchStart.x ? kSlideOffset : -kSlideOffset);
     }
@@ -408,7 +401,7 @@ void CCardProp::tapTile(const Point& at) {
         const bool player = t->getType() == CCardPropSub::kPlayerCard;
         if (t->getIsSelected()) {
             --m_selectionCount;
-            setLabel(m_pSelectNum, std::to_string(m_selectionCount));
+            kit::setLabel(m_pSelectNum, std::to_string(m_selectionCount));
             long long price = 0;
             if (player) {
                 price = eng::intLeaf(t->getPlayerCardInfo().price).value_or(0);
@@ -418,13 +411,13 @@ void CCardProp::tapTile(const Point& at) {
                 removeFirstById(m_selectedCoaches, t->getID());
             }
             m_totalPrice -= price;
-            setLabel(m_pCoinNum, std::to_string(m_totalPrice));
+            kit::setLabel(m_pCoinNum, std::to_string(m_totalPrice));
             t->setNormalState();
         } else if (m_selectionCount == m_selectionLimit) {
             showBox(format1("选中不得超过%d人!", m_selectionCount), false);
         } else {
             ++m_selectionCount;
-            setLabel(m_pSelectNum, std::to_string(m_selectionCount));
+            kit::setLabel(m_pSelectNum, std::to_string(m_selectionCount));
             long long price = 0;
             if (player) {
                 m_selectedPlayers.push_back(t->getPlayerCardInfo());
@@ -435,7 +428,7 @@ void CCardProp::tapTile(const Point& at) {
             }
             t->setSelectedState();
             m_totalPrice += price;
-            setLabel(m_pCoinNum, std::to_string(m_totalPrice));
+            kit::setLabel(m_pCoinNum, std::to_string(m_totalPrice));
         }
         return;
     }
@@ -446,17 +439,17 @@ void CCardProp::tapTile(const Point& at) {
 void CCardProp::selectSellPlayerButton(Ref*) {
     playClickSound();
     m_saleMode = true;
-    setShown(m_pSaleButton, false);
-    setShown(m_pSellButton, true);
-    setShown(m_pSelectLabel, true);
+    kit::setShown(m_pSaleButton, false);
+    kit::setShown(m_pSellButton, true);
+    kit::setShown(m_pSelectLabel, true);
     if (m_pPageNull) {
         if (m_pSelectFrame) m_pSelectFrame->setPosition(m_pPageNull->getPosition());
         if (m_pSelectNum) m_pSelectNum->setPosition(m_pPageNull->getPosition());
     }
-    setLabel(m_pSelectNum, "0");
-    for (Node* n : std::initializer_list<Node*>{m_pHoldLabel, m_pHoldFrame, m_pHold}) setShown(n, false);
-    setShown(m_pCoin, true);
-    setShown(m_pCoinNum, true);
+    kit::setLabel(m_pSelectNum, "0");
+    for (Node* n : std::initializer_list<Node*>{m_pHoldLabel, m_pHoldFrame, m_pHold}) kit::setShown(n, false);
+    kit::setShown(m_pCoin, true);
+    kit::setShown(m_pCoinNum, true);
     m_tiles->removeAllObjects();
     openTab(static_cast<Tab>(m_tab));
 }
@@ -495,7 +488,7 @@ void CCardProp::showBox(const std::string& text, bool withDelegate) {
 void CCardProp::callMessageBox(const std::string& name, const char* text) {
     m_lastName = name;
     if (!text) {
-        if (beginnerGuideFlag == 3) {
+        if (tutorial::lineupBag()) {
             removeTutorialNode();
             GameRequest("ml", "nwm").add("nh", "4").send(this);
             // The step's reply must be read for the tutorial to move on.
@@ -504,7 +497,7 @@ void CCardProp::callMessageBox(const std::string& name, const char* text) {
         showBox("球员 " + name + " 已进入替补席! ", true);
     } else if (std::string(text) == CCardPropSub::kBuyBench) {
         offerBenchSeat();
-    } else if (beginnerGuideFlag == 3) {
+    } else if (tutorial::lineupBag()) {
         m_networkLost = true;
         removeTutorialNode();
         showBox(" 您的网络已中断，请重新登陆!  ", true);
@@ -517,7 +510,7 @@ void CCardProp::callUpDatePage(const std::string& id) {
     setSubPageUseButtonEnabled();
     removeFirstById(m_playerCards, id);
     paginate();
-    if (beginnerGuideFlag != 3) buildCurrentPage();
+    if (!tutorial::lineupBag()) buildCurrentPage();
     setSubPageUseButtonUnEnabled();
 }
 
@@ -554,7 +547,7 @@ void CCardProp::BuySomething() {
 }
 
 void CCardProp::afterFinishMessageBox() {
-    if (atTutorialStep(3, 4)) {
+    if (tutorial::lineupSteps()) {
         if (m_networkLost) {
             Director::shared()->end();
             return;
@@ -606,8 +599,8 @@ void CCardProp::removeTutorialNode() {
 }
 
 void CCardProp::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 4) return;
-    for (Sprite* a : m_pArrow) setShown(a, false);
+    if (!tutorial::lineupDrag()) return;
+    for (Sprite* a : m_pArrow) kit::setShown(a, false);
     showTutorialArrow(m_pArrow[2], -5, 70);
     buildCurrentPage();
 }

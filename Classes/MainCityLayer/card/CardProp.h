@@ -5,6 +5,7 @@
 // a full bench offers the next seat for gold ("abv"). It asks for its list once ("upp"),
 // 0.1 s after it opens, and applies every later change to the lists it holds. It also runs
 // tutorial steps 3 (use the first card) and 4 (back to the lineup).
+#include "MainCityLayer/card/CardPropFlow.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "Label.h"
 #include "MainCityLayer/card/CardPages.h"
@@ -21,12 +22,6 @@
 #include <string>
 #include <vector>
 
-class CCardPropDelegate {
-public:
-    virtual ~CCardPropDelegate() = default;
-    // The page closed (only after changeDelegateData).
-    virtual void afterCCardPropDelegateFinish() {}
-};
 
 class CCardProp : public ScreenLayer,
                   public MySocketDelegate,
@@ -134,8 +129,6 @@ private:
     void offerBenchSeat();
     void showTutorialArrow(eng::Sprite* marker, float dx, float dy);
     void removeTutorialNode();
-    void setLabel(eng::LabelTTF* label, const std::string& text);
-    bool atTutorialStep(int a, int b = -1) const;
 
     eng::Scale9Sprite* m_pScrollNull = nullptr;
     eng::Sprite* m_pTemplate = nullptr;

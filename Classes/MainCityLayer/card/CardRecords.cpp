@@ -1,4 +1,5 @@
 #include "MainCityLayer/card/CardRecords.h"
+#include "PageKit.h"
 #include "DBLookup.h"
 
 namespace {
@@ -7,7 +8,6 @@ namespace {
 struct CardRows {};
 DBLookupState& rows() { return DBLookupState::of<CardRows>(); }
 
-std::string text(eng::Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
 
 const char* const kFrameWords[5] = {"white", "green", "blue", "purple", "yellow"};
 const char* const kPositionWords[5] = {"gray", "green", "blue", "purple", "yellow"};
@@ -24,13 +24,13 @@ std::string named(const char* prefix, const std::string& word, const char* endin
 template <class Card, class Write>
 void applyEntries(const std::vector<eng::Dictionary*>& entries, std::vector<Card>& cards, Write write) {
     for (eng::Dictionary* e : entries) {
-        const std::string pk = text(e, "pk");
+        const std::string pk = kit::leaf(e, "pk");
         for (Card& c : cards)
             if (c.key == pk) write(c, e);
     }
     for (eng::Dictionary* e : entries) {
-        const std::string pk = text(e, "pk");
-        const std::string id = text(e, "id");
+        const std::string pk = kit::leaf(e, "pk");
+        const std::string id = kit::leaf(e, "id");
         bool present = false;
         for (const Card& c : cards) present = present || c.id == id;
         if (present) continue;
@@ -59,7 +59,7 @@ void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, s
         for (eng::Ref* r : *entries) {
             auto* e = dynamic_cast<eng::Dictionary*>(r);
             if (!e) continue;
-            const std::string pk = text(e, "pk");
+            const std::string pk = kit::leaf(e, "pk");
             if (isExpCardKey(pk)) {
                 expEntries.push_back(e);
                 expKeys.push_back(pk);
@@ -75,11 +75,11 @@ void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, s
     for (eng::Ref* r : *rows().lookupRows(expQuery)) {
         auto* row = static_cast<eng::Dictionary*>(r);
         sExpCard c;
-        c.key = text(row, "key");
-        c.experience = text(row, "p_baller_experience");
-        c.image = text(row, "p_img");
-        c.colour = text(row, "p_level");
-        c.name = text(row, "p_name");
+        c.key = kit::leaf(row, "key");
+        c.experience = kit::leaf(row, "p_baller_experience");
+        c.image = kit::leaf(row, "p_img");
+        c.colour = kit::leaf(row, "p_level");
+        c.name = kit::leaf(row, "p_name");
         expCards.push_back(c);
     }
     rows().clearRowList();
@@ -96,36 +96,36 @@ void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, s
     for (eng::Ref* r : *rows().lookupRows(playerQuery)) {
         auto* row = static_cast<eng::Dictionary*>(r);
         sPlayerCard c;
-        c.key = text(row, "key");
-        c.colour = text(row, "p_level");
-        c.experience = text(row, "p_baller_experience");
-        c.basePay = text(row, "p_basepay");
-        c.quality = text(row, "p_quality_No.");
-        c.name = text(row, "p_cname");
-        c.image = text(row, "p_images");
-        c.position = text(row, "p_suggestlocation");
-        c.defence = text(row, "p_defencapability");
-        c.teamwork = text(row, "p_peihe");
-        c.stability = text(row, "p_wending");
-        c.speed = text(row, "p_sudu");
-        c.shooting = text(row, "p_toulan");
-        c.steal = text(row, "p_qiangduan");
-        c.passing = text(row, "p_chuanqiu");
-        c.jumping = text(row, "p_tantiao");
+        c.key = kit::leaf(row, "key");
+        c.colour = kit::leaf(row, "p_level");
+        c.experience = kit::leaf(row, "p_baller_experience");
+        c.basePay = kit::leaf(row, "p_basepay");
+        c.quality = kit::leaf(row, "p_quality_No.");
+        c.name = kit::leaf(row, "p_cname");
+        c.image = kit::leaf(row, "p_images");
+        c.position = kit::leaf(row, "p_suggestlocation");
+        c.defence = kit::leaf(row, "p_defencapability");
+        c.teamwork = kit::leaf(row, "p_peihe");
+        c.stability = kit::leaf(row, "p_wending");
+        c.speed = kit::leaf(row, "p_sudu");
+        c.shooting = kit::leaf(row, "p_toulan");
+        c.steal = kit::leaf(row, "p_qiangduan");
+        c.passing = kit::leaf(row, "p_chuanqiu");
+        c.jumping = kit::leaf(row, "p_tantiao");
         playerCards.push_back(c);
     }
     rows().clearRowList();
 
     applyEntries(playerEntries, playerCards, [](sPlayerCard& c, eng::Dictionary* e) {
-        c.level = text(e, "dj");
-        c.id = text(e, "id");
-        c.price = text(e, "jg");
-        c.power = text(e, "zdl");
-        c.stars = text(e, "ys");
+        c.level = kit::leaf(e, "dj");
+        c.id = kit::leaf(e, "id");
+        c.price = kit::leaf(e, "jg");
+        c.power = kit::leaf(e, "zdl");
+        c.stars = kit::leaf(e, "ys");
     });
     applyEntries(expEntries, expCards, [](sExpCard& c, eng::Dictionary* e) {
-        c.id = text(e, "id");
-        c.price = text(e, "jg");
+        c.id = kit::leaf(e, "id");
+        c.price = kit::leaf(e, "jg");
     });
 }
 

@@ -1,4 +1,5 @@
 #include "MainCityLayer/upgradeprestige/CardHead.h"
+#include "PageKit.h"
 #include "DBLookup.h"
 #include "TextUtils.h"
 #include <vector>
@@ -10,14 +11,6 @@ bool CCardHead::m_isBig = false;
 namespace {
 
 CCardHead* load(const char* file) { return showScreen<CCardHead, CCardHeadLayerLoader>("cardhead", file); }
-
-void hide(Node* n) {
-    if (n) n->setVisible(false);
-}
-
-void setText(LabelTTF* label, const std::string& text) {
-    if (label) label->setString(text);
-}
 
 }  // namespace
 
@@ -71,7 +64,7 @@ std::string CCardHead::lookup(const char* table, const char* column, const std::
 }
 
 void CCardHead::hideAllStars() {
-    for (Sprite* s : m_pStars) hide(s);
+    for (Sprite* s : m_pStars) kit::setShown(s, false);
 }
 
 void CCardHead::showStars(int n) {
@@ -81,8 +74,8 @@ void CCardHead::showStars(int n) {
 
 void CCardHead::hideBadgeAndStamina() {
     hadeBlood();
-    hide(m_pWeizhi);
-    hide(m_pWeizhiFrame);
+    kit::setShown(m_pWeizhi, false);
+    kit::setShown(m_pWeizhiFrame, false);
     hideAllStars();
 }
 
@@ -104,11 +97,11 @@ void CCardHead::initPlayerInfo(Dictionary* player, bool grade) {
     hideBadgeAndStamina();
     auto value = [player](const char* key) { return player ? player->valueForKey(key)->getString() : std::string(); };
     showFrame(m_pHead, lookup("zq_basketballer", "p_images", value("bk")) + ".png");
-    setText(m_pSuggestion, value("wz"));
+    kit::setLabel(m_pSuggestion, value("wz"));
     const int q = eng::intLeaf(value("pz")).value_or(0);
     if (grade) showGrade(q);
     showFrame(m_pFoguang, m_isBig ? cardFrameLarge(ringColour(q)) : cardFrameSmall(ringColour(q)));
-    setText(m_pLevel, "LV." + value("dj"));
+    kit::setLabel(m_pLevel, "LV." + value("dj"));
     const int s = eng::intLeaf(value("ysc")).value_or(0);
     showFrame(m_pButtomFrame, m_isBig ? starFrameLarge(s) : positionFrame(s));
     showStars(s);
@@ -117,9 +110,9 @@ void CCardHead::initPlayerInfo(Dictionary* player, bool grade) {
 
 void CCardHead::initPlayerCardInfo(const sPlayerCard& card, bool grade) {
     hideBadgeAndStamina();
-    setText(m_pLevel, "LV." + card.level);
+    kit::setLabel(m_pLevel, "LV." + card.level);
     showFrame(m_pHead, card.image + ".png");
-    setText(m_pSuggestion, card.position);
+    kit::setLabel(m_pSuggestion, card.position);
     if (grade) showGrade(eng::intLeaf(card.quality).value_or(0));
     showFrame(m_pFoguang, cardFrameSmall(eng::intLeaf(card.colour).value_or(0)));
     m_starCount = eng::intLeaf(card.stars).value_or(0);
@@ -129,8 +122,8 @@ void CCardHead::initPlayerCardInfo(const sPlayerCard& card, bool grade) {
 
 void CCardHead::initExpCardInfo(const sExpCard& card) {
     hideBadgeAndStamina();
-    setText(m_pLevel, "LV.1");
-    setText(m_pSuggestion, "EXP");
+    kit::setLabel(m_pLevel, "LV.1");
+    kit::setLabel(m_pSuggestion, "EXP");
     showFrame(m_pHead, card.image + ".png");
     const int c = eng::intLeaf(card.colour).value_or(0);
     m_starCount = c;
@@ -143,7 +136,7 @@ void CCardHead::initTianTiHead(const std::string& image, int quality, int stars)
     hadeBlood();
     hideAllStars();
     for (Node* n : std::initializer_list<Node*>{m_pButtomFrame, m_pWeizhi, m_pWeizhiFrame, m_pSuggestion, m_pLevel})
-        hide(n);
+        kit::setShown(n, false);
     showFrame(m_pHead, image + ".png");
     showFrame(m_pFoguang, cardFrameSmall(ringColour(quality)));
     showStars(stars);
@@ -151,9 +144,9 @@ void CCardHead::initTianTiHead(const std::string& image, int quality, int stars)
 
 void CCardHead::initRewardCardHead(const std::string& key) {
     hideBadgeAndStamina();
-    setText(m_pLevel, "LV.1");
+    kit::setLabel(m_pLevel, "LV.1");
     if (isExpCardKey(key)) {
-        setText(m_pSuggestion, "EXP");
+        kit::setLabel(m_pSuggestion, "EXP");
         showFrame(m_pHead, lookup("zq_prop", "p_img", key) + ".png");
         const int c = eng::intLeaf(lookup("zq_prop", "p_level", key)).value_or(0);
         m_starCount = c;
@@ -162,7 +155,7 @@ void CCardHead::initRewardCardHead(const std::string& key) {
     } else {
         const std::string player = lookup("zq_prop", "p_use_string", key);
         showFrame(m_pHead, lookup("zq_basketballer", "p_images", player) + ".png");
-        setText(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", player));
+        kit::setLabel(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", player));
         showFrame(m_pFoguang, cardFrameSmall(eng::intLeaf(lookup("zq_prop", "p_level", key)).value_or(0)));
         m_starCount = eng::intLeaf(lookup("zq_prop", "p_baller_quality", key)).value_or(0);
         showFrame(m_pButtomFrame, positionFrame(m_starCount));
@@ -177,24 +170,24 @@ void CCardHead::initBattleHead(const std::string& text, bool hideStamina) {
     myCutString(text, '|', f);
     // A text too short to hold the portrait's fields shows the layout's own look.
     if (f.size() < 8) return;
-    setText(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", f[0]));
+    kit::setLabel(m_pSuggestion, lookup("zq_basketballer", "p_suggestlocation", f[0]));
     if (m_pWeizhiFrame) m_pWeizhiFrame->setVisible(true);
     if (m_pWeizhi) m_pWeizhi->setVisible(true);
-    setText(m_pWeizhi, f[4]);
+    kit::setLabel(m_pWeizhi, f[4]);
     showFrame(m_pHead, lookup("zq_basketballer", "p_images", f[0]) + ".png");
     showFrame(m_pFoguang, cardFrameSmall(ringColour(eng::intLeaf(f[5]).value_or(0))));
-    setText(m_pLevel, "LV." + f[7]);
+    kit::setLabel(m_pLevel, "LV." + f[7]);
     const int s = eng::intLeaf(f[6]).value_or(0);
     showFrame(m_pButtomFrame, positionFrame(s));
     showStars(s);
     m_starCount = s;
 }
 
-void CCardHead::setLV(const char* text) { setText(m_pLevel, text ? text : ""); }
+void CCardHead::setLV(const char* text) { kit::setLabel(m_pLevel, text ? text : ""); }
 
 void CCardHead::hadeBlood() {
-    hide(m_pBlood);
-    hide(m_pBloodFrame);
+    kit::setShown(m_pBlood, false);
+    kit::setShown(m_pBloodFrame, false);
 }
 
 void shortenBar(Sprite* bar, const Size& full, float percent) {

@@ -1,0 +1,2 @@
+#include "A/A.h"
+#include "PlayerState.h"

@@ -1,0 +1,5 @@
+#include "Thing.h"
+#include "Bridge.h"
+#include "../plugins/PluginThing.h"
+#include <vector>
+#include "nlohmann/json.hpp"
