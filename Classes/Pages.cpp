@@ -13,6 +13,7 @@
 #include "Sprite.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TextUtils.h"
+#include "tianti/LadderFlow.h"
 
 using namespace eng;
 
@@ -58,7 +59,7 @@ const pages::Description kPages[] = {
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
     // A scene of its own; its way back is a new main city.
-    {"CHighLadder", nullptr, &CHighLadder::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
+    {"CHighLadder", nullptr, &tianti::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
 };
 
 void loadSheets(const pages::Description& row) {

@@ -162,7 +162,7 @@ TEST(StandinProgram, SeedsAccountsAndListsServers) {
     const Json& p = alice.at(0).at("p");
     EXPECT_EQ(p.at("un"), "爱丽丝队");
     EXPECT_EQ(p.at("unt"), "8");  // a club that has played a while
-    EXPECT_EQ(p.at("ul"), "10");
+    EXPECT_EQ(p.at("ul"), "20");  // of the level that opens the ladder
     std::vector<std::string> starters = split(p.at("bkey").get<std::string>(), '|');
     ASSERT_EQ(starters.size(), 5u);
     for (const std::string& key : starters)
