@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "TeamStrength.h"
+
 namespace standin {
 
 namespace {
@@ -288,14 +290,7 @@ private:
     }
 
     static bool tacticFavours(const MatchQuarterSide& side, const std::string& position) {
-        static const char* const kFavoured[4][3] = {
-            {"C", "PF", "SG"}, {"C", "PG", "SG"}, {"PG", "SF", "SG"}, {"C", "PF", "SF"}};
-        if (side.attackTactic.size() != 6 || side.attackTactic.compare(0, 4, "JGZS") != 0) return false;
-        const int t = side.attackTactic[5] - '1';
-        if (t < 0 || t > 3) return false;
-        for (const char* pos : kFavoured[t])
-            if (position == pos) return true;
-        return false;
+        return strength::tacticFavours(side.attackTactic, position);
     }
 
     const MatchQuarterSide& home_;
