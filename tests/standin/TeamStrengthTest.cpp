@@ -145,7 +145,8 @@ strength::Side seededSide(std::uint64_t seed) {
         std::string suited;  // "C/PF", or none
         for (const char* p : kPositions)
             if (d.below(3) == 0) suited += (suited.empty() ? "" : "/") + std::string(p);
-        side.players.push_back(player("k" + std::to_string(i), suited, d.below(3001), d.below(61), d.below(41)));
+        // Costs past 100 take the second quarter below zero, which only later quarters floor.
+        side.players.push_back(player("k" + std::to_string(i), suited, d.below(3001), d.below(131), d.below(41)));
     }
     for (int t = 1; t <= 4; ++t)
         if (d.below(4) != 0) side.tactics.push_back({"JGZS0" + std::to_string(t), 1 + d.below(10), d.below(11), d.below(6)});
