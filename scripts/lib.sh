@@ -15,8 +15,10 @@ BM_PACKAGES=(
 
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
+# With a second architecture's copy installed too the bare name is ambiguous: then the native one.
 bm_installed() {
-    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$' ||
+        dpkg -s "$1:$(dpkg --print-architecture)" 2>/dev/null | grep -q '^Status: install ok installed$'
 }
 
 # Installs the packages that are missing; does nothing (not even apt-get update) when none are.
