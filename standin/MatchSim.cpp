@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "TeamStrength.h"
 
@@ -160,20 +159,18 @@ private:
     int room(bool changeOfEnds) { return changeOfEnds ? 6 + dice_.below(5) : 5 + dice_.below(3); }
 
     void emit(int type, int a1, int a2, int a3, bool changeOfEnds = false) {
-        if (!text_.empty()) text_ += "#";
-        char time[32];
-        std::snprintf(time, sizeof time, "%d.%d", time_ / 10, time_ % 10);
-        text_ += time;
-        text_ += "+";
+        // Appended piece by piece: a match is some thousand events of ten players each.
+        if (!text_.empty()) text_ += '#';
+        text_ += std::to_string(time_ / 10) + '.' + std::to_string(time_ % 10) + '+';
         for (int n = 0; n < 10; ++n) {
-            char entry[64];
-            std::snprintf(entry, sizeof entry, "%s%d;%s;%s;%d,%d", n ? "|" : "", n, n == holder_ ? "t" : "f",
-                          player(n).position.c_str(), positions_[n].x, positions_[n].y);
-            text_ += entry;
+            if (n) text_ += '|';
+            text_ += std::to_string(n);
+            text_ += n == holder_ ? ";t;" : ";f;";
+            text_ += player(n).position;
+            text_ += ';' + std::to_string(positions_[n].x) + ',' + std::to_string(positions_[n].y);
         }
-        char action[48];
-        std::snprintf(action, sizeof action, "+%d;%d;%d;%d", type, a1, a2, a3);
-        text_ += action;
+        text_ += '+' + std::to_string(type) + ';' + std::to_string(a1) + ';' + std::to_string(a2) + ';' +
+                 std::to_string(a3);
         time_ += actionTenths(type) + room(changeOfEnds);
     }
     void emitRun() { emit(1, holder_, holder_, holder_); }
