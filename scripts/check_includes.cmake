@@ -8,6 +8,7 @@ set(RULES
   "engine|Classes"
   "engine|hostbridge"
   "engine|plugins"
+  "standin|Classes"
 )
 # A page's interface header (its Show function and its delegate), the shared stand-in page,
 # and the engine-free models and texts of a page.

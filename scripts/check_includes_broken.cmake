@@ -9,6 +9,7 @@ set(_expected
   "engine/Thing.h includes \"PlayerState.h\": engine/ includes nothing from Classes/"
   "engine/Thing.cpp includes \"Bridge.h\": engine/ includes nothing from hostbridge/"
   "engine/Thing.cpp includes \"../plugins/PluginThing.h\": engine/ includes nothing from plugins/"
+  "standin/Server.cpp includes \"PlayerState.h\": standin/ includes nothing from Classes/"
   "Classes/C/CFlow.h includes \"A/A.h\": a shared header includes no page's own header"
   "include circle between Classes/ folders: Classes/A/A.h includes \"B/B.h\""
   "include circle between Classes/ folders: Classes/B/B.cpp includes \"A/A.h\"")

@@ -13,6 +13,7 @@
 
 #include "MatchDesk.h"
 #include "ServerKit.h"
+#include "TeamStrength.h"
 #include "World.h"
 
 namespace standin {
@@ -96,6 +97,8 @@ public:
         int players() const;  // level, ratings, talent and equipment
     };
     Strength strengthOf(const World::Club& club) const;
+    // The club's roster, tactics and lineup as the strength rules take them.
+    strength::Side strengthSide(const World::Club& club) const;
 
     struct Options {
         ServerKit::Options kit = defaultKit();

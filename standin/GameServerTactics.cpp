@@ -1,8 +1,8 @@
 // The tactics and team strength commands: the club's tactics ("gti"), one tactic up a level
-// ("utt") and a club's strength ("suf", any club's, read-only). The strength is the lineup
-// page's own computation run on what "slp" sends of the club, so the two pages agree.
+// ("utt") and a club's strength ("suf", any club's, read-only). The strength follows the same
+// rules as the lineup page, on the lineup "slp" sends of the club, so the two pages agree.
 #include "GameServer.h"
-#include "SetLineupSystem/LineupModel.h"
+#include "TeamStrength.h"
 
 namespace standin {
 
@@ -10,33 +10,10 @@ namespace {
 
 std::string number(int n) { return std::to_string(n); }
 
-lineup::TextMap textLeaves(const Json& object) {
-    lineup::TextMap out;
-    if (!object.is_object()) return out;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.value().is_string()) out[it.key()] = it.value().get<std::string>();
-    return out;
-}
-
-lineup::LoadReply loadReplyOf(const Json& p) {
-    lineup::LoadReply reply;
-    reply.p = textLeaves(p);
-    if (p.contains("n") && p["n"].is_array())
-        for (const Json& q : p["n"]) reply.quarters.push_back(textLeaves(q));
-    return reply;
-}
-
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
     return out;
-}
-
-// The sum of the five starters' power with the quarter's tactic, quarter q (1 to 4).
-int quarterPower(const lineup::LineupModel& m, int q) {
-    int sum = 0;
-    for (int pos = 0; pos < lineup::kCourt; ++pos) sum += m.m_tacticPowerByPosition[pos][q - 1];
-    return sum;
 }
 
 // The attack tactics' shares and the defence tactics' ("jzdl", "fzdl").
@@ -47,6 +24,45 @@ std::pair<int, int> attackAndDefence(const std::map<std::string, int>& shares) {
 }
 
 }  // namespace
+
+// The club as the strength rules see it: its roster, its tactics, and each quarter's court as
+// "slp" lists it (the saved keys still on the roster, in court order).
+strength::Side GameServer::strengthSide(const World::Club& club) const {
+    const World::Tuning t = world_.tuning();
+    strength::Side side;
+    side.offPositionLoss = t.offPositionLoss;
+    side.staminaFloor = t.staminaFloor;
+    for (const World::RosterPlayer& r : club.roster) {
+        strength::Player p;
+        p.key = r.playerKey;
+        p.basePower = world_.playerPower(r);
+        if (auto row = world_.player(r.playerKey)) {
+            p.suggestPositions = joined(row->positions, "/");
+            p.staminaCost = row->drain;
+            p.staminaRecovery = row->recovery;
+        }
+        side.players.push_back(p);
+    }
+    for (const auto& [key, level] : club.tactics) {
+        strength::OwnedTactic owned{key, level, 0, 0};
+        if (auto row = world_.tactic(key)) {
+            owned.addZdl = row->addZdl;
+            owned.addCoefficient = row->addCoefficient;
+        }
+        side.tactics.push_back(owned);
+    }
+    const World::Lineup lineup = World::lineupOf(club);
+    for (int q = 0; q < strength::kQuarters; ++q) {
+        side.quarters[q].attack = lineup[q].attack;
+        for (const std::string& key : lineup[q].court)
+            for (const World::RosterPlayer& r : club.roster)
+                if (r.playerKey == key) {
+                    side.quarters[q].court.push_back(key);
+                    break;
+                }
+    }
+    return side;
+}
 
 int GameServer::Strength::total() const {
     int sum = 0;
@@ -67,32 +83,17 @@ int GameServer::Strength::players() const {
 }
 
 GameServer::Strength GameServer::strengthOf(const World::Club& club) const {
-    lineup::Lookups lookups;
-    lookups.player = [this](const std::string& key) -> std::optional<lineup::PlayerRow> {
-        auto player = world_.player(key);
-        if (!player) return std::nullopt;
-        return lineup::PlayerRow{joined(player->positions, "/"), player->drain, player->recovery};
-    };
-    lookups.tactic = [this](const std::string& key) -> std::optional<lineup::TacticRow> {
-        auto tactic = world_.tactic(key);
-        if (!tactic) return std::nullopt;
-        return lineup::TacticRow{tactic->addZdl, tactic->addCoefficient};
-    };
-    const Json payload = lineupPayload(club);
-    lineup::LoadReply reply = loadReplyOf(payload);
-    lineup::LineupModel played;
-    played.load(reply, lookups, 0);
+    strength::Side side = strengthSide(club);
+    const auto played = strength::compute(side);
     // The same lineup with no off-position loss: the difference is that loss.
-    reply.p["syjs"] = "0";
-    lineup::LineupModel onPosition;
-    onPosition.load(reply, lookups, 0);
+    side.offPositionLoss = 0;
+    const auto onPosition = strength::compute(side);
 
     Strength s;
     for (const auto& [key, level] : club.tactics) s.tacticShare[key] = 0;
-    const World::Lineup lineup = World::lineupOf(club);
-    for (int q = 1; q <= lineup::kQuarters; ++q) {
-        QuarterStrength& out = s.quarters[q - 1];
-        for (const std::string& key : lineup[q - 1].court)
+    for (int q = 0; q < strength::kQuarters; ++q) {
+        QuarterStrength& out = s.quarters[q];
+        for (const std::string& key : side.quarters[q].court)
             for (const World::RosterPlayer& r : club.roster) {
                 if (r.playerKey != key) continue;
                 int ratings = 0;
@@ -100,17 +101,13 @@ GameServer::Strength GameServer::strengthOf(const World::Club& club) const {
                     for (int v : player->ratings) ratings += v;
                 out.ratings += ratings;
                 out.level += world_.playerPower(r) - ratings;
-                const int record = onPosition.recordOf(key);
-                if (record >= 0) {
-                    const lineup::PlayerDetailInfo& info = onPosition.m_playerInfo[record];
-                    out.tactic += info.tacticPower[q - 1] - info.power[q - 1];
-                }
                 break;
             }
-        out.power = quarterPower(played, q);
-        out.position = out.power - quarterPower(onPosition, q);
-        out.stamina = quarterPower(onPosition, q) - (out.level + out.ratings + out.talent + out.equipment + out.tactic);
-        auto share = s.tacticShare.find(lineup[q - 1].attack);
+        for (const strength::Spot& spot : onPosition[q].spots) out.tactic += spot.tacticPower - spot.power;
+        out.power = played[q].total();
+        out.position = out.power - onPosition[q].total();
+        out.stamina = onPosition[q].total() - (out.level + out.ratings + out.talent + out.equipment + out.tactic);
+        auto share = s.tacticShare.find(side.quarters[q].attack);
         if (share != s.tacticShare.end()) share->second += out.tactic;
     }
     return s;

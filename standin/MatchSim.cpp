@@ -1,7 +1,9 @@
 #include "MatchSim.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
+
+#include "TeamStrength.h"
 
 namespace standin {
 
@@ -112,7 +114,7 @@ public:
     int awayPoints() const { return points_[1]; }
 
 private:
-    static constexpr int kQuarterTenths = 560;
+    static constexpr int kQuarterTenths = 1950;
 
     bool tied() const { return homeBefore_ + points_[0] == awayBefore_ + points_[1]; }
 
@@ -152,24 +154,24 @@ private:
     }
     static Point clampToCourt(Point p) { return {std::clamp(p.x, 40, 920), std::clamp(p.y, 90, 560)}; }
 
-    void advance(int lastType) { time_ += actionTenths(lastType) + 5 + dice_.below(11); }
+    // Room after an action for the players to run to the next spot; a change of ends takes
+    // longer than a move at the same end.
+    int room(bool changeOfEnds) { return changeOfEnds ? 6 + dice_.below(5) : 5 + dice_.below(3); }
 
-    void emit(int type, int a1, int a2, int a3) {
-        if (!text_.empty()) text_ += "#";
-        char time[32];
-        std::snprintf(time, sizeof time, "%d.%d", time_ / 10, time_ % 10);
-        text_ += time;
-        text_ += "+";
+    void emit(int type, int a1, int a2, int a3, bool changeOfEnds = false) {
+        // Appended piece by piece: a match is some thousand events of ten players each.
+        if (!text_.empty()) text_ += '#';
+        text_ += std::to_string(time_ / 10) + '.' + std::to_string(time_ % 10) + '+';
         for (int n = 0; n < 10; ++n) {
-            char entry[64];
-            std::snprintf(entry, sizeof entry, "%s%d;%s;%s;%d,%d", n ? "|" : "", n, n == holder_ ? "t" : "f",
-                          player(n).position.c_str(), positions_[n].x, positions_[n].y);
-            text_ += entry;
+            if (n) text_ += '|';
+            text_ += std::to_string(n);
+            text_ += n == holder_ ? ";t;" : ";f;";
+            text_ += player(n).position;
+            text_ += ';' + std::to_string(positions_[n].x) + ',' + std::to_string(positions_[n].y);
         }
-        char action[48];
-        std::snprintf(action, sizeof action, "+%d;%d;%d;%d", type, a1, a2, a3);
-        text_ += action;
-        advance(type);
+        text_ += '+' + std::to_string(type) + ';' + std::to_string(a1) + ';' + std::to_string(a2) + ';' +
+                 std::to_string(a3);
+        time_ += actionTenths(type) + room(changeOfEnds);
     }
     void emitRun() { emit(1, holder_, holder_, holder_); }
 
@@ -186,12 +188,14 @@ private:
         for (int i = 0; i < 5; ++i) w[i] = 1 + player(sideBase(!isHome(n)) + i).ratings[r];
         return sideBase(!isHome(n)) + dice_.weighted(w);
     }
-    int anyBy(Rating r, bool favour, double share) {
-        // `share` of the weight goes to the side `favour` (true: home).
-        std::array<double, 10> w{};
-        for (int n = 0; n < 10; ++n)
-            w[n] = (1 + player(n).ratings[r]) * (isHome(n) == favour ? share : 1 - share);
-        return dice_.weighted(w);
+    // A player of one side drawn by a rating; the big men count double under the boards.
+    int ofSideBy(bool home, Rating r, bool boards) {
+        std::array<double, 5> w{};
+        for (int i = 0; i < 5; ++i) {
+            const MatchPlayer& p = player(sideBase(home) + i);
+            w[i] = (1 + p.ratings[r]) * (boards && (p.position == "C" || p.position == "PF") ? 2 : 1);
+        }
+        return sideBase(home) + dice_.weighted(w);
     }
 
     void score(int shooter, int points, int assist) {
@@ -203,76 +207,87 @@ private:
         if (assist >= 0) stat(assist).assists += 1;
     }
 
-    // One possession of the side holding the ball: a run up the court, passes, then a
-    // turnover or a shot. `forced`: the deciding basket of a tied match.
+    // A share tilted by the balance of the sides: `edge` 0.5 leaves it, towards 1 raises it.
+    static double tilted(double share, double edge, double weight) {
+        return std::clamp(share + weight * (edge - 0.5), 0.01, 0.95);
+    }
+
+    // One possession of the side holding the ball: a run up the court, perhaps passes, then a
+    // turnover or a shot. A miss the attack rebounds goes on as a new possession of the same
+    // side. `forced`: the deciding basket of a tied match.
     void possession(bool forced) {
         const bool home = isHome(holder_);
-        // Balance of the two sides: 0.5 when even, towards 1 when the attack is stronger.
-        const double edge = strength(home) / (strength(home) + strength(!home));
+        // Balance of the two sides: 0.5 when even, towards 1 when the attack is stronger; the
+        // root keeps a lopsided match a basketball score.
+        const double attack = std::sqrt(strength(home)), defence = std::sqrt(strength(!home));
+        const double edge = attack / (attack + defence);
+        const double stealing = static_cast<double>(sideSum(!home, kSteals)) /
+                                (sideSum(!home, kSteals) + sideSum(home, kPassing));  // 0.5 when even
         formation(home);
         emitRun();
+        // A turnover ends about one possession in eight.
+        if (!forced && dice_.chance(tilted(0.05 * 2 * stealing, edge, -0.06))) {
+            const int thief = opponentBy(holder_, kSteals);
+            stat(thief).steals += 1;
+            const int from = holder_;
+            holder_ = thief;
+            emit(2, from, thief, thief, true);
+            return;
+        }
         int lastPasser = -1;
-        const int passes = dice_.below(3);
-        for (int i = 0; i < passes && !forced; ++i) {
-            const double turnover = 0.10 * sideSum(!home, kSteals) / (sideSum(!home, kSteals) + sideSum(home, kPassing)) *
-                                    2 * (1.5 - edge);
-            if (dice_.chance(turnover)) {
-                const int thief = opponentBy(holder_, kSteals);
+        static const std::array<double, 3> kPasses = {45, 40, 15};
+        const int passes = forced ? 0 : dice_.weighted(kPasses);
+        for (int i = 0; i < passes; ++i) {
+            const int from = holder_;
+            if (dice_.chance(tilted(0.04 * 2 * stealing, edge, -0.05))) {
+                const int thief = opponentBy(from, kSteals);
                 stat(thief).steals += 1;
-                const int from = holder_;
                 holder_ = thief;
-                if (dice_.chance(0.5)) emit(2, from, thief, thief);
-                else emit(4, from, thief, thief);
+                emit(4, from, thief, thief, true);
                 return;
             }
-            const int to = teammateOf(holder_);
-            const int from = holder_;
+            const int to = teammateOf(from);
             holder_ = to;
             lastPasser = from;
             emit(dice_.chance(0.85) ? 3 : 12, from, to, to);
         }
         const int shooter = holder_;
         const MatchPlayer& p = player(shooter);
-        const bool outside = p.position == "SG" || p.position == "SF" || p.position == "PG";
-        const bool three = !forced && dice_.chance(outside ? 0.35 : 0.08);
-        const double block = forced ? 0 : 0.06 * 2 * (1.5 - edge);
-        if (dice_.chance(block)) {
+        const bool big = p.position == "C" || p.position == "PF";
+        const bool three = !forced && dice_.chance(big ? 0.12 : 0.45);
+        if (!forced && dice_.chance(tilted(three ? 0.02 : 0.08, edge, -0.06))) {
             const int blocker = opponentBy(shooter, kJumping);
             stat(blocker).blocks += 1;
-            const int getter = anyBy(kJumping, !home, 0.65);
+            const bool defenceGets = dice_.chance(0.6);
+            const int getter = ofSideBy(defenceGets ? !home : home, kJumping, true);
             stat(getter).rebounds += 1;
             holder_ = getter;
-            emit(10, shooter, blocker, getter);
+            emit(10, shooter, blocker, getter, defenceGets);
             return;
         }
         const double shooting = p.ratings[kShooting] + p.ratings[kStability] + 1.0;
-        const double made = (three ? 0.22 : 0.34) + 0.40 * (edge - 0.5) * 2 + 0.10 * shooting / (shooting + 60) +
-                            (tacticFavours(sideOf(shooter), p.position) ? 0.04 : 0);
+        const double made = tilted(three ? 0.34 : 0.50, edge, 0.22) + 0.06 * (shooting / (shooting + 60) - 0.5) +
+                            (tacticFavours(sideOf(shooter), p.position) ? 0.02 : 0);
         if (forced || dice_.chance(std::clamp(made, 0.05, 0.9))) {
             const int points = three ? 3 : 2;
-            score(shooter, points, lastPasser);
-            const bool big = p.position == "C" || p.position == "PF";
-            emit(!three && big && dice_.chance(0.45) ? 8 : (three ? 7 : 6), shooter, shooter, shooter);
+            // Most baskets come off a pass.
+            score(shooter, points, lastPasser >= 0 && dice_.chance(0.8) ? lastPasser : -1);
+            emit(!three && dice_.chance(big ? 0.35 : 0.08) ? 8 : (three ? 7 : 6), shooter, shooter, shooter, true);
             // The other side takes the ball in.
             holder_ = sideBase(!home) + kPointGuard;
             formation(!home);
             return;
         }
-        const int rebounder = anyBy(kJumping, !home, 0.7);
+        // The attack gets about one miss in four back.
+        const bool attackGets = dice_.chance(tilted(0.27, edge, 0.2));
+        const int rebounder = ofSideBy(attackGets ? home : !home, kJumping, true);
         stat(rebounder).rebounds += 1;
         holder_ = rebounder;
-        emit(11, shooter, rebounder, rebounder);
+        emit(11, shooter, rebounder, rebounder, !attackGets);
     }
 
     static bool tacticFavours(const MatchQuarterSide& side, const std::string& position) {
-        static const char* const kFavoured[4][3] = {
-            {"C", "PF", "SG"}, {"C", "PG", "SG"}, {"PG", "SF", "SG"}, {"C", "PF", "SF"}};
-        if (side.attackTactic.size() != 6 || side.attackTactic.compare(0, 4, "JGZS") != 0) return false;
-        const int t = side.attackTactic[5] - '1';
-        if (t < 0 || t > 3) return false;
-        for (const char* pos : kFavoured[t])
-            if (position == pos) return true;
-        return false;
+        return strength::tacticFavours(side.attackTactic, position);
     }
 
     const MatchQuarterSide& home_;

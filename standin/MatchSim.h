@@ -11,6 +11,11 @@
 // a3 gets the ball), 11 missed shot and its rebound (a1 shooter, a2 rebounder). After a made
 // basket the holder stays the scorer; the next event, a run, hands the ball to the other
 // side's point guard. Event 0 gives the starting positions; its action is not played.
+//
+// A quarter runs about 200 s on the replay's clock, some fifty possessions, each a run, perhaps
+// passes, then a turnover or a shot (blocked, missed and rebounded, or made), so a side scores
+// some 60 to 120 a match. Each quarter plays that quarter's five: a five that changes between
+// quarters brings its substitutes on.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -426,6 +427,74 @@ std::string ServerKit::error() const {
 
 // ---------------------------------------------------------------------------------------------
 // ServerKit: serving
+//
+// One loop watches every open connection: it accepts, reads request lines as their bytes come
+// (each connection against its own deadline) and closes connections once answered. Complete
+// requests go to a few worker threads that route and answer them. So idle and slow peers cost
+// a socket and a bounded buffer each, never a thread, and never hold up the rest.
+
+namespace {
+
+// Reads what has arrived without waiting; true when the request is complete (status set).
+bool takeBytes(int fd, Request& request, std::size_t maxBytes, std::size_t maxDepth) {
+    char buffer[4096];
+    for (int reads = 0; reads < 16; ++reads) {  // a fast sender cannot keep the loop to itself
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+            request.status = RequestStatus::ClosedEarly;
+            return true;
+        }
+        if (n == 0) {
+            request.status = RequestStatus::ClosedEarly;
+            return true;
+        }
+        std::size_t scanFrom = request.raw.size();
+        request.raw.append(buffer, static_cast<std::size_t>(n));
+        std::size_t eol = request.raw.find('\n', scanFrom);
+        if (eol != std::string::npos) {
+            // The cap holds for the line itself, however it arrived.
+            if (eol > maxBytes) {
+                request.status = RequestStatus::TooLong;
+                return true;
+            }
+            request.line = request.raw.substr(0, eol);
+            if (!request.line.empty() && request.line.back() == '\r') request.line.pop_back();
+            parseLine(request, maxDepth);
+            return true;
+        }
+        if (request.raw.size() > maxBytes) {
+            request.status = RequestStatus::TooLong;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drops what the peer sent; false once it has closed or failed.
+bool dropBytes(int fd) {
+    char sink[1024];
+    for (int reads = 0; reads < 16; ++reads) {
+        ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0) continue;
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct ServerKit::Watched {
+    enum class Phase { Reading, Holding, Closing };
+    int fd = -1;
+    Phase phase = Phase::Reading;
+    Request request;
+    Clock::time_point opened;
+    std::optional<Clock::time_point> deadline;  // none: held until the peer closes
+};
 
 void ServerKit::acceptLoop() {
     int listenFd, wakeFd;
@@ -434,40 +503,92 @@ void ServerKit::acceptLoop() {
         listenFd = listenFd_;
         wakeFd = wakeRead_;
     }
-    while (!stopping()) {
-        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        // The time-out only lets finished connection threads be joined while idle.
-        int ready = ::poll(fds, 2, 1000);
+    // Accepting drains the queue of the listener, which must not block once it is empty.
+    ::fcntl(listenFd, F_SETFL, ::fcntl(listenFd, F_GETFL) | O_NONBLOCK);
+    int handFds[2] = {-1, -1};
+    if (::pipe2(handFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        log_.add(std::string("pipe failed: ") + std::strerror(errno));
+    } else {
+        handRead_ = handFds[0];
+        handWrite_.store(handFds[1]);
+        workersStop_ = false;
+        for (std::size_t i = 0; i < std::max<std::size_t>(options_.workers, 1); ++i)
+            workers_.emplace_back([this] { workerLoop(); });
+    }
+    std::vector<Watched> watched;
+    std::vector<pollfd> fds;
+    while (handRead_ >= 0 && !stopping()) {
+        takeHandedBack(watched);
+        fds.assign({{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}, {handRead_, POLLIN, 0}});
+        auto nearest = Clock::now() + Millis{1000};
+        for (const Watched& w : watched) {
+            fds.push_back({w.fd, POLLIN, 0});
+            if (w.deadline) nearest = std::min(nearest, *w.deadline);
+        }
+        int ready = ::poll(fds.data(), fds.size(), remainingMs(nearest));
         if (ready < 0) {
             if (errno == EINTR) continue;
             log_.add(std::string("poll failed: ") + std::strerror(errno));
             break;
         }
         if (fds[1].revents != 0) break;
-        reap(false);
-        if ((fds[0].revents & POLLIN) == 0) continue;
-        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
-                log_.add(std::string("accept failed: ") + std::strerror(errno));
-                pause(Millis{50});
+        if (fds[2].revents != 0) {
+            char drained[64];
+            while (::read(handRead_, drained, sizeof drained) > 0) {
             }
-            continue;
         }
-        if (connections_.size() >= options_.maxConnections) {
-            log_.add("too many connections; closing a new one");
-            ::close(fd);
-            continue;
+        const auto now = Clock::now();
+        std::vector<Watched> kept;
+        kept.reserve(watched.size());
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            Watched& w = watched[i];
+            const bool readable = fds[3 + i].revents != 0;
+            const bool late = w.deadline && now >= *w.deadline;
+            if (w.phase == Watched::Phase::Reading) {
+                bool complete = readable && takeBytes(w.fd, w.request, options_.maxRequestBytes, options_.maxJsonDepth);
+                if (!complete && late) {
+                    w.request.status = RequestStatus::TimedOut;
+                    complete = true;
+                }
+                if (complete) {
+                    dispatch(w.fd, std::move(w.request));
+                    continue;
+                }
+            } else {
+                const bool open = !readable || dropBytes(w.fd);
+                if (!open || (late && w.phase == Watched::Phase::Closing)) {
+                    closeAfterDraining(w.fd);
+                    continue;
+                }
+                if (late) {  // held long enough: the orderly close
+                    ::shutdown(w.fd, SHUT_WR);
+                    w.phase = Watched::Phase::Closing;
+                    w.deadline = now + options_.closeLinger;
+                }
+            }
+            kept.push_back(std::move(w));
         }
-        auto connection = std::make_unique<Connection>();
-        Connection* c = connection.get();
-        connections_.push_back(std::move(connection));
-        c->thread = std::thread([this, fd, c] {
-            serveConnection(fd);
-            c->done.store(true);
-        });
+        watched = std::move(kept);
+        if (fds[0].revents & POLLIN) acceptWaiting(listenFd, watched);
     }
-    reap(true);
+    // Stopping: the workers end their exchanges at the wake-up, then every socket closes.
+    {
+        std::lock_guard<std::mutex> lock(workMutex_);
+        workersStop_ = true;
+    }
+    workCv_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    for (Work& w : work_) ::close(w.fd);
+    work_.clear();
+    takeHandedBack(watched);
+    for (Watched& w : watched) {
+        ::shutdown(w.fd, SHUT_WR);
+        closeAfterDraining(w.fd);
+    }
+    closeQuietly(handRead_);
+    int hw = handWrite_.exchange(-1);
+    closeQuietly(hw);
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         closeListener();
@@ -476,15 +597,112 @@ void ServerKit::acceptLoop() {
     stateCv_.notify_all();
 }
 
-void ServerKit::reap(bool all) {
-    for (auto it = connections_.begin(); it != connections_.end();) {
-        if (all || (*it)->done.load()) {
-            (*it)->thread.join();
-            it = connections_.erase(it);
-        } else {
-            ++it;
+void ServerKit::acceptWaiting(int listenFd, std::vector<Watched>& watched) {
+    for (int accepted = 0; accepted < 256; ++accepted) {
+        int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED) {
+                log_.add(std::string("accept failed: ") + std::strerror(errno));
+                pause(Millis{50});
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
         }
+        if (watched.size() + busy_.load() >= options_.maxConnections) {
+            // At the cap the peer that has taken longest over its line makes room: a client
+            // that sends at once is never the one.
+            auto oldest = watched.end();
+            for (auto it = watched.begin(); it != watched.end(); ++it)
+                if (it->phase == Watched::Phase::Reading && (oldest == watched.end() || it->opened < oldest->opened))
+                    oldest = it;
+            if (oldest == watched.end()) {
+                log_.add("too many connections; closing a new one");
+                ::close(fd);
+                continue;
+            }
+            log_.add("too many connections; closing the one waiting longest for its line");
+            ::close(oldest->fd);
+            watched.erase(oldest);
+        }
+        Watched w;
+        w.fd = fd;
+        w.opened = Clock::now();
+        w.deadline = w.opened + options_.readTimeout;
+        watched.push_back(std::move(w));
     }
+}
+
+void ServerKit::dispatch(int fd, Request request) {
+    busy_.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(workMutex_);
+        work_.push_back({fd, std::move(request)});
+    }
+    workCv_.notify_one();
+}
+
+void ServerKit::workerLoop() {
+    for (;;) {
+        Work work;
+        {
+            std::unique_lock<std::mutex> lock(workMutex_);
+            workCv_.wait(lock, [this] { return workersStop_ || !work_.empty(); });
+            if (workersStop_) return;
+            work = std::move(work_.front());
+            work_.pop_front();
+        }
+        // A connection handed back stays counted until the loop has taken it.
+        if (!answer(work.fd, work.request)) busy_.fetch_sub(1);
+    }
+}
+
+bool ServerKit::answer(int fd, Request& request) {
+    Reply reply;
+    if (request.status == RequestStatus::Ok || request.status == RequestStatus::NoCommand ||
+        request.status == RequestStatus::BadJson || request.status == RequestStatus::TooDeep) {
+        reply = route(request);
+    } else {
+        log_.add(std::string("request not read: ") + toString(request.status));
+        record(request);
+    }
+    writeReply(fd, reply);
+    if (reply.ending == Ending::Reset) {
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(fd);
+        return false;
+    }
+    // The serving loop closes it: held for a while first, or at once (our end sent, then a
+    // short wait for the peer's, so that unread bytes never turn the close into a reset).
+    Watched w;
+    w.fd = fd;
+    w.opened = Clock::now();
+    if (reply.ending == Ending::Hold) {
+        w.phase = Watched::Phase::Holding;
+        if (reply.holdFor.count() > 0) w.deadline = w.opened + reply.holdFor;
+    } else {
+        ::shutdown(fd, SHUT_WR);
+        w.phase = Watched::Phase::Closing;
+        w.deadline = w.opened + options_.closeLinger;
+    }
+    {
+        std::lock_guard<std::mutex> lock(workMutex_);
+        handedBack_.push_back(std::move(w));
+    }
+    int hw = handWrite_.load();
+    if (hw >= 0) {
+        char byte = 1;
+        ssize_t ignored = ::write(hw, &byte, 1);
+        (void)ignored;
+    }
+    return true;
+}
+
+void ServerKit::takeHandedBack(std::vector<Watched>& watched) {
+    std::lock_guard<std::mutex> lock(workMutex_);
+    for (Watched& w : handedBack_) watched.push_back(std::move(w));
+    busy_.fetch_sub(handedBack_.size());
+    handedBack_.clear();
 }
 
 bool ServerKit::pause(Millis time) {
@@ -498,73 +716,6 @@ bool ServerKit::pause(Millis time) {
         if (r < 0 && errno != EINTR) break;
     }
     return !stopping();
-}
-
-void ServerKit::serveConnection(int fd) {
-    Request request;
-    if (!readRequest(fd, request)) {  // stopping
-        ::shutdown(fd, SHUT_WR);
-        closeAfterDraining(fd);
-        return;
-    }
-    Reply reply;
-    if (request.status == RequestStatus::Ok || request.status == RequestStatus::NoCommand ||
-        request.status == RequestStatus::BadJson || request.status == RequestStatus::TooDeep) {
-        reply = route(request);
-    } else {
-        log_.add(std::string("request not read: ") + toString(request.status));
-        record(request);
-    }
-    writeReply(fd, reply);
-    finish(fd, reply);
-}
-
-bool ServerKit::readRequest(int fd, Request& request) {
-    auto deadline = Clock::now() + options_.readTimeout;
-    char buffer[4096];
-    for (;;) {
-        int left = remainingMs(deadline);
-        if (left == 0) {
-            request.status = RequestStatus::TimedOut;
-            return true;
-        }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        int ready = ::poll(fds, 2, left);
-        if (ready < 0 && errno != EINTR) {
-            request.status = RequestStatus::ClosedEarly;
-            return true;
-        }
-        if (fds[1].revents != 0 || stopping()) return false;
-        if (ready <= 0) continue;
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            request.status = RequestStatus::ClosedEarly;
-            return true;
-        }
-        if (n == 0) {
-            request.status = RequestStatus::ClosedEarly;
-            return true;
-        }
-        std::size_t scanFrom = request.raw.size();
-        request.raw.append(buffer, static_cast<std::size_t>(n));
-        std::size_t eol = request.raw.find('\n', scanFrom);
-        if (eol != std::string::npos) {
-            // The cap holds for the line itself, however it arrived.
-            if (eol > options_.maxRequestBytes) {
-                request.status = RequestStatus::TooLong;
-                return true;
-            }
-            request.line = request.raw.substr(0, eol);
-            if (!request.line.empty() && request.line.back() == '\r') request.line.pop_back();
-            parseLine(request, options_.maxJsonDepth);
-            return true;
-        }
-        if (request.raw.size() > options_.maxRequestBytes) {
-            request.status = RequestStatus::TooLong;
-            return true;
-        }
-    }
 }
 
 Reply ServerKit::route(Request& request) {
@@ -677,44 +828,6 @@ void ServerKit::writeReply(int fd, const Reply& reply) {
             return;  // the peer is gone
         }
     }
-}
-
-void ServerKit::finish(int fd, const Reply& reply) {
-    if (reply.ending == Ending::Reset) {
-        linger hard{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        ::close(fd);
-        return;
-    }
-    char sink[1024];
-    // Reads and drops what the peer sends until it closes, the deadline passes or we stop.
-    auto drainUntil = [&](std::optional<Clock::time_point> deadline) {
-        while (!stopping()) {
-            int left = deadline ? remainingMs(*deadline) : -1;
-            if (left == 0) return;
-            pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-            int ready = ::poll(fds, 2, left);
-            if (ready < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (fds[1].revents != 0) return;
-            if (ready == 0) continue;
-            ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-            if (n == 0) return;
-            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
-        }
-    };
-    if (reply.ending == Ending::Hold) {
-        std::optional<Clock::time_point> until;
-        if (reply.holdFor.count() > 0) until = Clock::now() + reply.holdFor;
-        drainUntil(until);
-    }
-    // An orderly close: send our end, then wait briefly for the peer's, so that unread bytes
-    // of the request never turn the close into a reset.
-    ::shutdown(fd, SHUT_WR);
-    drainUntil(Clock::now() + options_.closeLinger);
-    closeAfterDraining(fd);
 }
 
 // ---------------------------------------------------------------------------------------------

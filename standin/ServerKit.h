@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -156,9 +155,13 @@ public:
         // request the game sends, so a hostile client costs a few MiB at most.
         std::size_t maxRecords = 1000;
         std::size_t maxRecordedBytes = 4096;
-        Millis readTimeout{5000};            // for the whole request line
+        Millis readTimeout{5000};            // for the whole request line, each connection its own
         Millis closeLinger{1000};            // how long an orderly close waits for the peer
-        std::size_t maxConnections = 64;     // further connections are closed at once
+        // Connections open at once. At the cap a new one takes the place of the one that has
+        // waited longest for its line, so idle peers cannot shut others out; with the line cap
+        // it bounds the memory held for lines being read.
+        std::size_t maxConnections = 1024;
+        std::size_t workers = 16;            // threads answering complete requests
         bool echoLog = true;
     };
 
@@ -213,21 +216,23 @@ public:
     Reply route(Request& request);
 
 private:
-    struct Connection {
-        std::thread thread;
-        std::atomic<bool> done{false};
+    struct Watched;  // a connection the serving loop reads or closes
+    struct Work {
+        int fd = -1;
+        Request request;
     };
 
     void closeListener();
     void acceptLoop();
-    void serveConnection(int fd);
-    bool readRequest(int fd, Request& request);
+    void acceptWaiting(int listenFd, std::vector<Watched>& watched);
+    void dispatch(int fd, Request request);
+    void workerLoop();
+    bool answer(int fd, Request& request);  // true: handed back to the loop to close
+    void takeHandedBack(std::vector<Watched>& watched);
     void writeReply(int fd, const Reply& reply);
-    void finish(int fd, const Reply& reply);
     bool pause(Millis time);  // false when stopping
     bool stopping() const { return stopping_.load(); }
     void record(const Request& request);
-    void reap(bool all);
 
     Options options_;
     LogBook log_;
@@ -242,7 +247,15 @@ private:
     bool serving_ = false;
     std::thread thread_;
     std::string error_;
-    std::list<std::unique_ptr<Connection>> connections_;  // accept loop only
+    int handRead_ = -1;               // serving loop only: wakes it for a connection handed back
+    std::atomic<int> handWrite_{-1};
+    std::vector<std::thread> workers_;  // serving loop only
+    std::mutex workMutex_;
+    std::condition_variable workCv_;
+    bool workersStop_ = false;
+    std::deque<Work> work_;
+    std::vector<Watched> handedBack_;  // answered, for the loop to close
+    std::atomic<std::size_t> busy_{0};  // connections with the workers
 
     mutable std::mutex routeMutex_;
     Guard guard_;

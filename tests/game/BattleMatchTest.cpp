@@ -76,7 +76,7 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         for (int q = 1; q <= 4; ++q) {
             SCOPED_TRACE("quarter " + std::to_string(q));
             const Quarter want = expected(outcome.playByPlay[static_cast<std::size_t>(q - 1)]);
-            ASSERT_TRUE(runUntil([&] { return page->quarter() > q || competition.calls > 0; }, 120)) << "the quarter ended";
+            ASSERT_TRUE(runUntil([&] { return page->quarter() > q || competition.calls > 0; }, 400)) << "the quarter ended";
             EXPECT_EQ(firedTypes(page, q), want.types);
             home += want.home;
             away += want.away;

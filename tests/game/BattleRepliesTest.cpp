@@ -126,7 +126,7 @@ TEST_F(BattleRepliesTest, SkipHandsOnTheWholeMatchAndSendsNoMoreReports) {
     eng::TestHost::advanceFrames(6);
     EXPECT_FALSE(eng::TestHost::tapNamed("skipBattlePage") && competition.calls > 0) << "not in the first six seconds";
     EXPECT_EQ(competition.calls, 0);
-    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2 && page->elapsed() > 1 && page->elapsed() < 5; }, 80));
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2 && page->elapsed() > 1 && page->elapsed() < 5; }, 400));
     ASSERT_TRUE(eng::TestHost::tapNamed("skipBattlePage"));
     ASSERT_EQ(competition.calls, 1);
     EXPECT_EQ(competition.reward["df"], outcome.score());

@@ -314,7 +314,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     ASSERT_TRUE(eng::TestHost::tapNamed("speedButton"));
     EXPECT_EQ(replay->speed(), 4);
     EXPECT_EQ(sent("qmr").size(), 0u);
-    ASSERT_TRUE(runUntil([] { return eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 400));
+    ASSERT_TRUE(runUntil([] { return eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 1600));
     EXPECT_EQ(sent("qmr").size(), 3u);
     EXPECT_TRUE(global_bIsThirdLayerOpen);
     eng::Scheduler::shared().setTimeScale(1);

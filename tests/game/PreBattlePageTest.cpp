@@ -99,7 +99,7 @@ TEST_F(PreBattlePageTest, ThePreMatchPagePreloadsShowsTheTeamsAndHandsOverToTheR
     eng::TestHost::advanceFrames(7);
     ASSERT_TRUE(eng::TestHost::tapNamed("speedButton"));
     ASSERT_TRUE(eng::TestHost::tapNamed("speedButton"));
-    ASSERT_TRUE(runUntil([&] { return chain.calls > 0; }, 400));
+    ASSERT_TRUE(runUntil([&] { return chain.calls > 0; }, 1600));
     EXPECT_EQ(chain.reward["df"], m_game->matches().lastMatch(m_account)->score());
     EXPECT_EQ(global_nBattleType, 14);
 }

@@ -440,6 +440,85 @@ TEST_F(ServerKitOneConnectionTest, ConnectionsOverTheCapAreClosedAtOnce) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Load: idle and slow peers on loopback, bounded in count and time
+
+// Peers that connect and send nothing, and peers that send their line a byte at a time.
+class Crowd {
+public:
+    Crowd(std::uint16_t port, int idle, int slow) : idle_(static_cast<std::size_t>(idle)), slow_(static_cast<std::size_t>(slow)) {
+        for (RawClient& c : idle_) connected_ += c.connect(port);
+        for (RawClient& c : slow_) connected_ += c.connect(port);
+        trickle_ = std::thread([this] {
+            const std::string line = wire(object({{"c", "ping"}, {"pad", std::string(300, 'x')}}));
+            // One byte of the line every 50 ms on each slow peer, never the line feed, for at most 10 s.
+            for (std::size_t at = 0; at + 1 < line.size() && at < 200 && !done_.load(); ++at) {
+                for (RawClient& c : slow_) c.send(line.substr(at, 1));
+                std::this_thread::sleep_for(Millis{50});
+            }
+        });
+    }
+    ~Crowd() {
+        done_.store(true);
+        trickle_.join();
+    }
+    int connected() const { return connected_; }
+
+private:
+    std::vector<RawClient> idle_, slow_;
+    int connected_ = 0;
+    std::atomic<bool> done_{false};
+    std::thread trickle_;
+};
+
+class ServerKitLoadTest : public ServerKitTest {
+protected:
+    static ServerKit::Options patient() {
+        ServerKit::Options o = quietOptions();
+        o.readTimeout = Millis{30000};  // the crowd stays for the whole test
+        return o;
+    }
+    explicit ServerKitLoadTest(ServerKit::Options options = patient()) : ServerKitTest(options) {}
+    void SetUp() override {
+        ServerKitTest::SetUp();
+        kit.handle("ping", [](const Request&) { return Reply::element("ping", Json::object()); });
+    }
+    // Good clients one after another, each answered in full.
+    void expectGoodClientsServed(int count) {
+        for (int i = 0; i < count; ++i) {
+            Seen seen = roundTrip(kit.port(), wire(object({{"c", "ping"}})), Millis{10000});
+            EXPECT_EQ(seen.data, "[{\"c\":\"ping\",\"p\":{}}]\r\n") << "good client " << i;
+            EXPECT_TRUE(seen.closed) << "good client " << i;
+        }
+    }
+};
+
+TEST_F(ServerKitLoadTest, GoodClientsAreServedWhileHundredsOfIdleAndSlowPeersHangOn) {
+    Crowd crowd(kit.port(), 300, 200);
+    ASSERT_EQ(crowd.connected(), 500);
+    expectGoodClientsServed(20);
+    EXPECT_EQ(kit.requestsFor("ping").size(), 20u) << "no peer of the crowd has been answered";
+}
+
+class ServerKitCrowdedTest : public ServerKitLoadTest {
+protected:
+    static ServerKit::Options capped() {
+        ServerKit::Options o = patient();
+        o.maxConnections = 40;
+        return o;
+    }
+    ServerKitCrowdedTest() : ServerKitLoadTest(capped()) {}
+};
+
+// At the cap a newcomer takes the place of the peer that has waited longest for its line, so
+// the connections held, and the bytes buffered for them, stay bounded and good clients still get in.
+TEST_F(ServerKitCrowdedTest, AtTheCapTheLongestWaitingPeerMakesRoom) {
+    Crowd crowd(kit.port(), 150, 50);
+    ASSERT_EQ(crowd.connected(), 200);
+    expectGoodClientsServed(10);
+    EXPECT_TRUE(kit.log().contains("closing the one waiting longest"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Life cycle
 
 TEST(ServerKitLifeCycle, StartAndStopRepeatedlyLeakNoDescriptors) {

@@ -91,6 +91,10 @@ TEST_F(TacticsServerTest, TheListSaysWhatEachNextLevelNeedsAndTheUpgradeChangesT
 }
 
 TEST_F(TacticsServerTest, StrengthIsAnyClubsByTheLineupPagesNumbers) {
+    // The first quarter with the centre and the shooting guard swapped: both off their positions.
+    World::Lineup swapped = *world.lineupOf(other.account);
+    std::swap(swapped[0].court[0], swapped[0].court[4]);
+    ASSERT_EQ(world.saveLineup(other.account, swapped), World::LineupResult::Ok);
     const World::Club club = *world.clubOf(other.account);
     Json line = strength(other.key);
     ASSERT_EQ(line[0].value("c", ""), "suf") << line;
@@ -150,6 +154,19 @@ TEST_F(TacticsServerTest, StrengthIsAnyClubsByTheLineupPagesNumbers) {
     model.NowCapacityCalculate();
     EXPECT_EQ(model.m_totalCapacity, total);
     EXPECT_EQ(model.m_nowCapacity, std::stoi(n[0].value("zzd", "")));
+    // The position figure is what the off-position loss takes: the page's sum without it, less.
+    reply.p["syjs"] = "0";
+    lineup::LineupModel onPosition;
+    onPosition.load(reply, lookups, 0);
+    for (int q = 0; q < 4; ++q) {
+        int with = 0, without = 0;
+        for (int spot = 0; spot < 5; ++spot) {
+            with += model.m_tacticPowerByPosition[spot][q];
+            without += onPosition.m_tacticPowerByPosition[spot][q];
+        }
+        EXPECT_EQ(std::stoi(n[q].value("wz", "x")), with - without) << "quarter " << q + 1;
+    }
+    EXPECT_LT(std::stoi(n[0].value("wz", "x")), 0) << "the swapped quarter loses";
 
     // An unknown club is refused; a request in someone else's name is not let through.
     EXPECT_EQ(failureOf(strength("nobody")), "suff3");
