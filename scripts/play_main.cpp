@@ -73,7 +73,7 @@ const char* const kUsage = kPlayUsageText;
 struct Options {
     std::string accountServer;
     bool newAccount = false;
-    double seconds = 360.0;
+    double seconds = 600.0;
     std::string secretsFile;
     std::string writable = BM_WRITABLE_DIR;
 };
