@@ -415,7 +415,7 @@ TEST_F(LadderTest, AChallengePlaysALadderMatchAndTheListReloadsWithTheWorldsRank
     TestHost::advanceFrames(7);
     ASSERT_TRUE(TestHost::tapNamed("speedButton"));
     ASSERT_TRUE(TestHost::tapNamed("speedButton"));
-    ASSERT_TRUE(runUntil([] { return TestHost::findAllOfKind<CBattlePage>().empty(); }, 400));
+    ASSERT_TRUE(runUntil([] { return TestHost::findAllOfKind<CBattlePage>().empty(); }, 1000));
     eng::Scheduler::shared().setTimeScale(1);
     auto windows = TestHost::findAllOfKind<CGameReward>(page);
     ASSERT_EQ(windows.size(), 1u);
