@@ -120,8 +120,8 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
     const TextMap& p = reply.p;
     m_openSeats = toInt(text(p, "kc"));
     // Formed in double and kept in single precision: "syjs" 20 must cut exactly 20 %.
-    m_offPositionFactor = static_cast<float>(toInt(text(p, "syjs")) * 0.01);
-    m_staminaFloor = toInt(text(p, "blqy"));
+    m_offPositionFactor = static_cast<float>(std::clamp(toInt(text(p, "syjs")), 0, kMaxPercent) * 0.01);
+    m_staminaFloor = std::clamp(toInt(text(p, "blqy")), 0, kMaxPercent);
 
     m_ownedTacticKeys.clear();
     m_ownedTacticLevels.clear();
@@ -187,7 +187,7 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
                 r.playerKey = c[0][i];
                 readRow(r);
                 r.level = toInt(at(c[2], i));
-                r.basePower = toInt(at(c[6], i));
+                r.basePower = std::clamp(toInt(at(c[6], i)), 0, kMaxBasePower);
                 if (i < kCourt) r.position[0] = pos;
             } else {
                 int ri = recordOf(c[0][i]);
@@ -207,7 +207,7 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
                 r.playerKey = b[0][i];
                 readRow(r);
                 r.level = toInt(at(b[2], i));
-                r.basePower = toInt(at(b[6], i));
+                r.basePower = std::clamp(toInt(at(b[6], i)), 0, kMaxBasePower);
             }
         }
     }
@@ -237,7 +237,8 @@ int LineupModel::bonus(const PlayerDetailInfo& r, int q) const {
     const std::string key = it == m_quarterTactics.end() ? std::string() : it->second;
     for (size_t i = 0; i < m_ownedTacticKeys.size(); ++i) {
         if (m_ownedTacticKeys[i] != key) continue;
-        const int pct = toInt(at(m_ownedTacticLevels, i)) * m_ownedTacticCoefficient[i] + m_ownedTacticZdl[i];
+        const int level = std::clamp(toInt(at(m_ownedTacticLevels, i)), 0, kMaxTacticLevel);
+        const int pct = level * m_ownedTacticCoefficient[i] + m_ownedTacticZdl[i];
         if (attackIndex(key) < 0 || tacticExcludes(key, r.position[q])) return 0;
         return r.basePower * pct / 100;
     }

@@ -21,6 +21,12 @@ namespace lineup {
 constexpr int kQuarters = 4;
 constexpr int kRecords = 25;
 constexpr int kCourt = 5;
+// Figures of the load are held to these where they are read, so that every 32-bit product
+// and sum below stays the figure it means: a player's base power, a tactic's level, and
+// the percentages ("syjs", "blqy").
+constexpr int kMaxBasePower = 1'000'000;
+constexpr int kMaxTacticLevel = 99;
+constexpr int kMaxPercent = 100;
 
 // Court order of every court list: index 0 to 4.
 extern const char* const kCourtPositions[kCourt];  // C, PF, PG, SF, SG

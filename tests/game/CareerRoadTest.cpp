@@ -545,6 +545,40 @@ TEST_F(CareerRoadTest, TheTutorialOffersOneCityAndOneClubAndReportsItsSteps) {
     expectNoFaultLinesThenClear();
 }
 
+// At step 6 the close button waits for the tutorial report; a report the server refuses or
+// never answers tells the player and still opens the way back.
+TEST_F(CareerRoadTest, ARefusedOrLostTutorialReportStillOpensTheWayBack) {
+    const Reply replies[] = {Reply::failure("nwm", 1), Reply::failure("nwm", 7), Reply::none()};
+    for (const Reply& reply : replies) {
+        SCOPED_TRACE(reply.bytes());
+        beginnerGuideFlag = 6;
+        road(0, 1);
+        CreerRoadSystem* map = openMap();
+        ASSERT_NE(map, nullptr);
+        CreerRoadSub* sub = openCity(map, 0);
+        ASSERT_NE(sub, nullptr);
+        auto* subClose = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("closeMenu", sub));
+        ASSERT_NE(subClose, nullptr);
+        EXPECT_FALSE(subClose->isEnabled());
+        scriptGame("nwm", reply);
+        sub->callRewardPageClosed(true, "");
+        eng::TestHost::advanceSeconds(0.3);
+        ASSERT_EQ(sent("nwm").size(), 1u);
+        EXPECT_EQ(boxes(), std::vector<std::string>{" 网络繁忙,请您重试... "});
+        EXPECT_TRUE(subClose->isEnabled());
+        for (auto* b : eng::TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParent();
+        ASSERT_TRUE(eng::TestHost::tapNode(subClose));
+        eng::TestHost::advanceFrames(1);
+        EXPECT_TRUE(eng::TestHost::findAllOfKind<CreerRoadSub>().empty());
+        for (auto* m : eng::TestHost::findAllOfKind<CreerRoadSystem>()) m->removeFromParent();
+        eng::TestHost::advanceFrames(1);
+        m_game->kit().clearRecords();
+    }
+    beginnerGuideFlag = 20;
+    lastBeginnerGuideFlag = false;
+    expectNoFaultLinesThenClear();
+}
+
 TEST_F(CareerRoadTest, FailuresNoticesAndBadRepliesOnTheMap) {
     CreerRoadSystem* map = openMap();
     ASSERT_NE(map, nullptr);

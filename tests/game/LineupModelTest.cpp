@@ -360,3 +360,25 @@ TEST(LineupModel, TheStaminaBarAddsUpTheEarlierQuartersAndClampsOnce) {
     m.m_curQuarter = 1;
     EXPECT_FLOAT_EQ(m.staminaBar("p", 40, 0), 1.0f);
 }
+
+// Figures at the top of int from the load: every product and sum of the powers stays the
+// figure it means (a bonus adds, a quarter's sum holds its players), never a wrapped one.
+TEST(LineupModel, HugeFiguresFromTheLoadKeepEveryPowerInRange) {
+    LoadReply r = fourQuarters();
+    r.p["syjs"] = "2147483647";
+    r.p["blqy"] = "2147483647";
+    r.p["zsl"] = "2147483647|2147483647|2147483647";
+    for (TextMap& q : r.quarters) {
+        q["ityj"] = "2000000000|2000000000|2000000000|2000000000|2000000000";
+        q["tbityj"] = "2147483647|2147483647|2147483647";
+    }
+    LineupModel m;
+    m.load(r, tables(), 0);
+    const PlayerDetailInfo& c = m.m_playerInfo[0];  // suited for C, which JGZS01 favours
+    EXPECT_GT(c.power[0], 0);
+    EXPECT_GT(c.tacticPower[0], c.power[0]) << "the tactic bonus adds";
+    m.m_curQuarter = 1;
+    m.NowCapacityCalculate();
+    EXPECT_GE(m.m_nowCapacity, c.tacticPower[0]);
+    EXPECT_GT(m.m_totalCapacity, m.m_nowCapacity);
+}
