@@ -339,7 +339,8 @@ void CreerRoadSub::tapSlot(int i) {
         // The map replaces this page from inside these calls: nothing of it is used after them.
         CreerRoadSubDelegate* d = m_delegate;
         const int n = thisCity();
-        if (!d) return;
+        // The road ends with its last city: there is no next one to open.
+        if (!d || n >= career::kCities) return;
         d->afterCreerRoadSubFinish();
         d->afterNextDelegate(n);
         return;

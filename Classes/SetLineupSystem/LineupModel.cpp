@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace lineup {
 
@@ -95,9 +96,14 @@ std::vector<int> digitsOf(int value) {
 float plateScale(int digits) { return 1.0f + 0.14f * static_cast<float>(digits - 6); }
 
 std::optional<int> seatPrice(const std::string& costs, int ownedSeats) {
+    const long long next = 1LL * ownedSeats + 1;
     for (const std::string& entry : cut(costs, '|')) {
         std::vector<std::string> parts = cut(entry, '-');
-        if (parts.size() >= 2 && !parts[0].empty() && toInt(parts[0]) == ownedSeats + 1) return toInt(parts[1]);
+        const std::optional<int> seat = parts.size() >= 2 ? eng::readInt(parts[0]) : std::nullopt;
+        if (!seat || *seat != next) continue;
+        const std::optional<int> price = parts.size() == 2 ? eng::readInt(parts[1]) : std::nullopt;
+        if (price && *price > 0) return price;
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -195,7 +201,10 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
             }
         }
         auto b = lists(qe, {"bkt", "bktc", "bktl", "bzdl", "tys", "tno", "tbityj"});
+        std::set<std::string> benchKeys;
         for (size_t i = 0; i < b[0].size(); ++i) {
+            // A player sits on the bench once: a repeated key is read once.
+            if (!benchKeys.insert(b[0][i]).second) continue;
             m_benchList[k].push_back(Entry{{"tibukey", b[0][i]},
                                            {"tibuColor", at(b[1], i)},
                                            {"playerLevel", at(b[2], i)},
@@ -375,11 +384,17 @@ void LineupModel::AlternateReorder() {
     }
     m_alternateOrder.assign(slotKey, slotKey + kCourt);
     m_alternateOrder.insert(m_alternateOrder.end(), rest.begin(), rest.end());
+    // Each bench entry is taken once, however often the order names its key.
     std::vector<Entry> rebuilt;
+    std::vector<bool> taken(m_benchList[q].size(), false);
     for (const std::string& key : m_alternateOrder)
-        for (const Entry& e : m_benchList[q]) {
+        for (size_t i = 0; i < m_benchList[q].size(); ++i) {
+            const Entry& e = m_benchList[q][i];
             auto it = e.find("tibukey");
-            if (it != e.end() && it->second == key) rebuilt.push_back(e);
+            if (!taken[i] && it != e.end() && it->second == key) {
+                taken[i] = true;
+                rebuilt.push_back(e);
+            }
         }
     m_benchList[q] = std::move(rebuilt);
 }

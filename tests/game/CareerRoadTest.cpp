@@ -386,6 +386,24 @@ TEST_F(CareerRoadTest, AWinOnlyOnTheCurrentStageMovesTheCityOn) {
     expectNoFaultLinesThenClear();
 }
 
+// The road ends with its thirtieth city: its next-city slot opens no thirty-first.
+TEST_F(CareerRoadTest, TheLastCitysNextCitySlotOpensNoCityBeyondTheRoad) {
+    road(29, 10);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->cards().size(), 30u);
+    CreerRoadSub* sub = openCity(map, 29);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->roomKey(), "sy0030");
+    ASSERT_EQ(sub->slots().size(), 12u);
+    tapSlot(sub, 11);
+    eng::TestHost::advanceSeconds(0.3);
+    ASSERT_NE(map->subPage(), nullptr);
+    EXPECT_EQ(map->subPage()->roomKey(), "sy0030");
+    for (CreerRoadSub* page : eng::TestHost::findAllOfKind<CreerRoadSub>()) EXPECT_NE(page->roomKey(), "sy0031");
+    expectNoFaultLinesThenClear();
+}
+
 TEST_F(CareerRoadTest, TheCityRewardIsCollectedOnceAndShownOnTheReopenedPage) {
     road(1, 0);
     CreerRoadSystem* map = openMap();

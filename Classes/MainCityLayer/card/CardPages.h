@@ -38,10 +38,6 @@ bool parseSlot(const std::string& code, std::string* kind, size_t* index);
 // offsetX: the scroll view's content offset as the drag left it.
 int pageAfterSwipe(int page, int pages, float dx, float offsetX);
 
-// The gold for bench seat `seat` in "seat-gold|seat-gold|...": the first pair of that seat,
-// 0 when none matches.
-int seatPrice(const std::string& costs, long long seat);
-
 // The selected instance ids: player cards, then coach cards, each in selection order, "|".
 std::string saleIds(const std::vector<sPlayerCard>& players, const std::vector<sExpCard>& coaches);
 
