@@ -15,8 +15,10 @@ BM_PACKAGES=(
 
 bm_say() { printf '==> %s\n' "$*" >&2; }
 
+# Any installed instance counts: with a second architecture installed, `dpkg -s NAME` refuses
+# the name as ambiguous.
 bm_installed() {
-    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+    dpkg-query -W -f='${db:Status-Abbrev}\n' "$1" 2>/dev/null | grep -q '^ii'
 }
 
 # Installs the packages that are missing; does nothing (not even apt-get update) when none are.
