@@ -9,6 +9,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
+#include "ReadInt.h"
 #include "RequestEnvelope.h"
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +25,7 @@ const Color3B kGray(166, 166, 166);
 const Color3B kYellow(255, 255, 0);
 const Color3B kWhite(255, 255, 255);
 
-int toInt(const std::string& s) { return std::atoi(s.c_str()); }
+int toInt(const std::string& s) { return eng::readInt(s).value_or(0); }
 
 std::string text(Dictionary* d, const char* key) {
     auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;

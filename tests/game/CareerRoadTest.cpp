@@ -256,7 +256,10 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
         const char* level;
         const char* shows;  // "overflow", "stamina", "level" or "match"
     } cases[] = {
-        {1, "0", "0", "overflow"}, {0, "4", "0", "stamina"}, {0, "5", "0", "level"}, {0, "5", "1", "match"},
+        {1, "0", "0", "overflow"}, {0, "4", "0", "stamina"}, {0, "5", "0", "level"},
+        // Figures past int are no figure (read as 0), never the low bits of one: 2^32 + 5, 2^32 + 1.
+        {0, "4294967301", "1", "stamina"}, {0, "5", "4294967297", "level"},
+        {0, "5", "1", "match"},  // last: its pre-match page stays over the stage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
