@@ -294,6 +294,39 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
     expectNoFaultLinesThenClear();
 }
 
+// The world has recorded the match with "pms": a quarter report lost on the way still shows
+// the result window, and its OK refreshes the profile as after any match.
+TEST_F(CareerRoadTest, ALostQuarterReportStillShowsTheResultAndRefreshesTheProfile) {
+    preloadSheets();
+    road(0, 0);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    CreerRoadSub* sub = openCity(map, 0);
+    ASSERT_NE(sub, nullptr);
+    tapSlot(sub, 0);
+    ASSERT_TRUE(runUntil([] { return !eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 30));
+    const bool won = m_game->matches().lastMatch(m_account)->homeWon();
+    scriptGame("qmr", Reply::none());
+    ASSERT_TRUE(runUntil([] { return !eng::TestHost::findAllOfKind<MyMessageBox>().empty(); }, 200));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"  网络连接超时，退出战斗界面？ "});
+    ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CBattlePage>().empty());
+    ASSERT_EQ(eng::TestHost::findAllOfKind<CGameReward>(sub).size(), 1u);
+    eng::TestHost::advanceSeconds(4.5);
+    m_game->kit().clearRecords();
+    ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    if (won) {
+        eng::TestHost::advanceSeconds(1);
+        ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    }
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().empty());
+    EXPECT_EQ(sent("abo").size(), 1u);
+    EXPECT_EQ(sub->currentStage(), won ? 1 : 0);
+    expectNoFaultLinesThenClear();
+}
+
 TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     preloadSheets();
     road(0, 0);
