@@ -1,7 +1,7 @@
 #pragma once
 // The card inventory's computation, with no engine in it: the two sort orders, the 2 x 3
-// pages and their slot codes, the page a swipe leads to, the price of the next bench seat
-// and the sale request's id list.
+// pages and their slot codes, the page a swipe leads to and the sale request's id list (the
+// next bench seat's price is lineup::seatPrice, shared with the roster and the lineup).
 #include "MainCityLayer/card/CardRecords.h"
 #include <string>
 #include <vector>
