@@ -2,6 +2,7 @@
 // table at the end of this file (and its seeds under corpus/screens/, named after the entry).
 #include "FuzzScreens.h"
 #include "BattlePage/BattlePage.h"
+#include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "ChatSystem/ChatSystem.h"
 #include "Director.h"
@@ -22,6 +23,9 @@
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
+#include "FightingSystem/NodeFightingSystem.h"
+#include "FightingSystem/TacitFightingAddSystem.h"
+#include "CreerRoadSystem/CreerRoadSub.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -36,6 +40,8 @@
 #include "tianti/TeamInfo.h"
 #include "tianti/tiantiIntegralShop.h"
 #include "Transition.h"
+#include "MenuItem.h"
+#include <functional>
 
 using eng::TestHost;
 
@@ -47,6 +53,23 @@ T* running() {
     eng::Scene* s = eng::Director::shared()->getRunningScene();
     if (!s || dynamic_cast<eng::TransitionScene*>(s) || s->getChildren().empty()) return nullptr;
     return dynamic_cast<T*>(s->getChildren().front());
+}
+
+// A button pressed as the player presses it: a tap through the touch path, so a disabled or
+// hidden button does nothing. Under `root` when given (names repeat across pages).
+bool press(const char* name, eng::Node* root = nullptr) { return TestHost::tapNode(TestHost::findByName(name, root)); }
+// The button of a page whose layout gives it no name, by its handler.
+bool pressHandler(eng::Node* root, eng::SEL_MenuHandler handler) {
+    for (eng::Node* n : TestHost::findAll([&](eng::Node* x) {
+             auto* item = dynamic_cast<eng::MenuItem*>(x);
+             return item && item->getSelector() == handler;
+         }, root))
+        return TestHost::tapNode(n);
+    return false;
+}
+// The clock run until the condition holds, at most `seconds`.
+void advanceUntil(const std::function<bool()>& done, double seconds) {
+    for (double t = 0; t < seconds && !done(); t += 0.1) TestHost::advanceSeconds(0.1);
 }
 
 void run(eng::Scene* scene) {
@@ -161,11 +184,18 @@ void pageOverMainCity() {
     if (auto* city = running<MainCityLayer>()) (city->*opener)(nullptr);
 }
 
-// A tactic chosen and the lineup closed: the change is saved ("ulp").
+// Every quarter tab pressed (each reorders its substitutes and redraws), a tactic chosen and
+// the lineup closed: the change is saved ("ulp").
 void saveLineup() {
     for (SetLineupSystem* page : TestHost::findAllOfKind<SetLineupSystem>()) {
-        page->TacticalAction2(nullptr);
-        page->LineupCloseAction(nullptr);
+        for (eng::SEL_MenuHandler tab :
+             {ENG_MENU(SetLineupSystem::secondNodeAction), ENG_MENU(SetLineupSystem::thirdNodeAction),
+              ENG_MENU(SetLineupSystem::fourthNodeAction), ENG_MENU(SetLineupSystem::secondNodeAction),
+              ENG_MENU(SetLineupSystem::firstNodeAction)})
+            pressHandler(page, tab);
+        press("TacticalMenu2", page);
+        press("closeMenu", page);
+        break;
     }
 }
 
@@ -213,10 +243,10 @@ void openPlayerInformation() {
     if (!popup) return;
     popup->PlayerInformationInit("qy0001", "2", "40", "900", "0", "2");
     city->addChild(popup, 9);
-    popup->chubeiMenuAction(nullptr);
+    press("chubeiMenu", popup);
 }
 void takeOffAgain() {
-    for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) popup->chubeiMenuAction(nullptr);
+    for (PlayerInformation* popup : TestHost::findAllOfKind<PlayerInformation>()) press("chubeiMenu", popup);
 }
 
 
@@ -285,25 +315,54 @@ void openReplay() {
 }
 void nextQuarter() {
     TestHost::advanceSeconds(6.0);
-    for (CBattlePage* page : TestHost::findAllOfKind<CBattlePage>()) page->OnNextSectionCliked(nullptr);
+    press("nextSection");
 }
 
 // The first tactic's upgrade button ("utt" when the list allows it).
 void upgradeFirstTactic() {
-    for (TacticalUpgradeSystem* page : TestHost::findAllOfKind<TacticalUpgradeSystem>()) page->assaultMenuAction1(nullptr);
+    for (TacticalUpgradeSystem* page : TestHost::findAllOfKind<TacticalUpgradeSystem>()) press("assaultMenu1", page);
 }
 
 // The detail pages one after the other: the tactics share asks "gti" while it loads, each
 // close has the strength page ask "suf" again.
 void openStrengthDetails() {
     for (FightingSystem* page : TestHost::findAllOfKind<FightingSystem>()) {
-        page->tacticFightingAction(nullptr);
-        for (TacitFightingAddSystem* bonus : TestHost::findAllOfKind<TacitFightingAddSystem>()) bonus->CloseAction(nullptr);
-        page->thirdNodeAction(nullptr);
+        // Each step once the last reply is in, as the player waits for the busy indicator.
+        press("FightingMenu6", page);
+        TestHost::advanceSeconds(0.3);
+        for (TacitFightingAddSystem* bonus : TestHost::findAllOfKind<TacitFightingAddSystem>()) press("closeMenu", bonus);
+        TestHost::advanceSeconds(0.3);
+        press("FightingMenu3", page);
         for (NodeFightingSystem* detail : TestHost::findAllOfKind<NodeFightingSystem>()) {
             detail->afterSetLineupSystemDelegate();
-            detail->CloseAction(nullptr);
+            TestHost::advanceSeconds(0.3);
+            press("closeMenu", detail);
         }
+        break;
+    }
+}
+// The quarter detail left open while its replies come: its lineup shortcut opens the lineup
+// page ("slp"), whose close has the detail ask "suf" again.
+void openQuarterDetail() {
+    for (FightingSystem* page : TestHost::findAllOfKind<FightingSystem>()) {
+        press("FightingMenu2", page);
+        break;
+    }
+    for (NodeFightingSystem* detail : TestHost::findAllOfKind<NodeFightingSystem>()) {
+        press("lineupMenu", detail);
+        break;
+    }
+    TestHost::advanceSeconds(0.5);
+    for (SetLineupSystem* lineup : TestHost::findAllOfKind<SetLineupSystem>()) {
+        press("closeMenu", lineup);
+        break;
+    }
+}
+// The tactics bonus left open: it asks "gti" while it loads.
+void openTacticsBonus() {
+    for (FightingSystem* page : TestHost::findAllOfKind<FightingSystem>()) {
+        press("FightingMenu6", page);
+        break;
     }
 }
 
@@ -329,7 +388,7 @@ void upgradeAgainFromTheDialog() {
 // The roster's selected player taken off: the confirmation's OK sends "bcp", whose reply sends
 // "uit" again.
 void takeOffSelected() {
-    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) page->PlayerSaveMenuAction(nullptr);
+    for (PlayerSystem* page : TestHost::findAllOfKind<PlayerSystem>()) press("chubeiMenu", page);
     // The confirmation is the box added last (boxes of earlier replies may lie under it).
     auto boxes = TestHost::findAllOfKind<MyMessageBox>();
     if (!boxes.empty() && boxes.back()->getKind() == 2) boxes.back()->sureMenuAction(nullptr);
@@ -347,7 +406,7 @@ void reloadCard() {
 // The career map's gift ("gcb") and its road asked for again ("gci").
 void careerGiftAndReload() {
     for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) {
-        map->GetTheGiftAction(nullptr);
+        press("lingjiangMenu", map);
         map->getTheCreerRoadAction();
     }
 }
@@ -401,6 +460,46 @@ void buyInTheShop() {
         }
     }
 }
+// A match of the career road as the player starts it: the first stage of the map's first city
+// tapped, the pre-match page ("grts") hands its real payload to the replay ("pms").
+void openStageMatch() {
+    openCareerStage();
+    global_UserCurentPhysicalStrength = "100";
+    global_UserLevel = "30";
+    mm_isMatch = 0;
+    TestHost::advanceSeconds(1.0);
+    for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) {
+        if (!stage->slots().empty()) TestHost::tapNode(stage->slots().front());
+        break;
+    }
+}
+bool replayOn() { return !TestHost::findAllOfKind<CBattlePage>().empty(); }
+bool buttonOn(const char* name) {
+    auto* item = dynamic_cast<eng::MenuItem*>(TestHost::findByName(name));
+    return item && item->isEnabled() && TestHost::isShown(item);
+}
+// The next-quarter button once the countdown has enabled it: the quarter report ("qmr").
+void stageMatchNextQuarter() {
+    advanceUntil(replayOn, 4.0);
+    advanceUntil([] { return buttonOn("nextSection"); }, 7.0);
+    press("nextSection");
+}
+// The skip button once it is on: the result window opens with the replay's reward; its OK
+// (twice after a win: the first turns a card) has the stage page refresh the profile ("abo").
+void stageMatchToTheResult() {
+    advanceUntil(replayOn, 4.0);
+    advanceUntil([] { return buttonOn("skipBattlePage"); }, 7.0);
+    press("skipBattlePage");
+    advanceUntil([] { return !TestHost::findAllOfKind<CGameReward>().empty(); }, 1.0);
+    for (int i = 0; i < 2; ++i) {
+        advanceUntil([] {
+            auto windows = TestHost::findAllOfKind<CGameReward>();
+            return windows.empty() || windows.front()->okActive();
+        }, 4.5);
+        press("OK");
+        TestHost::advanceSeconds(0.7);
+    }
+}
 
 }  // namespace
 
@@ -435,6 +534,10 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"ladder", openLadder, rewardAndReload, 1.5},
         {"ladder_challenge", openLadder, challengeOrBuy, 3.0},
         {"ladder_shop", openLadder, buyInTheShop, 1.5},
+        {"strength_quarter", pageOverMainCity<&MainCityLayer::zhandouliAction>, openQuarterDetail, 1.5},
+        {"strength_tactics", pageOverMainCity<&MainCityLayer::zhandouliAction>, openTacticsBonus, 1.5},
+        {"stage_match", openStageMatch, stageMatchNextQuarter, 2.0},
+        {"result_window", openStageMatch, stageMatchToTheResult, 1.5},
     };
     return screens;
 }

@@ -30,8 +30,8 @@ constexpr const char* kReplySeparator = "\n~~\n";
 constexpr size_t kMaxReplies = 8;
 // Small enough that a fuzzed reply can pass it.
 constexpr size_t kFuzzReplyCap = 8192;
-// After the run: long enough for a resolver tick and an SDK poll.
-constexpr double kSettleSeconds = 1.0;
+// After the run: longer than the slowest resolver (the quarter report's 1 s) and an SDK poll.
+constexpr double kSettleSeconds = 1.5;
 
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "bmFuzzScreen: %s\n", what);

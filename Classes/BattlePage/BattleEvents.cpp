@@ -10,6 +10,7 @@
 #include "PlayerState.h"
 #include "Scheduler.h"
 #include "SoundEngine.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ void CBattlePage::setPlayerAction(const std::string& br) {
         m_eventIndex = 0;
         m_elapsed = 0;
     }
+    m_bQuarterPlaced = true;
     m_events = pbp::parseEvents(br);
     m_quarterLength = pbp::quarterLength(m_events);
     if (!m_events.empty()) {
@@ -332,10 +334,13 @@ void CBattlePage::setInfo() {
         loadSide(false, payloadText("q" + word), q == 1);
     } else if (awayZhandouli) {
         // An NPC team keeps its first five; its power fades by its drain each quarter.
-        const float power = static_cast<float>(pbp::readNumber(pbp::parseLineUp(payloadText("qone")).power));
+        // It fades to nothing, never below.
+        const int read = pbp::readNumber(pbp::parseLineUp(payloadText("qone")).power);
+        const float power = static_cast<float>(std::clamp(read, 0, pbp::kMaxFigure));
         const float d = m_awayRoster.empty() ? 0.0f : m_awayRoster.front().drain;
         const float n = static_cast<float>(q - 1);
-        awayZhandouli->setString(std::to_string(static_cast<int>(power * (100.0f - n * d) / 100.0f)));
+        const float faded = std::max(0.0f, power * (100.0f - n * d) / 100.0f);
+        awayZhandouli->setString(std::to_string(static_cast<int>(faded)));
     }
     scheduleOnce(ENG_SCHEDULE(CBattlePage::runSectionAnimate), 1.0f);
 }

@@ -243,7 +243,8 @@ void CBattlePage::Ui::showMessage(const std::string& text) { m_page->showBox(tex
 
 void CBattlePage::afterFinishMessageBox() {
     Scheduler::shared().setTimeScale(1.0f);
-    close();
+    if (m_bOkHandsResult) OnBackCliked(nullptr);
+    else close();
 }
 
 void CBattlePage::afterBeginnerGuideSystemFinish() {

@@ -158,6 +158,8 @@ private:
     void showBox(const std::string& text, bool closesPage, bool defaultDepth = false);
     void setupReplies();
     void sendMatchRequest(const GameRequest& request, float interval);
+    // The match command's reply placed no quarter and showed no box: the way out.
+    void checkMatchPlaced(float dt);
     void placeQuarterFromReply(eng::Dictionary* p);
     void showSpeedIcon(int speed);
     void applyStoredSpeed();
@@ -193,6 +195,10 @@ private:
     std::array<CBattlePlayerBox*, 10> m_players{};
     bool m_bReplyWaiting = false;
     bool m_bRequestOut = false;
+    // A quarter has been placed: the match command's reward and statistics are held.
+    bool m_bQuarterPlaced = false;
+    // The closing box's OK hands the held result on (a lost quarter report).
+    bool m_bOkHandsResult = false;
     float m_elapsed = 0;
     int m_quarter = 1;
     int m_eventIndex = 0;

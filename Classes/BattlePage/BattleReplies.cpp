@@ -5,6 +5,7 @@
 #include "LoadingBarSystem.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include <algorithm>
 
 using namespace eng;
 
@@ -52,9 +53,11 @@ const FailureBox kFailureBoxes[] = {
     {"qmrf", 2, " 网络繁忙,请您重试... ", false, false},
 };
 
-// The page's own way out where the server's answer would leave the player stuck on a court
-// with no replay: an exchange that brought no reply, and a failure that shows no box.
+// The page's own ways out where the server's answer would leave the player stuck on a court
+// with no replay: an exchange that brought no reply, and an answer that holds no match to
+// replay (a refusal with no box of its own, or a reply that places no quarter).
 const char* const kNoReplyText = "  网络连接超时，退出战斗界面？ ";
+const char* const kNoMatchText = "  比赛无法进行，退出战斗界面？ ";
 
 const char* matchCommand(int battleType) {
     switch (battleType) {
@@ -77,9 +80,15 @@ bool closesPage(const FailureBox& b) { return b.closes || std::string(b.failure)
 void CBattlePage::setupReplies() {
     // No reply at all would leave the player on a court with nothing to replay: the box that
     // closes the page.
-    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(kNoReplyText).notices(noticesWith(
+    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(std::string()).notices(noticesWith(
         "  网络连接超时，退出战斗界面？ ", " 服务器已重新启动,即将退到登录界面,本次通信失败，退出战斗界面？ ",
         " 您的账号已在别的地点登陆，退出战斗界面？ "));
+    // A lost quarter report: the server has already recorded the match, so the box's OK hands
+    // on the result the page holds instead of dropping it.
+    m_reply.onNoReply([this] {
+        m_bOkHandsResult = m_bQuarterPlaced;
+        showBox(kNoReplyText, true);
+    });
     for (const char* c : {"tms", "pms", "sms", "ttms"}) {
         const bool ladder = std::string(c) == "ttms";
         m_reply.expectDictionary(c, [this, ladder](Dictionary* p, Dictionary*) {
@@ -97,8 +106,8 @@ void CBattlePage::setupReplies() {
         const std::string df = kit::leaf(p, "df");
         const std::size_t dash = df.find('-');
         if (dash != std::string::npos && dash > 0) {
-            m_homeScore = pbp::readNumber(df.substr(0, dash));
-            m_awayScore = pbp::readNumber(df.substr(dash + 1));
+            m_homeScore = std::clamp(pbp::readNumber(df.substr(0, dash)), 0, pbp::kMaxFigure);
+            m_awayScore = std::clamp(pbp::readNumber(df.substr(dash + 1)), 0, pbp::kMaxFigure);
         }
         placeQuarterFromReply(p);
     });
@@ -112,7 +121,7 @@ void CBattlePage::setupReplies() {
                 }
             // A number that has no box: the match command leaves no replay to watch, so the
             // page offers the way out; a quarter report's leaves the skip button.
-            if (name != "qmrf") showBox(kNoReplyText, true);
+            if (name != "qmrf") showBox(kNoMatchText, true);
         });
     }
 }
@@ -120,6 +129,17 @@ void CBattlePage::setupReplies() {
 void CBattlePage::Ui::stopBusy() {
     ScreenReplyUi::stopBusy();
     m_page->m_bRequestOut = false;
+    // The match command's reply is handled after this: a frame later it must have placed a
+    // quarter or shown a box.
+    if (!m_page->m_bQuarterPlaced) m_page->scheduleOnce(ENG_SCHEDULE(CBattlePage::checkMatchPlaced), 0);
+}
+
+void CBattlePage::checkMatchPlaced(float) {
+    unschedule(ENG_SCHEDULE(CBattlePage::checkMatchPlaced));
+    if (m_bQuarterPlaced) return;
+    for (Node* child : getChildren())
+        if (dynamic_cast<MyMessageBox*>(child)) return;
+    showBox(kNoMatchText, true);
 }
 
 void CBattlePage::placeQuarterFromReply(Dictionary* p) {

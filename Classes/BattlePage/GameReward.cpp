@@ -91,8 +91,9 @@ void CGameReward::onExit() {
 void CGameReward::initInfo(Dictionary* info) {
     m_bCardTurned = false;
     const int level = pbp::readNumber(global_UserLevel);
-    const double gained = reward::readDecimal(textOf(info, "e"));
-    const double old = reward::readDecimal(global_UserExperience);
+    // Whole figures of int, none below 0: their sum needs no more than a double holds exactly.
+    const double gained = std::max(0, pbp::readNumber(textOf(info, "e")));
+    const double old = std::max(0, pbp::readNumber(global_UserExperience));
     int need = 0;
     if (level < reward::kTopLevel) {
         DBQuery q("zq_level");
@@ -107,8 +108,9 @@ void CGameReward::initInfo(Dictionary* info) {
 
     const std::string df = textOf(info, "df");
     const std::size_t dash = df.find('-', 1);
-    int home = dash == std::string::npos ? 0 : pbp::readNumber(df.substr(0, dash));
-    int away = dash == std::string::npos ? 0 : pbp::readNumber(df.substr(dash + 1));
+    auto score = [](const std::string& t) { return std::clamp(pbp::readNumber(t), 0, pbp::kMaxFigure); };
+    const int home = dash == std::string::npos ? 0 : score(df.substr(0, dash));
+    const int away = dash == std::string::npos ? 0 : score(df.substr(dash + 1));
     m_bWon = pbp::readNumber(textOf(info, "r")) != 0;
     if (const char* t = reward::outcomeTimeline(m_bWon, home - away, x.levelUp)) {
         m_outcome = t;

@@ -60,12 +60,4 @@ int itemQuality(const std::string& itemKey) {
     return itemKey[2] - '0';
 }
 
-double readDecimal(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(s, &end);
-    if (end == s || !std::isfinite(v)) return 0;
-    return v;
-}
-
 }  // namespace reward

@@ -32,7 +32,4 @@ Experience gainExperience(int level, double old, double gained, int need);
 // The quality 1-5 an item key carries in its third character; 0 when it has none.
 int itemQuality(const std::string& itemKey);
 
-// A decimal number of a reply or the player state; 0 for anything else.
-double readDecimal(const std::string& text);
-
 }  // namespace reward

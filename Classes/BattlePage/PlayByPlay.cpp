@@ -2,6 +2,7 @@
 
 #include "Containers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <cstdlib>
@@ -185,8 +186,8 @@ PlayerFields parsePlayer(const std::string& text) {
     PlayerFields p;
     std::vector<std::string> f = split(text, '|', 9);
     if (f.size() > 0) p.key = f[0];
-    if (f.size() > 2) p.drain = readNumber(f[2]);
-    if (f.size() > 3) p.recovery = readNumber(f[3]);
+    if (f.size() > 2) p.drain = std::clamp(readNumber(f[2]), 0, kMaxStamina);
+    if (f.size() > 3) p.recovery = std::clamp(readNumber(f[3]), 0, kMaxStamina);
     if (f.size() > 5) p.quality = readNumber(f[5]);
     return p;
 }

@@ -115,6 +115,9 @@ void ChatSystem::sendChatMessageAction() {
 void ChatSystem::afterFinishMessageBox() {
     unschedule(kPollKey);
     m_reply.send(GameRequest("ml", "afs").userKeyHere().add("fn", m_selectedName));
+    // The exchange is over when the send returns, whatever its reply held (a notice, another
+    // element, no JSON): the poll runs on.
+    schedulePoll();
 }
 
 // ---- replies ----

@@ -83,7 +83,18 @@ void CreerRoadSub::setUpReplies() {
         .noReplyText(kBusyText)
         .defaultFailureText(std::string())
         .failureTexts("gcif", {{1, kBusyText}, {2, kBusyText}}, kBusyText)
-        .failureTexts("nwmf", {{1, kBusyText}, {2, kBusyText}}, kBusyText)
+        .onFailure("nwmf",
+                   [this](int, Dictionary*) {
+                       // The player is told and may leave: the next visit reports the step again.
+                       m_tutorialReportOut = false;
+                       showMessage(kBusyText);
+                       openWayBack();
+                   })
+        .onNoReply([this] {
+            if (!m_tutorialReportOut) return;
+            m_tutorialReportOut = false;
+            openWayBack();
+        })
         .failureTexts("rctgf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}, {4, " 您没有通关此大关,请通关后重试 "},
                                 {5, " 此大关通关奖励您已经领取 "}},
                       kBusyText)
@@ -324,7 +335,8 @@ void CreerRoadSub::tapSlot(int i) {
         // The map replaces this page from inside these calls: nothing of it is used after them.
         CreerRoadSubDelegate* d = m_delegate;
         const int n = thisCity();
-        if (!d) return;
+        // The road ends with its last city: there is no next one to open.
+        if (!d || n >= career::kCities) return;
         d->afterCreerRoadSubFinish();
         d->afterNextDelegate(n);
         return;
@@ -397,6 +409,7 @@ void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
             m_tutorialMatchDone = true;
             lastBeginnerGuideFlag = true;
         }
+        m_tutorialReportOut = true;
         m_reply.send(GameRequest("ml", "nwm").add("nh", tutorial::firstMatch() ? "2" : "7"));
         return;
     }
@@ -456,12 +469,17 @@ void CreerRoadSub::onStaminaBought(Dictionary* p) {
 }
 
 void CreerRoadSub::onTutorialReported(Dictionary* p) {
+    m_tutorialReportOut = false;
+    openWayBack();
+    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
+}
+
+void CreerRoadSub::openWayBack() {
     if (m_closeMenu) m_closeMenu->setEnabled(true);
     if (tutorial::guidedMatch()) {
         if (m_guideSprite2) m_guideSprite2->setVisible(false);
         if (m_closeMenu) m_guideArrow.show(this, m_closeMenu->getPosition());
     }
-    if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
 }
 
 void CreerRoadSub::onProfile(Dictionary* p) { applyProfileRefresh(p); }

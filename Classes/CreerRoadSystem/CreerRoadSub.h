@@ -118,6 +118,8 @@ private:
     void startMatch(int i);
     void showMessage(const std::string& text, int kind = 1, int z = 0);
     void onTutorialReported(eng::Dictionary* p);
+    // The close button the tutorial held, enabled and pointed at.
+    void openWayBack();
     void onProfile(eng::Dictionary* p);
     void onCityReward(eng::Dictionary* p);
     void onStaminaBought(eng::Dictionary* p);
@@ -143,6 +145,7 @@ private:
     bool m_rewardClaimed = false;
     bool m_playingCurrent = false;
     bool m_tutorialMatchDone = false;
+    bool m_tutorialReportOut = false;
     eng::Point m_touchStart;
     eng::ScrollView* m_scrollView = nullptr;
     CareerGuideArrow m_guideArrow;

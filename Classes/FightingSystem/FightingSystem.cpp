@@ -5,6 +5,7 @@
 #include "RequestEnvelope.h"
 #include "Sprite.h"
 #include "Pages.h"
+#include <algorithm>
 
 using namespace eng;
 using kit::format;
@@ -106,7 +107,8 @@ void FightingSystem::onStrength(Dictionary* p, Dictionary* element) {
 void FightingSystem::FightingInitorUpdate() {
     m_total = 0;
     for (size_t k = 0; k < m_quarters->count(); ++k) {
-        const int z = eng::intLeaf(m_quarters->objectAtIndex(k), "zzd", std::nullopt).value_or(0);
+        const int read = eng::intLeaf(m_quarters->objectAtIndex(k), "zzd", std::nullopt).value_or(0);
+        const int z = std::clamp(read, -kMaxQuarterPower, kMaxQuarterPower);
         setLabel(m_quarterLabels[k], "+" + std::to_string(z));
         m_total += z;
     }

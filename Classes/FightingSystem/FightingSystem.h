@@ -27,6 +27,8 @@ public:
     static constexpr const char* kSheet = "Fighting.plist";
     static constexpr int kPageZ = 9;
     static constexpr int kQuarters = 4;
+    // A quarter's figure is held to this where it is read: four of them add up inside int.
+    static constexpr int kMaxQuarterPower = 500'000'000;
     static constexpr int kButtons = 6;
 
     static FightingSystem* create();

@@ -73,10 +73,7 @@ PlayerInformation::PlayerInformation()
 
     m_reply
         .expect("bcp",
-                [this](Ref*, Dictionary*) {
-                    showBox(1, recordValue("p_cname") + "已经下场", true);
-                    m_reply.stopLine();
-                })
+                [this](Ref*, Dictionary*) { showBox(1, recordValue("p_cname") + "已经下场", true); })
         .failureTexts("bcpf", roster::commandFailureTexts(), roster::kBusyText)
         .notices(roster::pageNotices());
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace lineup {
 
@@ -95,9 +96,14 @@ std::vector<int> digitsOf(int value) {
 float plateScale(int digits) { return 1.0f + 0.14f * static_cast<float>(digits - 6); }
 
 std::optional<int> seatPrice(const std::string& costs, int ownedSeats) {
+    const long long next = 1LL * ownedSeats + 1;
     for (const std::string& entry : cut(costs, '|')) {
         std::vector<std::string> parts = cut(entry, '-');
-        if (parts.size() >= 2 && !parts[0].empty() && toInt(parts[0]) == ownedSeats + 1) return toInt(parts[1]);
+        const std::optional<int> seat = parts.size() >= 2 ? eng::readInt(parts[0]) : std::nullopt;
+        if (!seat || *seat != next) continue;
+        const std::optional<int> price = parts.size() == 2 ? eng::readInt(parts[1]) : std::nullopt;
+        if (price && *price > 0) return price;
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -120,8 +126,8 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
     const TextMap& p = reply.p;
     m_openSeats = toInt(text(p, "kc"));
     // Formed in double and kept in single precision: "syjs" 20 must cut exactly 20 %.
-    m_offPositionFactor = static_cast<float>(toInt(text(p, "syjs")) * 0.01);
-    m_staminaFloor = toInt(text(p, "blqy"));
+    m_offPositionFactor = static_cast<float>(std::clamp(toInt(text(p, "syjs")), 0, kMaxPercent) * 0.01);
+    m_staminaFloor = std::clamp(toInt(text(p, "blqy")), 0, kMaxPercent);
 
     m_ownedTacticKeys.clear();
     m_ownedTacticLevels.clear();
@@ -187,7 +193,7 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
                 r.playerKey = c[0][i];
                 readRow(r);
                 r.level = toInt(at(c[2], i));
-                r.basePower = toInt(at(c[6], i));
+                r.basePower = std::clamp(toInt(at(c[6], i)), 0, kMaxBasePower);
                 if (i < kCourt) r.position[0] = pos;
             } else {
                 int ri = recordOf(c[0][i]);
@@ -195,7 +201,10 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
             }
         }
         auto b = lists(qe, {"bkt", "bktc", "bktl", "bzdl", "tys", "tno", "tbityj"});
+        std::set<std::string> benchKeys;
         for (size_t i = 0; i < b[0].size(); ++i) {
+            // A player sits on the bench once: a repeated key is read once.
+            if (!benchKeys.insert(b[0][i]).second) continue;
             m_benchList[k].push_back(Entry{{"tibukey", b[0][i]},
                                            {"tibuColor", at(b[1], i)},
                                            {"playerLevel", at(b[2], i)},
@@ -207,7 +216,7 @@ void LineupModel::load(const LoadReply& reply, const Lookups& lookups, int locke
                 r.playerKey = b[0][i];
                 readRow(r);
                 r.level = toInt(at(b[2], i));
-                r.basePower = toInt(at(b[6], i));
+                r.basePower = std::clamp(toInt(at(b[6], i)), 0, kMaxBasePower);
             }
         }
     }
@@ -237,7 +246,8 @@ int LineupModel::bonus(const PlayerDetailInfo& r, int q) const {
     const std::string key = it == m_quarterTactics.end() ? std::string() : it->second;
     for (size_t i = 0; i < m_ownedTacticKeys.size(); ++i) {
         if (m_ownedTacticKeys[i] != key) continue;
-        const int pct = toInt(at(m_ownedTacticLevels, i)) * m_ownedTacticCoefficient[i] + m_ownedTacticZdl[i];
+        const int level = std::clamp(toInt(at(m_ownedTacticLevels, i)), 0, kMaxTacticLevel);
+        const int pct = level * m_ownedTacticCoefficient[i] + m_ownedTacticZdl[i];
         if (attackIndex(key) < 0 || tacticExcludes(key, r.position[q])) return 0;
         return r.basePower * pct / 100;
     }
@@ -374,11 +384,17 @@ void LineupModel::AlternateReorder() {
     }
     m_alternateOrder.assign(slotKey, slotKey + kCourt);
     m_alternateOrder.insert(m_alternateOrder.end(), rest.begin(), rest.end());
+    // Each bench entry is taken once, however often the order names its key.
     std::vector<Entry> rebuilt;
+    std::vector<bool> taken(m_benchList[q].size(), false);
     for (const std::string& key : m_alternateOrder)
-        for (const Entry& e : m_benchList[q]) {
+        for (size_t i = 0; i < m_benchList[q].size(); ++i) {
+            const Entry& e = m_benchList[q][i];
             auto it = e.find("tibukey");
-            if (it != e.end() && it->second == key) rebuilt.push_back(e);
+            if (!taken[i] && it != e.end() && it->second == key) {
+                taken[i] = true;
+                rebuilt.push_back(e);
+            }
         }
     m_benchList[q] = std::move(rebuilt);
 }

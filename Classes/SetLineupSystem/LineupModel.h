@@ -21,6 +21,12 @@ namespace lineup {
 constexpr int kQuarters = 4;
 constexpr int kRecords = 25;
 constexpr int kCourt = 5;
+// Figures of the load are held to these where they are read, so that every 32-bit product
+// and sum below stays the figure it means: a player's base power, a tactic's level, and
+// the percentages ("syjs", "blqy").
+constexpr int kMaxBasePower = 1'000'000;
+constexpr int kMaxTacticLevel = 99;
+constexpr int kMaxPercent = 100;
 
 // Court order of every court list: index 0 to 4.
 extern const char* const kCourtPositions[kCourt];  // C, PF, PG, SF, SG
@@ -87,7 +93,9 @@ std::string digitFrame(const char* format, int digit);
 std::vector<int> digitsOf(int value);
 // Plate scale of the seven-digit displays for d digits (single precision).
 float plateScale(int digits);
-// Price of the next bench seat: the first "n-cost" entry whose n is owned + 1.
+// Price of the next bench seat: the first "n-cost" entry whose n is owned + 1. The one
+// reading of the seat prices (the card bag, the roster and the lineup page): a cost that is
+// no positive number ("2--5", "2-0") is no price, and there is no seat to offer.
 std::optional<int> seatPrice(const std::string& costs, int ownedSeats);
 // A GL point mapped into the 960 x 640 layout space of a W x H window (letterboxed).
 std::pair<float, float> toLayoutSpace(float x, float y, float windowWidth, float windowHeight);

@@ -46,7 +46,14 @@ void SetLineupSystem::setUpReplies() {
         .noReplyText(kBusyText)
         .defaultFailureText(std::string())
         .failureTexts("slpf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}})
-        .failureTexts("ulpf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}})
+        .onFailure("ulpf",
+                   [this](int number, Dictionary*) {
+                       if (number >= 1 && number <= 3) m_ui.showMessage(kBusyText);
+                       saveRefused();
+                   })
+        .onNoReply([this] {
+            if (m_saveOut) saveRefused();
+        })
         .failureTexts("abvf", {{1, "网络繁忙,请您重试...\t"}, {2, "网络繁忙,请您重试...\t"}, {3, "金币不足  "},
                                {4, "已经达到最大数量位置  "}})
         .expect("ulp", [this](Ref*, Dictionary*) { onSaved(); })
@@ -76,6 +83,7 @@ void SetLineupSystem::SaveTheLineupAction() {
         if (m_stripView) m_stripView->setTouchEnabled(false);
     }
     const auto quarters = m_model.saveStrings();
+    m_saveOut = true;
     send(GameRequest("ml", "ulp")
              .add("fp", quarters[0])
              .add("sp", quarters[1])
@@ -86,9 +94,29 @@ void SetLineupSystem::SaveTheLineupAction() {
 void SetLineupSystem::afterFinishMessageBox() {
     if (m_boxPurpose == 1) send(GameRequest("ml", "nwm").add("nh", "5"));
     else if (m_boxPurpose == 2) send(GameRequest("ml", "abv"));
+    else if (m_boxPurpose == kBoxSaveAgain) SaveTheLineupAction();
+}
+
+// The moves are not saved: they stay changed, and the next close asks before it leaves.
+void SetLineupSystem::saveRefused() {
+    m_saveOut = false;
+    m_saveRefused = true;
+    m_lineupChanged = true;
+}
+
+void SetLineupSystem::askSaveAgain() {
+    MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
+    if (!box) return;
+    box->initWithMessageStringAndKindOfFlag(2, "  阵容保存失败,是否重新保存？  ");
+    box->m_pDelegate = this;
+    box->changeDelegateFlag(1);  // cancel leaves without saving (afterFinishCancelBox)
+    addChild(box, kPageZ);
+    m_boxPurpose = kBoxSaveAgain;
 }
 
 void SetLineupSystem::onSaved() {
+    m_saveOut = false;
+    m_saveRefused = false;
     if (tutorial::lineupDrag()) {
         m_boxPurpose = 1;
         afterFinishMessageBox();

@@ -231,6 +231,10 @@ void SetLineupSystem::LineupCloseAction(Ref*) {
         close();
         return;
     }
+    if (m_saveRefused) {
+        askSaveAgain();
+        return;
+    }
     eng::log("不提示，直接保存 ");
     SaveTheLineupAction();
 }

@@ -162,6 +162,8 @@ private:
     void openCardBag();
     void showDevelopmentPage(PlaceholderPage* page, eng::Dictionary* player);
     void askSeatPurchase();
+    void saveRefused();
+    void askSaveAgain();
 
     lineup::LineupModel m_model;
     ScreenReplyUi m_ui;
@@ -175,6 +177,10 @@ private:
     bool m_tapPending = false;
     int m_curNode = 0;
     int m_boxPurpose = 0;
+    static constexpr int kBoxSaveAgain = 3;
+    // A save is out; the last one was refused or got no reply.
+    bool m_saveOut = false;
+    bool m_saveRefused = false;
     int m_dragState = -1;
     int m_benchIndex = 0;
     eng::Point m_touchBeginPoint;

@@ -278,9 +278,11 @@ void SetLineupSystem::openCardBag() {
 }
 
 void SetLineupSystem::askSeatPurchase() {
-    const int price = lineup::seatPrice(costForLockPlayerSeat, tibuweiNum).value_or(0);
+    // No price for the next seat is no seat to offer (its cell shows no price either).
+    const std::optional<int> price = lineup::seatPrice(costForLockPlayerSeat, tibuweiNum);
+    if (!price) return;
     char buf[256];
-    std::snprintf(buf, sizeof buf, "您当前拥有%d个替补席,开启下一个替补席需要花费%d金币,是否确认?", tibuweiNum, price);
+    std::snprintf(buf, sizeof buf, "您当前拥有%d个替补席,开启下一个替补席需要花费%d金币,是否确认?", tibuweiNum, *price);
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
     box->initWithMessageStringAndKindOfFlag(2, buf);

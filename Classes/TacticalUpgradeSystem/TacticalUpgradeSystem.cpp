@@ -5,6 +5,7 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
+#include <algorithm>
 
 using namespace eng;
 using kit::format;
@@ -192,7 +193,8 @@ void TacticalUpgradeSystem::fill(int n, Dictionary* entry) {
     setLabel(t.level, "Lv. " + leaf(entry, "tl"));
     if (td == 2 && t.level) t.level->setColor(kRed);
     loadRecord(leaf(entry, "tk"));
-    const int tl = eng::intLeaf(entry, "tl", std::nullopt).value_or(0);
+    // Held to the level table where it is read: the bonus and the price are a real level's.
+    const int tl = std::clamp(eng::intLeaf(entry, "tl", std::nullopt).value_or(0), 0, kMaxLevel);
     const int v = lineup::toInt(m_GetDBString);
     for (Sprite* bar : t.bars)
         if (bar) bar->setScaleX(static_cast<float>(tl) / kMaxLevel);

@@ -1,4 +1,5 @@
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Log.h"
@@ -7,6 +8,7 @@
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
 #include "TextUtils.h"
+#include <algorithm>
 
 using namespace eng;
 using kit::format;
@@ -154,7 +156,9 @@ void UpgradeTacticsLayer::UpgradeTacticalInit(Dictionary* entry) {
     loadRecord(m_tacticKey);
     setLabel(m_leftName, column("t_tacticsname"));
     setLabel(m_rightName, column("t_tacticsname"));
-    const int tl = eng::intLeaf(m_entry, "tl", std::nullopt).value_or(0);
+    // Held to the level table where it is read: the next level, the price and the bonus are
+    // a real level's.
+    const int tl = std::clamp(eng::intLeaf(m_entry, "tl", std::nullopt).value_or(0), 0, TacticalUpgradeSystem::kMaxLevel);
     setLabel(m_leftLevel, format("Lv. %d", tl));
     setLabel(m_rightLevel, format("Lv. %d", tl + 1));
     const long long cost = static_cast<long long>(eng::intLeaf(m_entry, "xs", std::nullopt).value_or(0)) * (tl + 2);

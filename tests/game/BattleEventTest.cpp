@@ -5,6 +5,7 @@
 #include "BattleFixture.h"
 
 #include "Clock.h"
+#include "ReadInt.h"
 
 #include <cmath>
 
@@ -237,6 +238,48 @@ TEST_F(BattleEventTest, AnNpcSideKeepsItsFirstFiveWithFadingPower) {
         EXPECT_EQ(page->onCourt()[5].key, first);
     }
     EXPECT_EQ(page->awayPlayers().size(), 5u) << "only the first five of an NPC side";
+}
+
+// Figures at the edge of their range: an NPC drain of two thousand million fades the power to
+// nothing rather than past it, a huge power stays a plain figure, and a score at the top of
+// int still counts the next basket.
+TEST_F(BattleEventTest, HostileFiguresFadeThePowerAndCountBasketsWithinRange) {
+    struct Case {
+        const char* power;
+        const char* drain;
+    } cases[] = {{"1000", "2000000000"}, {"2000000000", "10"}, {"2147483647", "2147483647"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.power) + " / " + c.drain);
+        Json p = payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+        p["qone"] = lineup({0, 1, 2, 3, 4}, c.power, c.drain);
+        CBattlePage* page = play({quietQuarter(30), quietQuarter(30)}, p, "npc0101");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 40));
+        const std::string shown = textOf(eng::TestHost::findByName("awayZhandouli"));
+        const std::optional<int> v = eng::readInt(shown);
+        ASSERT_TRUE(v.has_value()) << shown;
+        EXPECT_GE(*v, 0) << "a fading power never goes below nothing";
+        EXPECT_LE(*v, eng::readInt(c.power).value_or(0));
+        if (std::string(c.drain) != "10") {
+            EXPECT_EQ(shown, "0");
+        }
+        page->close();
+        eng::TestHost::advanceFrames(1);
+    }
+    // "2147483647-2147483647" after the first quarter, then a home basket.
+    scriptGame("tms", Reply::element("tms", matchReply(quietQuarter(30))));
+    m_game->kit().scriptOnce("qmr", Reply::element("qmr", Json{{"df", "2147483647-2147483647"},
+                                                                {"br", join({event("0.0", 2, "1;2;2;2"),
+                                                                             event("1.0", 2, "6;2;2;2", 20),
+                                                                             event("20.7", 2, "1;2;2;2")})}}));
+    CBattlePage* page = open(preMatch(payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}})), "uk-x", 13);
+    ASSERT_NE(page, nullptr);
+    page->retain();
+    m_pages.push_back(page);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 40));
+    ASSERT_TRUE(runUntil([&] { return page->homeScore() != page->awayScore(); }, 10));
+    EXPECT_GT(page->homeScore(), page->awayScore()) << page->homeScore();
+    EXPECT_GT(page->awayScore(), 0);
 }
 
 TEST(BattleRandomStyle, SinglePrecisionRoundingDecidesTheStyle) {

@@ -58,10 +58,12 @@ TEST_F(BattleRepliesTest, FailuresAndNoticesShowTheirBoxesWhoseOkLeavesWithoutAR
         {14, f("pmsf", 6), "  道具数量超限，退出战斗界面？ ", true, 18},
         {16, f("ttmsf", 2), "  系统错误，退出战斗界面？ ", true, 18},
         {16, f("ttmsf", 5), "  正在进行天梯赛,不能进行挑战，退出战斗界面？ ", true, 18},
-        // Numbers with no box of their own would leave the court empty: the way out instead.
-        {14, f("pmsf", 7), "  网络连接超时，退出战斗界面？ ", true, 18},
-        {16, f("ttmsf", 1), "  网络连接超时，退出战斗界面？ ", true, 18},
-        {13, f("tmsf", 10), "  网络连接超时，退出战斗界面？ ", true, 18},
+        // Numbers with no box of their own would leave the court empty: the way out instead,
+        // telling a refusal, not a time-out.
+        {14, f("pmsf", 7), "  比赛无法进行，退出战斗界面？ ", true, 18},
+        {14, f("pmsf", 99), "  比赛无法进行，退出战斗界面？ ", true, 18},
+        {16, f("ttmsf", 1), "  比赛无法进行，退出战斗界面？ ", true, 18},
+        {13, f("tmsf", 10), "  比赛无法进行，退出战斗界面？ ", true, 18},
         {13, "{\"c\":\"perr\"}", "  网络连接超时，退出战斗界面？ ", true, 18},
         {14, "{\"c\":\"restart\"}", " 服务器已重新启动,即将退到登录界面,本次通信失败，退出战斗界面？ ", true, 18},
         {16, "{\"c\":\"tonly\"}", " 您的账号已在别的地点登陆，退出战斗界面？ ", true, 18},
@@ -118,6 +120,27 @@ TEST_F(BattleRepliesTest, AFailedQuarterReportShowsItsBoxOnlyForTwoAndSkipStillE
     }
 }
 
+// The server records the match with its command; a quarter report that gets no reply must
+// not throw that result away: the box's OK hands it on as the skip button would.
+TEST_F(BattleRepliesTest, ALostQuarterReportStillHandsOnTheResultThePageHolds) {
+    CBattlePage* page = openAgainst("npc0101", 14);
+    ASSERT_NE(page, nullptr);
+    const std::string score = m_game->matches().lastMatch(m_account)->score();
+    scriptGame("qmr", Reply::none());
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 7; }, 8));
+    ASSERT_TRUE(eng::TestHost::tapNamed("nextSection"));
+    eng::TestHost::advanceFrames(61);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->getMessageText(), "  网络连接超时，退出战斗界面？ ");
+    EXPECT_FALSE(page->requestOut());
+    EXPECT_EQ(competition.calls, 0);
+    ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
+    eng::TestHost::advanceFrames(1);
+    ASSERT_EQ(competition.calls, 1);
+    EXPECT_EQ(competition.reward["df"], score);
+    EXPECT_FALSE(pageOpen(page));
+}
+
 TEST_F(BattleRepliesTest, SkipHandsOnTheWholeMatchAndSendsNoMoreReports) {
     m_game->matches().setSeed(9);
     CBattlePage* page = openAgainst("npc0101", 14);
@@ -170,41 +193,52 @@ TEST_F(BattleRepliesTest, AnUnknownCompetitionSendsNoCommandAndTheOtherKeysInOrd
     EXPECT_EQ(keysOf(all.back()), (std::vector<std::string>{"k", "uk", "ok", "sin", "ln"}));
 }
 
-TEST_F(BattleRepliesTest, RepliesThatBreakTheFormatLeaveThePageStandingAndNoReplyOffersTheWayOut) {
+TEST_F(BattleRepliesTest, RepliesThatBreakTheFormatLeaveThePageStandingOrOfferTheWayOut) {
+    const char* const timeOut = "  网络连接超时，退出战斗界面？ ";
+    const char* const noMatch = "  比赛无法进行，退出战斗界面？ ";
     struct Case {
         const char* name;
         Reply reply;
-        bool placed;     // a quarter was placed
-        bool wayOut;     // the closing time-out box
+        bool placed;      // a quarter was placed
+        const char* box;  // the closing box, null: none (the quarter plays)
     };
     const std::vector<Case> cases = {
-        {"not JSON", Reply::text("[{\"c\":\"tms\",\"p\":"), false, false},
-        {"empty line", Reply::text(""), false, true},
-        {"no reply at all", Reply::none(), false, true},
-        {"p a string", Reply::text("[{\"c\":\"tms\",\"p\":\"x\"}]"), false, false},
-        {"no br", Reply::element("tms", Json{{"e", "1"}}), false, false},
-        {"br a number", Reply::element("tms", Json{{"br", 5}}), true, false},
-        {"br of one event with three positions", Reply::element("tms", Json{{"br", "0.0+0;t;x;1,2|1;f;x|2+1;0;0;0"}}), true, false},
-        {"events of one or four fields", Reply::element("tms", Json{{"br", "0.0#1.0+a+b+c#x+y+z#99999999999+1;t;;5,5+3;0;1;1"}}), true, false},
-        {"huge event list", Reply::element("tms", Json{{"br", std::string(600000, '#')}}), true, false},
-        {"list of many elements", Reply::text("[1,\"a\",null,{\"c\":5},{\"c\":\"tms\"}]"), false, false},
+        {"not JSON", Reply::text("[{\"c\":\"tms\",\"p\":"), false, noMatch},
+        {"empty line", Reply::text(""), false, timeOut},
+        {"no reply at all", Reply::none(), false, timeOut},
+        {"p a string", Reply::text("[{\"c\":\"tms\",\"p\":\"x\"}]"), false, noMatch},
+        {"no br", Reply::element("tms", Json{{"e", "1"}}), false, noMatch},
+        {"another element", Reply::element("gci", Json{{"br", "0.0"}}), false, noMatch},
+        {"br a number", Reply::element("tms", Json{{"br", 5}}), true, nullptr},
+        {"br of one event with three positions", Reply::element("tms", Json{{"br", "0.0+0;t;x;1,2|1;f;x|2+1;0;0;0"}}), true, nullptr},
+        {"events of one or four fields", Reply::element("tms", Json{{"br", "0.0#1.0+a+b+c#x+y+z#99999999999+1;t;;5,5+3;0;1;1"}}), true, nullptr},
+        {"huge event list", Reply::element("tms", Json{{"br", std::string(600000, '#')}}), true, nullptr},
+        {"list of many elements", Reply::text("[1,\"a\",null,{\"c\":5},{\"c\":\"tms\"}]"), false, noMatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scriptGame("tms", c.reply);
+        // A broken quarter may end at once; its report places nothing and shows nothing.
+        scriptGame("qmr", Reply::element("qmr", Json{{"df", "0-0"}}));
         CBattlePage* page = openAgainst("npc0101", 13);
         ASSERT_NE(page, nullptr);
         eng::TestHost::advanceFrames(60 * 3);
-        EXPECT_TRUE(pageOpen(page) || c.wayOut);
+        EXPECT_TRUE(pageOpen(page));
         MyMessageBox* b = box();
-        EXPECT_EQ(b != nullptr && b->getMessageText() == "  网络连接超时，退出战斗界面？ ", c.wayOut);
+        EXPECT_EQ(b ? b->getMessageText() : std::string("none"), c.box ? c.box : "none");
         EXPECT_FALSE(page->requestOut());
+        // The back key never leaves the replay: the box is the way out.
+        eng::TestHost::pressBack();
+        eng::TestHost::advanceFrames(1);
+        EXPECT_TRUE(pageOpen(page));
         if (c.placed) {
             EXPECT_LE(page->eventCount(), pbp::kMaxEvents);
         }
         if (b) {
             ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
             eng::TestHost::advanceFrames(1);
+            EXPECT_FALSE(pageOpen(page));
+            EXPECT_EQ(competition.calls, 0) << "no match, no result";
         }
         if (pageOpen(page)) page->close();
         eng::TestHost::advanceFrames(1);

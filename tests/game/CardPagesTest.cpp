@@ -1,6 +1,7 @@
 // The card inventory's computation as plain tables: pages, slot codes, swipes, seat prices,
 // the sale list and both sort orders.
 #include "MainCityLayer/card/CardPages.h"
+#include "SetLineupSystem/LineupModel.h"
 #include <gtest/gtest.h>
 #include <climits>
 
@@ -42,15 +43,19 @@ TEST(CardPages, SwipesTurnOnlyPastTheThresholdAndWithTheDraggedOffset) {
         EXPECT_EQ(pageAfterSwipe(r.page, r.pages, r.dx, r.offset), r.next) << r.page << " " << r.dx << " " << r.offset;
 }
 
+// The one reading of the seat prices, which the card bag, the roster and the lineup share: the
+// first pair of the next seat, and a price that is no positive number is no seat.
 TEST(CardPages, TheSeatPriceIsTheFirstPairOfTheNextSeat) {
+    const std::optional<int> none;
     struct Row {
         const char* costs;
-        long long seat;
-        int price;
-    } rows[] = {{"4-150|5-200", 4, 150}, {"4-150|4-999", 4, 150}, {"4-150", 6, 0},   {"", 1, 0},
-                {"x-10|4-20", 4, 20},    {"4-", 4, 0},            {"4150", 4, 0},    {"-5|5-7", 5, 7},
-                {"04-30", 4, 30},        {"4-30", 2147483648LL, 0}};
-    for (const Row& r : rows) EXPECT_EQ(seatPrice(r.costs, r.seat), r.price) << r.costs << " " << r.seat;
+        int owned;
+        std::optional<int> price;
+    } rows[] = {{"4-150|5-200", 3, 150}, {"4-150|4-999", 3, 150}, {"4-150", 5, none},  {"", 0, none},
+                {"x-10|4-20", 3, 20},    {"4-", 3, none},         {"4150", 3, none},   {"-5|5-7", 4, 7},
+                {"04-30", 3, 30},        {"4-30", 2147483647, none}, {"2--5", 1, none}, {"2-0", 1, none},
+                {"2-5-5", 1, none},      {"2--5|2-40", 1, none},  {"2-x|3-1", 2, 1},   {"1-9", -2147483647 - 1, none}};
+    for (const Row& r : rows) EXPECT_EQ(lineup::seatPrice(r.costs, r.owned), r.price) << r.costs << " " << r.owned;
 }
 
 TEST(CardPages, TheSaleListAndTheSortOrders) {

@@ -7,6 +7,7 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MessageBuy/MessageBuy.h"
+#include <set>
 #include "NotificationCenter.h"
 
 using eng::TestHost;
@@ -324,6 +325,9 @@ TEST_F(CardPropTest, AFullBenchOffersTheNextSeatAndBuysItInTheWorld) {
 }
 
 TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
+    costForLockPlayerSeat.clear();
+    for (const auto& [seat, gold] : m_world->tuning().seatPrices)
+        costForLockPlayerSeat += (costForLockPlayerSeat.empty() ? "" : "|") + std::to_string(seat) + "-" + std::to_string(gold);
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -380,6 +384,23 @@ TEST_F(CardPropTest, SeatPurchaseRefusalsAndNoSeatLeft) {
     EXPECT_EQ(boxes[0]->getMessageText(), "已经没有替补位了！ ");
     EXPECT_TRUE(tile(0)->useMenuItem()->isEnabled());
     EXPECT_TRUE(sent("abv").empty());
+
+    // A price that is no positive number offers no seat: the same notice, no purchase.
+    for (const std::string costs : {"N--5", "N-0", "N-x", "N-5-5"}) {
+        SCOPED_TRACE(costs);
+        for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParent();
+        ASSERT_TRUE(TestHost::tapNamed("back"));
+        lockPlayerNum = 2;
+        costForLockPlayerSeat = std::to_string(tibuweiNum + 1) + costs.substr(1);
+        open();
+        ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+        TestHost::advanceSeconds(1.05);
+        EXPECT_TRUE(TestHost::findAllOfKind<MessageBuy>().empty());
+        boxes = TestHost::findAllOfKind<MyMessageBox>();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0]->getMessageText(), "已经没有替补位了！ ");
+        EXPECT_TRUE(sent("abv").empty());
+    }
 }
 
 TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
@@ -664,7 +685,13 @@ TEST_F(CardPropTest, BrokenReplies) {
     std::string big = "[{\"c\":\"upp\",\"n\":[";
     for (int i = 0; i < 30; ++i) big += std::string(i ? "," : "") + "{\"pk\":\"dj0001\",\"id\":\"" + std::to_string(i) + "\",\"c\":\"100\"}";
     scriptGame("upp", standin::Reply::text(big + "]}]"));
-    EXPECT_EQ(open()->entryList()->count(), cardpages::kMaxEntries);
+    CCardProp* bag = open();
+    EXPECT_EQ(bag->entryList()->count(), cardpages::kMaxEntries);
+    // The cap counts cards, not repeats: all thirty cards are there, in reply order.
+    std::set<std::string> ids;
+    for (const sExpCard& c : bag->coachCards()) ids.insert(c.id);
+    EXPECT_EQ(ids.size(), 30u);
+    EXPECT_EQ(ids.count("29"), 1u);
 }
 
 TEST_F(CardPropTest, ClosingFromTheMainCityRestartsItsTimer) {

@@ -256,7 +256,10 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
         const char* level;
         const char* shows;  // "overflow", "stamina", "level" or "match"
     } cases[] = {
-        {1, "0", "0", "overflow"}, {0, "4", "0", "stamina"}, {0, "5", "0", "level"}, {0, "5", "1", "match"},
+        {1, "0", "0", "overflow"}, {0, "4", "0", "stamina"}, {0, "5", "0", "level"},
+        // Figures past int are no figure (read as 0), never the low bits of one: 2^32 + 5, 2^32 + 1.
+        {0, "4294967301", "1", "stamina"}, {0, "5", "4294967297", "level"},
+        {0, "5", "1", "match"},  // last: its pre-match page stays over the stage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -288,6 +291,39 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
             EXPECT_TRUE(sub->playingCurrent());
         }
     }
+    expectNoFaultLinesThenClear();
+}
+
+// The world has recorded the match with "pms": a quarter report lost on the way still shows
+// the result window, and its OK refreshes the profile as after any match.
+TEST_F(CareerRoadTest, ALostQuarterReportStillShowsTheResultAndRefreshesTheProfile) {
+    preloadSheets();
+    road(0, 0);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    CreerRoadSub* sub = openCity(map, 0);
+    ASSERT_NE(sub, nullptr);
+    tapSlot(sub, 0);
+    ASSERT_TRUE(runUntil([] { return !eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 30));
+    const bool won = m_game->matches().lastMatch(m_account)->homeWon();
+    scriptGame("qmr", Reply::none());
+    ASSERT_TRUE(runUntil([] { return !eng::TestHost::findAllOfKind<MyMessageBox>().empty(); }, 200));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"  网络连接超时，退出战斗界面？ "});
+    ASSERT_TRUE(eng::TestHost::tapNamed("middleSureMenu"));
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CBattlePage>().empty());
+    ASSERT_EQ(eng::TestHost::findAllOfKind<CGameReward>(sub).size(), 1u);
+    eng::TestHost::advanceSeconds(4.5);
+    m_game->kit().clearRecords();
+    ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    if (won) {
+        eng::TestHost::advanceSeconds(1);
+        ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    }
+    eng::TestHost::advanceFrames(1);
+    EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().empty());
+    EXPECT_EQ(sent("abo").size(), 1u);
+    EXPECT_EQ(sub->currentStage(), won ? 1 : 0);
     expectNoFaultLinesThenClear();
 }
 
@@ -383,6 +419,24 @@ TEST_F(CareerRoadTest, AWinOnlyOnTheCurrentStageMovesTheCityOn) {
     EXPECT_EQ(next->roomKey(), "sy0002");
     EXPECT_EQ(next->currentStage(), 0);
     EXPECT_EQ(map->clearedCities(), 1);
+    expectNoFaultLinesThenClear();
+}
+
+// The road ends with its thirtieth city: its next-city slot opens no thirty-first.
+TEST_F(CareerRoadTest, TheLastCitysNextCitySlotOpensNoCityBeyondTheRoad) {
+    road(29, 10);
+    CreerRoadSystem* map = openMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->cards().size(), 30u);
+    CreerRoadSub* sub = openCity(map, 29);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->roomKey(), "sy0030");
+    ASSERT_EQ(sub->slots().size(), 12u);
+    tapSlot(sub, 11);
+    eng::TestHost::advanceSeconds(0.3);
+    ASSERT_NE(map->subPage(), nullptr);
+    EXPECT_EQ(map->subPage()->roomKey(), "sy0030");
+    for (CreerRoadSub* page : eng::TestHost::findAllOfKind<CreerRoadSub>()) EXPECT_NE(page->roomKey(), "sy0031");
     expectNoFaultLinesThenClear();
 }
 
@@ -541,6 +595,40 @@ TEST_F(CareerRoadTest, TheTutorialOffersOneCityAndOneClubAndReportsItsSteps) {
     ASSERT_EQ(sent("nwm").size(), 1u);
     EXPECT_EQ(sent("nwm")[0].text("nh"), "8");
     EXPECT_EQ(beginnerGuideFlag, 8);
+    lastBeginnerGuideFlag = false;
+    expectNoFaultLinesThenClear();
+}
+
+// At step 6 the close button waits for the tutorial report; a report the server refuses or
+// never answers tells the player and still opens the way back.
+TEST_F(CareerRoadTest, ARefusedOrLostTutorialReportStillOpensTheWayBack) {
+    const Reply replies[] = {Reply::failure("nwm", 1), Reply::failure("nwm", 7), Reply::none()};
+    for (const Reply& reply : replies) {
+        SCOPED_TRACE(reply.bytes());
+        beginnerGuideFlag = 6;
+        road(0, 1);
+        CreerRoadSystem* map = openMap();
+        ASSERT_NE(map, nullptr);
+        CreerRoadSub* sub = openCity(map, 0);
+        ASSERT_NE(sub, nullptr);
+        auto* subClose = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("closeMenu", sub));
+        ASSERT_NE(subClose, nullptr);
+        EXPECT_FALSE(subClose->isEnabled());
+        scriptGame("nwm", reply);
+        sub->callRewardPageClosed(true, "");
+        eng::TestHost::advanceSeconds(0.3);
+        ASSERT_EQ(sent("nwm").size(), 1u);
+        EXPECT_EQ(boxes(), std::vector<std::string>{" 网络繁忙,请您重试... "});
+        EXPECT_TRUE(subClose->isEnabled());
+        for (auto* b : eng::TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParent();
+        ASSERT_TRUE(eng::TestHost::tapNode(subClose));
+        eng::TestHost::advanceFrames(1);
+        EXPECT_TRUE(eng::TestHost::findAllOfKind<CreerRoadSub>().empty());
+        for (auto* m : eng::TestHost::findAllOfKind<CreerRoadSystem>()) m->removeFromParent();
+        eng::TestHost::advanceFrames(1);
+        m_game->kit().clearRecords();
+    }
+    beginnerGuideFlag = 20;
     lastBeginnerGuideFlag = false;
     expectNoFaultLinesThenClear();
 }

@@ -314,6 +314,40 @@ TEST_F(ChatSystemTest, TouchingAnotherClubsLineOffersAFriendRequest) {
     EXPECT_TRUE(chat->isPolling());
 }
 
+// The poll waits only while the friend request is out: a notice, an element it does not know
+// or a line that is no JSON in answer to it leave the poll running.
+TEST_F(ChatSystemTest, AFriendRequestAnsweredByANoticeOrNonsenseLeavesThePollRunning) {
+    Club other = addClub("飞人队");
+    m_world->postChat(other.key, other.name, "加我");
+    struct Case {
+        std::string reply;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {R"({"c":"perr"})", {"网络繁忙,请重试 "}},
+        {R"([{"c":"xyz","p":{}}])", {}},
+        {"not json", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ChatSystem* chat = openChat();
+        ASSERT_NE(chat, nullptr);
+        poll();
+        ASSERT_EQ(chat->table()->numberOfCells(), 1u);
+        TestHost::tap(TestHost::screenCentre(chat->table()->cellAtIndex(0)->getChildByTag(ChatSystem::kRowLayerTag)));
+        m_game->kit().clearRecords();
+        m_game->kit().scriptOnce("afs", standin::Reply::text(c.reply));
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", TestHost::findAllOfKind<MyMessageBox>().at(0))));
+        ASSERT_EQ(sent("afs").size(), 1u);
+        EXPECT_EQ(messages(), c.shown);
+        EXPECT_TRUE(chat->isPolling());
+        const size_t polls = sent("rc").size();
+        poll();
+        EXPECT_EQ(sent("rc").size(), polls + 1) << "the next poll goes out";
+        restart();
+        loginAs(m_me);
+    }
+}
+
 TEST_F(ChatSystemTest, FailuresAndNoticesShowTheScreensOwnTexts) {
     struct Case {
         std::string reply;

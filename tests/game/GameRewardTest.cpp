@@ -283,6 +283,30 @@ TEST_F(GameRewardTest, ALevelUpDelaysOkShowsTheNextLevelAndOffersACardAfterALoss
     EXPECT_FALSE(rewards.won);
 }
 
+// Experience and scores past int: "1e300" is no figure and adds nothing, a gain at the top of
+// int is added without wrapping, and a score difference past int still tells a big win.
+TEST_F(GameRewardTest, FiguresPastIntAreNoFigureOrAddWithoutWrapping) {
+    global_UserLevel = "1";
+    global_UserExperience = "190";
+    CGameReward* w = openWith({{"e", "1e300"}, {"g", "30"}, {"r", "1"}, {"df", "2147483647--2147483648"}, {"pk", ""}, {"ik", ""}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(global_UserExperience, "190");
+    EXPECT_EQ(eng::TestHost::textOf(w->getChildByTag(7)), "+0");
+    EXPECT_EQ(eng::TestHost::textOf(w->getChildByTag(9)), "1");
+    EXPECT_FLOAT_EQ(w->getChildByTag(21)->getScaleX(), 190.0f / 200.0f);
+    EXPECT_EQ(w->outcome(), "win_2_bonus");
+    w->removeFromParent();
+    eng::TestHost::advanceFrames(1);
+    rewards.window = nullptr;
+
+    global_UserExperience = "2147483647";
+    w = openWith({{"e", "2147483647"}, {"g", "30"}, {"r", "0"}, {"df", "-2147483648-2147483647"}, {"pk", ""}, {"ik", ""}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(global_UserExperience, "4294967294");
+    EXPECT_EQ(eng::TestHost::textOf(w->getChildByTag(9)), "2");
+    EXPECT_EQ(w->outcome(), "lose_2_result");
+}
+
 TEST_F(GameRewardTest, AtTheTopLevelNothingIsAddedAndNothingOffered) {
     global_UserLevel = "99";
     global_UserExperience = "5";

@@ -1,5 +1,6 @@
 // The lineup's data and numbers as plain tables: no engine, no server.
 #include "SetLineupSystem/LineupModel.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace lineup;
@@ -359,4 +360,60 @@ TEST(LineupModel, TheStaminaBarAddsUpTheEarlierQuartersAndClampsOnce) {
     EXPECT_FLOAT_EQ(m.staminaBar("p", 40, 0), 0.0f);
     m.m_curQuarter = 1;
     EXPECT_FLOAT_EQ(m.staminaBar("p", 40, 0), 1.0f);
+}
+
+// Figures at the top of int from the load: every product and sum of the powers stays the
+// figure it means (a bonus adds, a quarter's sum holds its players), never a wrapped one.
+TEST(LineupModel, HugeFiguresFromTheLoadKeepEveryPowerInRange) {
+    LoadReply r = fourQuarters();
+    r.p["syjs"] = "2147483647";
+    r.p["blqy"] = "2147483647";
+    r.p["zsl"] = "2147483647|2147483647|2147483647";
+    for (TextMap& q : r.quarters) {
+        q["ityj"] = "2000000000|2000000000|2000000000|2000000000|2000000000";
+        q["tbityj"] = "2147483647|2147483647|2147483647";
+    }
+    LineupModel m;
+    m.load(r, tables(), 0);
+    const PlayerDetailInfo& c = m.m_playerInfo[0];  // suited for C, which JGZS01 favours
+    EXPECT_GT(c.power[0], 0);
+    EXPECT_GT(c.tacticPower[0], c.power[0]) << "the tactic bonus adds";
+    m.m_curQuarter = 1;
+    m.NowCapacityCalculate();
+    EXPECT_GE(m.m_nowCapacity, c.tacticPower[0]);
+    EXPECT_GT(m.m_totalCapacity, m.m_nowCapacity);
+}
+
+// A bench that names its players again and again: each key is read once, and ordering the
+// substitutes on every quarter tab keeps the bench the size it is.
+TEST(LineupModel, ARepeatedBenchKeyIsReadOnceAndReorderingNeverGrowsTheBench) {
+    LoadReply r = fourQuarters();
+    for (TextMap& q : r.quarters) {
+        std::string keys, colours, levels, powers;
+        for (int i = 0; i < 15; ++i) {
+            keys += std::string(i ? "|" : "") + "b1|b2|b3";
+            colours += std::string(i ? "|" : "") + "1|1|2";
+            levels += std::string(i ? "|" : "") + "7|8|9";
+            powers += std::string(i ? "|" : "") + "1500|1600|1700";
+        }
+        q["bkt"] = keys;
+        q["bktc"] = colours;
+        q["bktl"] = levels;
+        q["tbityj"] = powers;
+    }
+    LineupModel m;
+    m.load(r, tables(), 0);
+    EXPECT_EQ(m.m_playerInfo[7].playerKey, "b3");
+    EXPECT_TRUE(m.m_playerInfo[8].empty()) << "one record a player";
+    for (int round = 0; round < 4; ++round)
+        for (int q = 1; q <= 4; ++q) {
+            SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(q));
+            m.m_curQuarter = q;
+            m.AlternateReorder();
+            ASSERT_EQ(m.bench(q).size(), 3u);
+            std::vector<std::string> keys;
+            for (const Entry& e : m.bench(q)) keys.push_back(e.at("tibukey"));
+            std::sort(keys.begin(), keys.end());
+            EXPECT_EQ(keys, (std::vector<std::string>{"b1", "b2", "b3"}));
+        }
 }

@@ -450,6 +450,59 @@ TEST_F(LineupPageTest, TutorialStepFourDragsSavesReportsAndCloses) {
     EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
 }
 
+// A save the server refuses or never answers keeps the moves, however the tactics are tapped
+// after it: the next close asks, OK saves again and cancel leaves without saving. The player
+// is never held on the page by a server that keeps refusing.
+TEST_F(LineupPageTest, ARefusedSaveKeepsTheMovesAndTheNextCloseAsks) {
+    const char* const busy = "  网络繁忙,请您重试...  ";
+    struct Case {
+        const char* name;
+        standin::Reply reply;
+        std::vector<std::string> told;  // the refusal's own box
+        bool leave;                     // cancel: leave without saving; else OK: save again
+    } cases[] = {
+        {"refused", standin::Reply::failure("ulp", 2), {busy}, true},
+        {"refused, a number with no box", standin::Reply::failure("ulp", 9), {}, false},
+        {"no reply", standin::Reply::none(), {busy}, true},
+        {"no reply, saved again", standin::Reply::none(), {busy}, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        signIn();
+        SetLineupSystem* page = openFromCity();
+        ASSERT_NE(page, nullptr);
+        // The earlier cases may have saved a swap: the player on SF's spot now, whoever he is.
+        const std::string sf = page->model().court(1)[3].at("playerkey");
+        drag(centre(page->courtHead(1)), page->courtHome(3));
+        ASSERT_EQ(page->model().court(1)[1].at("playerkey"), sf);
+        scriptGame("ulp", c.reply);
+        ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+        TestHost::advanceSeconds(0.2);
+        ASSERT_EQ(sent("ulp").size(), 1u);
+        EXPECT_EQ(messages(), c.told);
+        ASSERT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
+        for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>()) box->middleSureMenuAction(nullptr);
+        TestHost::advanceFrames(1);
+        // A tactic tapped away and back: the moves are still unsaved.
+        ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));
+        ASSERT_TRUE(TestHost::tapNamed("TacticalMenu1"));
+        ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+        TestHost::advanceFrames(1);
+        auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0]->getKind(), 2);
+        EXPECT_EQ(boxes[0]->getMessageText(), "  阵容保存失败,是否重新保存？  ");
+        EXPECT_EQ(sent("ulp").size(), 1u) << "the close asks before it sends";
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(c.leave ? "cancelMenu" : "sureMenu", boxes[0])));
+        TestHost::advanceSeconds(0.2);
+        EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
+        EXPECT_EQ(sent("ulp").size(), c.leave ? 1u : 2u);
+        auto stored = m_world->lineupOf(m_account_id);
+        EXPECT_EQ(stored && (*stored)[0].court[1] == sf, !c.leave);
+    }
+}
+
 TEST_F(LineupPageTest, BadRepliesEndTheWaitWithoutACrash) {
     struct Case {
         const char* name;

@@ -204,6 +204,17 @@ TEST_F(PlayerInformationTest, TheReserveButtonTakesThePlayerOffAndTheLineupReloa
     EXPECT_EQ(m_calls.calls, std::vector<std::string>{"finish"});
 }
 
+// Every element of the reply line is read: the ones after "bcp" too.
+TEST_F(PlayerInformationTest, TheElementsAfterTheTakeOffAreReadToo) {
+    const std::string key = playerKey();
+    scriptGame("bcp", standin::Reply::text("[{\"c\":\"bcp\",\"p\":{}},{\"c\":\"bcpf\",\"p\":{\"m\":\"3\"}}]"));
+    open("1", "10");
+    ASSERT_TRUE(TestHost::tapNamed("chubeiMenu"));
+    TestHost::advanceSeconds(0.15);
+    const std::string name = m_world->player(key)->name;
+    EXPECT_EQ(messages(), (std::vector<std::string>{name + "已经下场", "金币不足 "}));
+}
+
 TEST_F(PlayerInformationTest, FailuresNoticesAndNoReplyLeaveThePopupOpen) {
     struct Case {
         const char* name;

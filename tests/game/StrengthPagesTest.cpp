@@ -11,6 +11,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "ReadInt.h"
 #include "Sprite.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 
@@ -185,6 +186,29 @@ TEST_F(StrengthPagesTest, TheTotalIsTheQuartersSumAndFailuresKeepTheFigures) {
     TestHost::pressBack();
     TestHost::advanceFrames(1);
     EXPECT_EQ(TestHost::findAllOfKind<FightingSystem>().size(), 1u);
+}
+
+// Four quarters of a quarter of 2^32 each: the total is the sum of the figures the quarter
+// labels show, never a wrapped "0".
+TEST_F(StrengthPagesTest, TheTotalOfHugeQuartersIsTheSumOfTheShownFigures) {
+    FightingSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    for (int zzd : {1073741824, 2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(zzd);
+        scriptGame("suf", strengthReply({quarter(1, zzd), quarter(2, zzd), quarter(3, zzd), quarter(4, zzd)}));
+        page->getFightingSystemAction();
+        TestHost::advanceSeconds(0.2);
+        long long sum = 0;
+        for (const char* label : kQuarterLabels) {
+            const std::string t = text(label);
+            ASSERT_EQ(t.substr(0, 1), "+");
+            const std::optional<int> v = eng::readInt(t.substr(1));
+            ASSERT_TRUE(v.has_value()) << t;
+            EXPECT_EQ((*v > 0) - (*v < 0), (zzd > 0) - (zzd < 0)) << t;
+            sum += *v;
+        }
+        EXPECT_EQ(text("totalFightingLabel"), std::to_string(sum));
+    }
 }
 
 TEST_F(StrengthPagesTest, TheQuarterDetailOpensTheLineupOnItsQuarterAndRefreshesByDx) {

@@ -239,6 +239,24 @@ TEST_F(TacticsPageTest, FillsAScriptedListAsGivenAndRedStaysRed) {
     EXPECT_TRUE(isRed("spendSilverLabel1"));
 }
 
+// Levels past the table from the list: held to 0..99 where they are read, so the bonus and
+// the price are figures of a real level (99: "Lv.max").
+TEST_F(TacticsPageTest, LevelsPastTheTableAreReadAsTheNearestLevel) {
+    const standin::Json list = {
+        {"ug", "777"},
+        {"n",
+         {{{"tk", "JGZS01"}, {"tl", "2147483647"}, {"td", "0"}, {"xs", "2147483647"}, {"zdl", "1"}},
+          {{"tk", "JGZS03"}, {"tl", "-2147483648"}, {"td", "0"}, {"xs", "100"}, {"zdl", "1"}}}},
+        {"zzdl", "2"}};
+    scriptGame("gti", standin::Reply::element("gti", list));
+    ASSERT_NE(openFromCity(), nullptr);
+    EXPECT_EQ(text("assaultLevelLabel1"), "Lv.max");
+    EXPECT_EQ(text("middleDataLabelLeft1"), "+101%");
+    EXPECT_EQ(text("spendSilverLabel1"), std::to_string(99LL * 2147483647LL));
+    EXPECT_EQ(text("middleDataLabelLeft3"), "+2%");
+    EXPECT_EQ(text("spendSilverLabel3"), "0");
+}
+
 TEST_F(TacticsPageTest, EveryFailureShowsItsTextAndTheWaitEnds) {
     struct Case {
         const char* command;
@@ -429,6 +447,13 @@ TEST_F(TacticDetailTest, TwoPositionsEmptyTheDownRowAndTheColumnOrderDecidesTheP
     TestHost::advanceFrames(1);
     EXPECT_TRUE(TestHost::findAllOfKind<UpgradeTacticsLayer>().empty());
     EXPECT_EQ(m_opener.returned, std::vector<std::string>{"FSZS02"});
+}
+
+TEST_F(TacticDetailTest, ALevelPastTheTableIsReadAsNinetyNine) {
+    ASSERT_NE(openDialog("JGZS01", "2147483647", "0", "2147483647"), nullptr);
+    EXPECT_EQ(text("leftLevelLabel"), "Lv. 99");
+    EXPECT_EQ(text("rightLevelLabel"), "Lv. 100");
+    EXPECT_EQ(text("spendSilverLabel"), std::to_string(101LL * 2147483647LL));
 }
 
 TEST_F(TacticDetailTest, LevelNinetyNineShowsOneHundredOnTheRight) {

@@ -64,18 +64,6 @@ int pageAfterSwipe(int page, int pages, float dx, float offsetX) {
     return -1;
 }
 
-int seatPrice(const std::string& costs, long long seat) {
-    std::vector<std::string> pairs;
-    myCutString(costs, '|', pairs);
-    for (const std::string& pair : pairs) {
-        const size_t dash = pair.find('-');
-        if (dash == std::string::npos) continue;
-        const std::optional<int> number = eng::readInt(pair.substr(0, dash));
-        if (number && *number == seat) return eng::intLeaf(pair.substr(dash + 1)).value_or(0);
-    }
-    return 0;
-}
-
 std::string saleIds(const std::vector<sPlayerCard>& players, const std::vector<sExpCard>& coaches) {
     std::string out;
     for (const sPlayerCard& c : players) out += (out.empty() ? "" : "|") + c.id;

@@ -1,7 +1,7 @@
 #pragma once
 // The card inventory's computation, with no engine in it: the two sort orders, the 2 x 3
-// pages and their slot codes, the page a swipe leads to, the price of the next bench seat
-// and the sale request's id list.
+// pages and their slot codes, the page a swipe leads to and the sale request's id list (the
+// next bench seat's price is lineup::seatPrice, shared with the roster and the lineup).
 #include "MainCityLayer/card/CardRecords.h"
 #include <string>
 #include <vector>
@@ -37,10 +37,6 @@ bool parseSlot(const std::string& code, std::string* kind, size_t* index);
 // The page a finished swipe shows, or -1 when the page stays. dx: end x minus start x;
 // offsetX: the scroll view's content offset as the drag left it.
 int pageAfterSwipe(int page, int pages, float dx, float offsetX);
-
-// The gold for bench seat `seat` in "seat-gold|seat-gold|...": the first pair of that seat,
-// 0 when none matches.
-int seatPrice(const std::string& costs, long long seat);
 
 // The selected instance ids: player cards, then coach cards, each in selection order, "|".
 std::string saleIds(const std::vector<sPlayerCard>& players, const std::vector<sExpCard>& coaches);

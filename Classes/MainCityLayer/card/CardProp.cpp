@@ -6,6 +6,8 @@
 #include "LoginSystem/LoginScreenParts.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "SetLineupSystem/LineupModel.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "TutorialSteps.h"
@@ -175,13 +177,20 @@ void CCardProp::resolveReplies(float) {
 void CCardProp::onCardList(Dictionary* element) {
     m_entries->removeAllObjects();
     if (auto* n = dynamic_cast<Array*>(element->objectForKey("n"))) {
+        // The server's repeat counts size the list: bounded. The bound counts cards: every
+        // card (up to kMaxEntries of them) is in, and repeats only fill the room left.
+        std::vector<std::pair<Dictionary*, int>> cards;
         for (Ref* r : *n) {
             auto* entry = dynamic_cast<Dictionary*>(r);
-            if (!entry) continue;
-            // The server's repeat count sizes the list: bounded.
-            int repeat = eng::intLeaf(entry->valueForKey("c")->getString()).value_or(0);
-            if (repeat > kMaxRepeat) repeat = kMaxRepeat;
-            for (int i = 0; i < repeat && m_entries->count() < kMaxEntries; ++i) m_entries->addObject(entry);
+            if (!entry || cards.size() >= kMaxEntries) continue;
+            const int repeat = std::min(eng::intLeaf(entry->valueForKey("c")->getString()).value_or(0), kMaxRepeat);
+            if (repeat > 0) cards.emplace_back(entry, repeat);
+        }
+        size_t room = kMaxEntries - cards.size();
+        for (const auto& [entry, repeat] : cards) {
+            const size_t extra = std::min(static_cast<size_t>(repeat - 1), room);
+            room -= extra;
+            for (size_t i = 0; i <= extra; ++i) m_entries->addObject(entry);
         }
     }
     m_page = 0;
@@ -517,8 +526,10 @@ void CCardProp::callUpDatePage(const std::string& id) {
 void CCardProp::offerBenchSeat() {
     eng::log("购买替补席位 ");
     playClickSound();
-    const int price = seatPrice(costForLockPlayerSeat, static_cast<long long>(tibuweiNum) + 1);
-    if (lockPlayerNum != 0) {
+    const std::optional<int> seat = lineup::seatPrice(costForLockPlayerSeat, tibuweiNum);
+    // No price for the next seat is no seat to offer.
+    if (lockPlayerNum != 0 && seat) {
+        const int price = *seat;
         m_pending = CCardPropSub::kBuyBench;
         MessageBuy* prompt = MessageBuy::ShowMessageBuy();
         if (!prompt) return;
