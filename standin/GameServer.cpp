@@ -40,6 +40,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gti", Auth::Session, &GameServer::onTactics},
     {"utt", Auth::Session, &GameServer::onUpgradeTactic},
     {"suf", Auth::Session, &GameServer::onStrength},
+    {"udbb", Auth::Session, &GameServer::onFeedPlayer},
+    {"scbr", Auth::Session, &GameServer::onFeedSuggestion},
+    {"sxbr", Auth::Session, &GameServer::onPromotionSuggestion},
+    {"adbr", Auth::Session, &GameServer::onPromotePlayer},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
