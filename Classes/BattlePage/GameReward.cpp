@@ -10,6 +10,7 @@
 #include "DBLookup.h"
 #include "LayoutAnimation.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
@@ -351,7 +352,7 @@ void CGameReward::onZhenRongButtonCliked(Ref*) {
 }
 
 void CGameReward::onPlayerUpgradeButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    CPlayerUpgrade* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (page) page->setIsNotEnterFromMainCity();
     openPage(page, kPageZ, kFlagB);
 }
@@ -370,7 +371,7 @@ void CGameReward::onEpuitUpgradeCliked(Ref*) {
 }
 
 void CGameReward::onPrometeStepButtonCliked(Ref*) {
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (page) page->setIsNotEnterFromMainCity();
     openPage(page, kPageZ, kFlagB);
 }

@@ -1,5 +1,6 @@
 #include "FightingSystem/PlayerFightingAddSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
 
@@ -40,7 +41,7 @@ void PlayerFightingAddSystem::PlayerFightingSystemInitOrUpdate(Dictionary* summa
 void PlayerFightingAddSystem::PlayerLevelUpAction(Ref*) {
     playClickSound();
     global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    CPlayerUpgrade* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
     page->setIsNotEnterFromMainCity();
     addChild(page, kPageZ);
@@ -49,7 +50,7 @@ void PlayerFightingAddSystem::PlayerLevelUpAction(Ref*) {
 void PlayerFightingAddSystem::PlayerStarAction(Ref*) {
     playClickSound();
     global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (!page) return;
     page->setIsNotEnterFromMainCity();
     addChild(page, kPageZ);

@@ -3,6 +3,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "PlayerState.h"
 #include "PlayerSystem/RosterTexts.h"
 #include "RequestEnvelope.h"
@@ -422,14 +423,16 @@ void PlayerSystem::starLevelUpAction(Ref*) {
 
 void PlayerSystem::openDevelopmentPage(bool promote) {
     global_bIsSecondLayerOpen = true;
-    PlaceholderPage* page = promote ? CPlayerPromoteStep::ShowPlayerPromoteStepPage() : CPlayerUpgrade::ShowPlayerUpgradePage();
-    if (!page) return;
-    page->initInfo(m_current);
-    page->setIsNotEnterFromMainCity();
-    if (promote) page->m_pPromoteDelegate = this;
-    else page->m_pUpgradeDelegate = this;
-    page->setPlayerPageUseDelegate();
-    addChild(page, kPageZ);
+    auto open = [this](auto* page, auto* delegate) {
+        if (!page) return;
+        page->initInfo(m_current);
+        page->setIsNotEnterFromMainCity();
+        page->m_pDelegate = delegate;
+        page->setPlayerPageUseDelegate();
+        addChild(page, kPageZ);
+    };
+    if (promote) open(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), static_cast<CPlayerPromoteStepDelegate*>(this));
+    else open(CPlayerUpgrade::ShowPlayerUpgradePage(), static_cast<CPlayerUpgradeDelegate*>(this));
 }
 
 void PlayerSystem::PlayerSaveMenuAction(Ref*) {

@@ -3,6 +3,7 @@
 #include "CardPictures.h"
 #include "Director.h"
 #include "Log.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
@@ -233,22 +234,23 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
 void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
     eng::log("playerDiccount==%d", player ? static_cast<int>(player->count()) : 0);
     global_bIsSecondLayerOpen = true;
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    CPlayerUpgrade* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
-    page->m_pUpgradeDelegate = this;
+    page->m_pDelegate = this;
     showDevelopmentPage(page, player);
 }
 
 void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
     global_bIsSecondLayerOpen = true;
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (!page) return;
-    page->m_pPromoteDelegate = this;
+    page->m_pDelegate = this;
     showDevelopmentPage(page, player);
 }
 
 // The player handed over; the page tells this one when it closes (a reload).
-void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
+template <class Page>
+void SetLineupSystem::showDevelopmentPage(Page* page, Dictionary* player) {
     page->initInfo(player);
     page->setIsNotEnterFromMainCity();
     page->setLineUpPageUseDelegate();
