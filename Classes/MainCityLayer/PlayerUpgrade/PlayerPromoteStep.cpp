@@ -118,6 +118,12 @@ void CPlayerPromoteStep::callSocketFinished(Array* lines) {
 
 void CPlayerPromoteStep::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
+// The page is the client's delegate, so that it sees a notice before the handler does.
+void CPlayerPromoteStep::sendRequest(const GameRequest& request) {
+    request.send(this);
+    m_reply.sent();
+}
+
 void CPlayerPromoteStep::restoreTouch() {
     m_touchEnabled = true;
     enabled(m_pFilter, true);
@@ -371,7 +377,7 @@ void CPlayerPromoteStep::selectBeSwallowedPlayer(Ref*) {
     dropMaterials();
     if (m_filterOut) return;
     m_filterOut = true;
-    m_reply.send(GameRequest("ml", "sxbr").userKeyHere().add("bk", m_targetKey));
+    sendRequest(GameRequest("ml", "sxbr").userKeyHere().add("bk", m_targetKey));
 }
 
 void CPlayerPromoteStep::onSuggestion(Dictionary* element) {
@@ -401,9 +407,8 @@ void CPlayerPromoteStep::PlayerPromoteStep(Ref*) {
     enabled(m_pFilter, false);
     GameRequest r("ml", "adbr");
     r.userKeyHere().add("bk", m_targetKey).add("bk1", m_bk[0]).add("bk2", m_bk[1]).add("id1", m_id[0]).add("id2", m_id[1]);
-    r.send(this);
+    sendRequest(r);
     // No busy indicator for this one: only the handler's resolver.
-    m_reply.sent();
     m_ui.stopBusy();
 }
 

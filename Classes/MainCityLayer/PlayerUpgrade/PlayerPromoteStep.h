@@ -14,6 +14,7 @@
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
 #include "Sprite.h"
+#include "RequestEnvelope.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ private:
     void onSuggestion(eng::Dictionary* element);
     void onPromoted();
     void restoreTouch();
+    void sendRequest(const GameRequest& request);
     void fadeTick(float dt);
     void flyToAfter();
     void resetAfterPromotion();

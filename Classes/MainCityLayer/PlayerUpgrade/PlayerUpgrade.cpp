@@ -153,6 +153,12 @@ void CPlayerUpgrade::callSocketFinished(Array* lines) {
 
 void CPlayerUpgrade::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
+// The page is the client's delegate, so that it sees a notice before the handler does.
+void CPlayerUpgrade::sendRequest(const GameRequest& request) {
+    request.send(this);
+    m_reply.sent();
+}
+
 void CPlayerUpgrade::restoreTaps() {
     m_headsTappable = true;
     enabled(m_pFilter, true);
@@ -557,7 +563,7 @@ void CPlayerUpgrade::OnFilterBeSwallowedPlayerCliked(Ref*) {
     }
     if (m_filterOut) return;
     m_filterOut = true;
-    m_reply.send(GameRequest("ml", "scbr").userKeyHere().add("zdl", m_targetKey));
+    sendRequest(GameRequest("ml", "scbr").userKeyHere().add("zdl", m_targetKey));
 }
 
 void CPlayerUpgrade::onSuggestion(Dictionary* element) {
@@ -627,7 +633,7 @@ void CPlayerUpgrade::sendFeed() {
     static const char* const kPk[kSlots] = {"pk1", "pk2", "pk3", "pk4", "pk5", "pk6"};
     for (int i = 0; i < kSlots; ++i) r.add(kBk[i], m_bk[i]);
     for (int i = 0; i < kSlots; ++i) r.add(kPk[i], m_pk[i]);
-    m_reply.send(r);
+    sendRequest(r);
 }
 
 void CPlayerUpgrade::afterFinishMessageBox() {
@@ -761,7 +767,7 @@ void CPlayerUpgrade::hadeUpgradeAnimate() {
     shown(m_pBloodFrame, false);
     shown(m_pBar, false);
     restart();
-    if (beginnerGuideFlag == 5) m_reply.send(GameRequest("ml", "nwm").add("nh", "6").userKeyHere());
+    if (beginnerGuideFlag == 5) sendRequest(GameRequest("ml", "nwm").add("nh", "6").userKeyHere());
     if (development::atStarCap(m_stars, m_level) && m_step == 0) return;
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;

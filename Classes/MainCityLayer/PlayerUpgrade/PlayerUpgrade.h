@@ -17,6 +17,7 @@
 #include "ScreenLayer.h"
 #include "ScreenReplyUi.h"
 #include "Sprite.h"
+#include "RequestEnvelope.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ private:
     void onFed(eng::Dictionary* p);
     void onSuggestion(eng::Dictionary* element);
     void restoreTaps();
+    void sendRequest(const GameRequest& request);
     // The animation's steps.
     void smallHeadBlueAnimate();
     void headfadeout(float dt);
