@@ -104,6 +104,7 @@ void CPlayerPromoteStep::setUpReplies() {
         .expect("sxbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
         .onFailure("sxbrf",
                    [this](int m, Dictionary*) {
+                       m_filterOut = false;
                        if (m == 4) devparts::showBox(this, 1, " 系统错误 ", kBoxZ);
                    })
         .noReplyText(kBusy)

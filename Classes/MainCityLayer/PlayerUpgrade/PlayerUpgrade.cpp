@@ -139,6 +139,7 @@ void CPlayerUpgrade::setUpReplies() {
         .expect("scbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
         .onFailure("scbrf",
                    [this](int m, Dictionary*) {
+                       m_filterOut = false;
                        if (m == 4) devparts::showBox(this, 1, " 系统错误 ", 0);
                    })
         .noReplyText(kBusy)
