@@ -244,3 +244,46 @@ TEST_F(PlayerPromoteStepTest, PromotingWithoutMaterialsAndANewTargetOfAnotherBan
     pick(own("qy0019", 7, 3, 60));
     EXPECT_TRUE(page->materials().empty());
 }
+
+TEST_F(PlayerPromoteStepTest, ThePickerSetsTheFirstMatchingDepthFlagForItsMode) {
+    struct Case {
+        bool fromCity, player, strength, training, reward, lineup, career;
+        bool* players;    // the flag player mode sets
+        bool* materials;  // and materials mode
+    } cases[] = {
+        {true, true, false, false, false, false, false, &global_bIsSecondLayerOpen, &global_bIsSecondLayerOpen},
+        {false, true, true, false, false, false, false, &global_bIsThirdLayerOpen, &global_bIsThirdLayerOpen},
+        {false, false, true, true, false, false, false, &global_bIsFifthLayerOpen, &global_bIsFifthLayerOpen},
+        {false, false, false, true, true, true, false, &global_bIsFifthLayerOpen, &global_bIsFourthLayerOpen},
+        {false, false, false, true, true, false, false, &global_bIsFourthLayerOpen, &global_bIsFourthLayerOpen},
+        {false, false, false, true, false, false, false, nullptr, &global_bIsFourthLayerOpen},
+        {false, false, false, false, true, true, true, nullptr, &global_bIsFifthLayerOpen},
+        {false, false, false, false, true, false, true, &global_bIsFifthLayerOpen, &global_bIsFifthLayerOpen},
+        {false, false, false, false, false, false, true, nullptr, nullptr},
+    };
+    bool* flags[] = {&global_bIsSecondLayerOpen, &global_bIsThirdLayerOpen, &global_bIsFourthLayerOpen,
+                     &global_bIsFifthLayerOpen};
+    for (const Case& c : cases) {
+        for (bool materials : {false, true}) {
+            SCOPED_TRACE(std::to_string(&c - cases) + (materials ? " materials" : " player"));
+            for (bool* f : flags) *f = false;
+            global_bIsPlayerLayerOpen = c.player;
+            global_bIsZhandouliLayerOpen = c.strength;
+            global_bIsTrainingOrSportHallLayerOpen = c.training;
+            global_bIsGameRewardLayerOpen = c.reward;
+            global_bIsZhanRongLayerOpen = c.lineup;
+            global_bIsCreerRoadLayerOpen = c.career;
+            CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+            ASSERT_NE(page, nullptr);
+            m_scene->addChild(page, 9);
+            if (!c.fromCity) page->setIsNotEnterFromMainCity();
+            page->initInfo(record(own("qy0031", 11, 3, 60)));
+            if (materials) ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("smallHeadButton1", page)));
+            else ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("bigHeadButton1", page)));
+            bool* want = materials ? c.materials : c.players;
+            for (bool* f : flags) EXPECT_EQ(*f, f == want);
+            page->removeFromParentAndCleanup(true);
+            TestHost::advanceSeconds(0.3);
+        }
+    }
+}

@@ -83,13 +83,15 @@ TEST_F(DevelopmentServerTest, AFeedChargesSilverClimbsTheLevelTableAndTakesTheMa
 
 TEST_F(DevelopmentServerTest, AFeedStopsAtTheStarCapAndItsRefusals) {
     edit([](World::Club& c) {
-        c.roster[0].level = 19;
+        c.roster[0].level = 18;
         c.roster[0].stars = 1;
     });
     const std::string target = club().roster[0].playerKey;
-    // 10000 passes level 19 (8740) and stops on the cap with nothing over.
-    const std::string c1 = world.giveCard(own.account, "dj0005"), c2 = world.giveCard(own.account, "dj0005");
-    ASSERT_EQ(feed(target, {}, {c1, c2})[0].value("c", ""), "udbb");
+    // 30000 from level 18 passes 7920 + 8740 and would pass 20 (9600) too: the cap stops it,
+    // with nothing over.
+    std::vector<std::string> cards;
+    for (int i = 0; i < 6; ++i) cards.push_back(world.giveCard(own.account, "dj0005"));
+    ASSERT_EQ(feed(target, {}, cards)[0].value("c", ""), "udbb");
     EXPECT_EQ(club().roster[0].level, 20);
     EXPECT_EQ(club().roster[0].experience, 0);
 
