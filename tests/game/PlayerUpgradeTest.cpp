@@ -22,7 +22,7 @@ protected:
     }
     // The world's roster player i as the roster hands him over.
     eng::Dictionary* rosterRecord(size_t i) {
-        const auto& r = club().roster[i];
+        const standin::World::RosterPlayer r = club().roster[i];
         standin::Json j = own(r.playerKey, m_world->player(r.playerKey)->quality, r.stars, r.level);
         j["wz"] = m_position;
         j["jy"] = std::to_string(r.experience);
