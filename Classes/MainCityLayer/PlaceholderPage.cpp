@@ -19,8 +19,6 @@ struct PageContract {
     PlaceholderPage::Leave leave;
 };
 const PageContract kContracts[] = {
-    {"CPlayerUpgrade", true, PlaceholderPage::Leave::Posts},
-    {"CPlayerPromoteStep", true, PlaceholderPage::Leave::Posts},
     {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
     {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
     // Opened over the roster page only, which keeps the timer's notice for itself.
