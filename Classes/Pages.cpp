@@ -6,6 +6,7 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
@@ -46,8 +47,8 @@ const pages::Description kPages[] = {
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"CPlayerUpgrade", over<PlaceholderPage, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
-    {"CPlayerPromoteStep", over<PlaceholderPage, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
+    {"CPlayerUpgrade", over<CPlayerUpgrade, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, nullptr, kPosts, ""},
+    {"CPlayerPromoteStep", over<CPlayerPromoteStep, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, nullptr, kPosts, ""},
     {"CEquipmentSystemLayer", over<PlaceholderPage, &CEquipmentSystemLayer::ShowEquipmentSystemLayer>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts,
      ""},
     // Opened over the roster page only, which keeps the timer's notice for itself.

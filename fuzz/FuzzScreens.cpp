@@ -30,6 +30,8 @@
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
@@ -403,6 +405,54 @@ void reloadCard() {
         page->callEquipmentClose();
     }
 }
+// A roster player the development pages are opened for.
+eng::Dictionary* developedPlayer() {
+    auto* d = eng::Dictionary::create();
+    const std::pair<const char*, const char*> values[] = {
+        {"bk", "qy0031"}, {"pz", "11"}, {"ysc", "3"}, {"dj", "60"}, {"jy", "10"}, {"gz", "900"}, {"zzd", "1500"},
+        {"ys", "90"},     {"wz", "C"},  {"dfc", "60"}, {"ph", "61"}, {"wd", "62"}, {"tt", "63"}, {"psd", "64"},
+        {"ptl", "65"},    {"pqd", "66"}, {"pcq", "67"}};
+    for (auto [k, v] : values) d->setObject(eng::String::create(v), k);
+    return d;
+}
+// The card picker for level-up materials over the city ("gbbi", then "upp"); its first two
+// tiles picked and handed back.
+void openCardPicker() {
+    cityOnStage();
+    auto* city = running<MainCityLayer>();
+    CBeSwallowedPage* picker = city ? CBeSwallowedPage::ShowCardPropPage() : nullptr;
+    if (!picker) return;
+    city->addChild(picker, 10);
+    picker->initInfo(CBeSwallowedPage::kLevelUpPath, CBeSwallowedPage::kMaterialsMode, eng::String::create("qy0031"),
+                     nullptr);
+}
+void pickTwoAndHandBack() {
+    for (CBeSwallowedPage* p : TestHost::findAllOfKind<CBeSwallowedPage>()) {
+        for (size_t i = 0; i < 2 && i < p->tiles()->count(); ++i)
+            TestHost::tapNode(static_cast<CCardPropSub*>(p->tiles()->objectAtIndex(i))->getBackGroundSprite());
+        p->OK(nullptr);
+    }
+}
+// The level-up page for a player, fed the server's choice ("scbr", "udbb") and played out.
+void feedServersChoice() {
+    for (CPlayerUpgrade* page : TestHost::findAllOfKind<CPlayerUpgrade>()) {
+        page->initInfo(developedPlayer());
+        page->OnFilterBeSwallowedPlayerCliked(nullptr);
+        TestHost::advanceSeconds(0.3);
+        page->OnPlayerUpgradeCliked(nullptr);
+        TestHost::advanceSeconds(4);
+    }
+}
+// The promotion page for a player, promoted with the server's choice ("sxbr", "adbr").
+void promoteWithServersChoice() {
+    for (CPlayerPromoteStep* page : TestHost::findAllOfKind<CPlayerPromoteStep>()) {
+        page->initInfo(developedPlayer());
+        page->selectBeSwallowedPlayer(nullptr);
+        TestHost::advanceSeconds(0.3);
+        page->PlayerPromoteStep(nullptr);
+        TestHost::advanceSeconds(3);
+    }
+}
 // The career map's gift ("gcb") and its road asked for again ("gci").
 void careerGiftAndReload() {
     for (CreerRoadSystem* map : TestHost::findAllOfKind<CreerRoadSystem>()) {
@@ -538,6 +588,9 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"strength_tactics", pageOverMainCity<&MainCityLayer::zhandouliAction>, openTacticsBonus, 1.5},
         {"stage_match", openStageMatch, stageMatchNextQuarter, 2.0},
         {"result_window", openStageMatch, stageMatchToTheResult, 1.5},
+        {"card_picker", openCardPicker, pickTwoAndHandBack, 1.5},
+        {"level_up", pageOverMainCity<&MainCityLayer::PlayerLevelUpSystemAction>, feedServersChoice, 1.5},
+        {"promotion", pageOverMainCity<&MainCityLayer::PromotedSystemAction>, promoteWithServersChoice, 1.5},
     };
     return screens;
 }

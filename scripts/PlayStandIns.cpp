@@ -31,6 +31,7 @@ bool StandIns::start(const std::string& database, const ChannelAccount& clubAcco
         standin::World::establish(club);
         club.level = standin::World::kLadderLevel;
     });
+    world_->addPromotionCandidate(clubAccountId_);
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "tianti/HighLadder.h"
@@ -54,6 +56,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -271,7 +274,7 @@ private:
         if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
         if (refreshed_)
             return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
-                   careerRoad(city) && ladderRoad(city);
+                   developmentRoad(city) && careerRoad(city) && ladderRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -658,11 +661,12 @@ private:
     // The roster: once the roster and the worn items are in, tap the second player's row; once
     // he is shown, close the page.
     bool rosterRoad(MainCityLayer* city) {
+        if (rosterDone_) return true;
         PlayerSystem* page = nullptr;
         for (eng::Node* c : city->getChildren())
             if ((page = dynamic_cast<PlayerSystem*>(c))) break;
         if (!page) {
-            if (rosterClosed_) return true;
+            if (rosterClosed_) return rosterDone_ = true;
             auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu5", city));
             // A new club's guide keeps the roster shut.
             if (!button || !button->isEnabled()) return true;
@@ -684,6 +688,150 @@ private:
         return false;
     }
 
+    // Player development, from the roster: the second player is fed one player card on the
+    // level-up page, then the player standing on his star cap is promoted with the first two
+    // cards the picker offers; the roster, loaded again, must show the new level and stars.
+    enum class Dev { Roster, LevelUp, Feed, Fed, Promote, Absorb, Promoted, Check, Done };
+    bool developmentRoad(MainCityLayer* city) {
+        if (dev_ == Dev::Done) return true;
+        PlayerSystem* roster = pageOn<PlayerSystem>(city);
+        if (!roster) {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu5", city));
+            if (!button || !button->isEnabled()) return true;
+            if (!devOpened_) tapOn(button);
+            devOpened_ = true;
+            return false;
+        }
+        CPlayerUpgrade* upgrade = childOfKind<CPlayerUpgrade>(roster);
+        CPlayerPromoteStep* promote = childOfKind<CPlayerPromoteStep>(roster);
+        eng::Node* page = upgrade ? static_cast<eng::Node*>(upgrade) : promote;
+        CBeSwallowedPage* picker = childOfKind<CBeSwallowedPage>(page);
+        MyMessageBox* box = childOfKind<MyMessageBox>(picker ? picker : page);
+        // A step at most every quarter second, so each answer and animation frame has landed.
+        if (++devFrames_ < 15 || m_socketFlag || roster->isBusyShown()) return false;
+        devFrames_ = 0;
+        auto tapNamed = [](const char* name, eng::Node* in) {
+            auto* item = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, in));
+            if (item && item->isEnabled() && item->isVisible()) tapOn(item);
+        };
+        auto tile = [&](size_t i) {
+            auto* t = picker && i < picker->tiles()->count() ? static_cast<CCardPropSub*>(picker->tiles()->objectAtIndex(i)) : nullptr;
+            return t && t->getIsTouchable() ? t : nullptr;
+        };
+        switch (dev_) {
+        case Dev::Roster: {
+            if (roster->playerRows()->count() < 2) return false;
+            if (roster->selectionIndex() != 1) {
+                auto* row = dynamic_cast<eng::Dictionary*>(roster->playerRows()->objectAtIndex(1));
+                if (row) tapOn(dynamic_cast<eng::Node*>(row->objectForKey("sprite")));
+                return false;
+            }
+            fedKey_ = roster->currentPlayerKey();
+            fedLevel_ = eng::intLeaf(roster->currentPlayer(), "dj").value_or(0);
+            tapNamed("rightMenu1", roster);
+            dev_ = Dev::LevelUp;
+            return false;
+        }
+        case Dev::LevelUp:
+            if (!upgrade) return false;
+            if (!picker) {
+                if (upgrade->chosenKeys().empty()) tapOn(eng::TestHost::findByName("smallHeadButton1", upgrade));
+                else dev_ = Dev::Feed;
+                return false;
+            }
+            if (box) {
+                tapNamed("sureMenu", box);  // a card of grade b- or better asks first
+            } else if (picker->pickedCount() == 0) {
+                // The first player card: the coach cards come before the player cards.
+                for (size_t i = 0; i < picker->tiles()->count(); ++i) {
+                    CCardPropSub* t = tile(i);
+                    if (!t || t->getType() != CCardPropSub::kPlayerCard) continue;
+                    tapOn(t->getBackGroundSprite());
+                    break;
+                }
+            } else {
+                tapNamed("OK", picker);
+            }
+            return false;
+        case Dev::Feed:
+            tapNamed("update", upgrade);
+            dev_ = Dev::Fed;
+            return false;
+        case Dev::Fed:
+            // The success box ends the animation; then back to the roster, which loads again.
+            if (!box) return false;
+            tapNamed("middleSureMenu", box);
+            tapNamed("back", upgrade);
+            dev_ = Dev::Promote;
+            return false;
+        case Dev::Promote: {
+            if (upgrade || !roster->players()) return false;
+            // The player standing on his star cap (none: nothing to promote).
+            int cap = -1;
+            for (size_t i = 0; i < roster->players()->count(); ++i) {
+                auto* p = dynamic_cast<eng::Dictionary*>(roster->players()->objectAtIndex(i));
+                const int stars = eng::intLeaf(p, "ysc").value_or(0), level = eng::intLeaf(p, "dj").value_or(0);
+                if (stars >= 1 && stars <= 4 && level == development::starCap(stars)) cap = static_cast<int>(i);
+            }
+            if (cap < 0 || static_cast<size_t>(cap) >= roster->playerRows()->count()) {
+                dev_ = Dev::Check;
+                return false;
+            }
+            if (roster->selectionIndex() != cap) {
+                auto* row = dynamic_cast<eng::Dictionary*>(roster->playerRows()->objectAtIndex(static_cast<size_t>(cap)));
+                if (row) tapOn(dynamic_cast<eng::Node*>(row->objectForKey("sprite")));
+                return false;
+            }
+            promotedKey_ = roster->currentPlayerKey();
+            tapNamed("rightMenu2", roster);
+            dev_ = Dev::Absorb;
+            return false;
+        }
+        case Dev::Absorb:
+            if (!promote) return false;
+            if (!picker) {
+                if (promote->materials().empty()) tapOn(eng::TestHost::findByName("smallHeadButton1", promote));
+                else {
+                    tapNamed("playerPromoteStep1", promote);
+                    dev_ = Dev::Promoted;
+                }
+                return false;
+            }
+            if (picker->pickedCount() < 2) {
+                if (CCardPropSub* t = tile(static_cast<size_t>(picker->pickedCount()))) tapOn(t->getBackGroundSprite());
+            } else {
+                tapNamed("OK", picker);
+            }
+            return false;
+        case Dev::Promoted:
+            if (!box || box->getMessageText() != "恭喜您升星成功!") return false;
+            tapNamed("middleSureMenu", box);
+            tapNamed("back", promote);
+            dev_ = Dev::Check;
+            return false;
+        case Dev::Check: {
+            if (upgrade || promote) return false;
+            // The roster as the world has it now.
+            for (size_t i = 0; i < roster->players()->count(); ++i) {
+                auto* p = dynamic_cast<eng::Dictionary*>(roster->players()->objectAtIndex(i));
+                const std::string key = p ? p->valueForKey("bk")->getString() : std::string();
+                if (key == fedKey_ && eng::intLeaf(p, "dj").value_or(0) > fedLevel_) levelShown_ = true;
+                if (key == promotedKey_ && eng::intLeaf(p, "ysc").value_or(0) == 2) starsShown_ = true;
+            }
+            if (!levelShown_ || (!promotedKey_.empty() && !starsShown_)) {
+                std::cerr << "bm_play: the roster did not show the level-up (" << fedKey_ << ") or the promotion ("
+                          << promotedKey_ << ")\n";
+                developmentLost_ = true;
+            }
+            tapNamed("closeButton", roster);
+            dev_ = Dev::Done;
+            return false;
+        }
+        case Dev::Done: return true;
+        }
+        return true;
+    }
+
     static bool hasOwnLine(ChatSystem* chat) {
         for (eng::Ref* r : *chat->messages()) {
             auto* line = dynamic_cast<eng::Dictionary*>(r);
@@ -703,7 +851,11 @@ private:
     bool panelTouched_ = false, pageOpened_ = false, pageClosed_ = false, swiped_ = false, refreshed_ = false;
     Chat chat_ = Chat::Closed;
     bool polledAfterSend_ = false;
-    bool rosterOpened_ = false, rosterTapped_ = false, rosterClosed_ = false;
+    bool rosterOpened_ = false, rosterTapped_ = false, rosterClosed_ = false, rosterDone_ = false;
+    Dev dev_ = Dev::Roster;
+    int devFrames_ = 0, fedLevel_ = 0;
+    bool devOpened_ = false, levelShown_ = false, starsShown_ = false;
+    std::string fedKey_, promotedKey_;
     int lineupVisits_ = 0, lineupTapped_ = 0;
     int tactics_ = 0, strength_ = 0;
     bool tacticUpgraded_ = false, tacticsClosing_ = false, strengthClosing_ = false;
@@ -713,6 +865,7 @@ private:
 public:
     bool lineupLost_ = false;
     bool careerStuck_ = false;
+    bool developmentLost_ = false;
 };
 
 } // namespace
@@ -809,6 +962,7 @@ int main(int argc, char** argv) {
         messages.check();
         if (player.lineupLost_ && rc == 0) rc = 5;
         if (player.careerStuck_ && rc == 0) rc = 6;
+        if (player.developmentLost_ && rc == 0) rc = 7;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

@@ -44,6 +44,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"rter", Auth::Session, &GameServer::onLadderReward},
     {"bttc", Auth::Session, &GameServer::onBuyChallenges},
     {"ehjc", Auth::Session, &GameServer::onLadderShop},
+    {"udbb", Auth::Session, &GameServer::onFeedPlayer},
+    {"scbr", Auth::Session, &GameServer::onFeedSuggestion},
+    {"sxbr", Auth::Session, &GameServer::onPromotionSuggestion},
+    {"adbr", Auth::Session, &GameServer::onPromotePlayer},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -75,6 +75,15 @@ public:
     static constexpr int kRefillNoGold = 3;
     static constexpr int kRefillFull = 4;
 
+    // Development: udbbf 1 busy, 3 no such player, 4 silver, 5 too few left, 6 not a bench
+    // player, 8 no such card, 9 the target fed to himself, 10 top level; scbrf/sxbrf 4 no such
+    // target; adbrf 3 five stars, 4 another band, 5 not a bench player, 6 too few left, 7 no
+    // such player, 8 not two materials, 9 not on his cap, 10 no such card.
+    static constexpr int kFeedNoPlayer = 3, kFeedNoSilver = 4, kFeedTooFew = 5, kFeedNotBench = 6, kFeedNoCard = 8,
+                         kFeedSamePlayer = 9, kFeedTopLevel = 10, kSuggestNoTarget = 4;
+    static constexpr int kPromoteTopStars = 3, kPromoteOtherBand = 4, kPromoteNotBench = 5, kPromoteTooFew = 6,
+                         kPromoteNoPlayer = 7, kPromoteNotTwo = 8, kPromoteNotAtCap = 9, kPromoteNoCard = 10;
+
     // Tactics ("uttf") and team strength ("suff").
     static constexpr int kTacticNotOwned = 3;
     static constexpr int kTacticNoHigherLevel = 4;
@@ -198,6 +207,12 @@ private:
     Reply onBuyChallenges(const Request& request, const World::Account& account);
     Reply onLadderShop(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
+    Json bagEntry(const World::BagCard& card) const;
+    // Player development (GameServerDevelopment.cpp).
+    Reply onFeedPlayer(const Request& request, const World::Account& account);
+    Reply onFeedSuggestion(const Request& request, const World::Account& account);
+    Reply onPromotionSuggestion(const Request& request, const World::Account& account);
+    Reply onPromotePlayer(const Request& request, const World::Account& account);
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);
     static Reply friendFailure(const std::string& command, World::FriendResult result);

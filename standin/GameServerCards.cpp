@@ -13,33 +13,36 @@ std::string flag(bool on) { return on ? "1" : "0"; }
 
 }  // namespace
 
+// A bag card as the card lists give it.
+Json GameServer::bagEntry(const World::BagCard& b) const {
+    auto card = world_.card(b.cardKey);
+    const bool player = card && card->type == 1;
+    Json entry = Json::object();
+    entry["pk"] = b.cardKey;
+    entry["id"] = b.id;
+    entry["dj"] = number(player ? b.level : 0);
+    entry["jg"] = number(card ? card->price : 0);
+    int power = 0;
+    if (player) {
+        World::RosterPlayer r;
+        r.cardKey = b.cardKey;
+        r.playerKey = card->playerKey;
+        r.stars = card->stars;
+        r.level = b.level;
+        power = world_.playerPower(r);
+    }
+    entry["zdl"] = number(power);
+    entry["ys"] = number(player ? card->stars : 0);
+    entry["c"] = "1";
+    return entry;
+}
+
 // One entry per card of the bag, in the order the club got them, each counted once ("c").
 Reply GameServer::onCardList(const Request&, const World::Account& account) {
     auto club = world_.clubOf(account.id);
     if (!club) return Reply::failure("upp", kBusy);
     Json n = Json::array();
-    for (const World::BagCard& b : club->bag) {
-        auto card = world_.card(b.cardKey);
-        const bool player = card && card->type == 1;
-        Json entry = Json::object();
-        entry["pk"] = b.cardKey;
-        entry["id"] = b.id;
-        entry["dj"] = number(player ? b.level : 0);
-        entry["jg"] = number(card ? card->price : 0);
-        int power = 0;
-        if (player) {
-            World::RosterPlayer r;
-            r.cardKey = b.cardKey;
-            r.playerKey = card->playerKey;
-            r.stars = card->stars;
-            r.level = b.level;
-            power = world_.playerPower(r);
-        }
-        entry["zdl"] = number(power);
-        entry["ys"] = number(player ? card->stars : 0);
-        entry["c"] = "1";
-        n.push_back(entry);
-    }
+    for (const World::BagCard& b : club->bag) n.push_back(bagEntry(b));
     Json element = Json::object();
     element["c"] = "upp";
     element["p"] = Json::object();

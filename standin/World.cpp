@@ -250,6 +250,12 @@ bool World::loadDatabase(const std::string& path) {
         if (level > 0 && need > 0) levelNeeds[level] = need;
     });
 
+    std::map<int, int> playerLevelNeeds;
+    readTable(db.handle, log_, "playerlevel", {"level", "need_experience"}, {}, "player levels", [&](const Row& row) {
+        const int level = leadingInt(row.at("level")), need = leadingInt(row.at("need_experience"));
+        if (level > 0 && need > 0) playerLevelNeeds[level] = need;
+    });
+
     std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
                           std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs, " +
                           std::to_string(tactics.size()) + " tactics";
@@ -260,6 +266,7 @@ bool World::loadDatabase(const std::string& path) {
         npcs_ = std::move(npcs);
         tactics_ = std::move(tactics);
         levelNeeds_ = std::move(levelNeeds);
+        playerLevelNeeds_ = std::move(playerLevelNeeds);
     }
     log_.add(summary);
     return true;

@@ -285,6 +285,9 @@ public:
     bool clubNameTaken(const std::string& name) const;
     // Turns a new club into one that has played a while: levels, money, tutorial done.
     static void establish(Club& club);
+    // A bench player on his one-star cap and two cards of his colour band in the bag, from the
+    // lowest band of the cards the club does not hold, so that a promotion can be played.
+    void addPromotionCandidate(int accountId);
 
     // Lineups (WorldLineup.cpp). What the club saved, quarter 1 first; matches are played
     // from it. A club that never saved one gets its roster's starting five with the first
@@ -348,6 +351,28 @@ public:
     // most, oldest first; they count as handed to the account too.
     std::vector<ChatLine> chatAfter(int accountId, int cursor);
     int lastChatId() const;
+
+    // Player development (WorldDevelopment.cpp). A feed takes bench players of the roster and
+    // cards of the bag, charges (sjjc + xhyb x level) silver a material and adds their
+    // experience to the target, which climbs the player level table up to its star cap (20,
+    // 40, 60, 85; five stars 99). A promotion takes two bench players or player cards of the
+    // target's colour band and adds a star to a target standing on its cap.
+    enum class FeedResult { Ok, NoClub, NoMaterial, NoPlayer, NoSilver, TooFew, NotBench, NoCard, SamePlayer, TopLevel };
+    FeedResult feedPlayer(int accountId, const std::string& target, const std::vector<std::string>& playerKeys,
+                          const std::vector<std::string>& cardIds);
+    enum class PromoteResult { Ok, NoClub, TopStars, OtherBand, NotBench, TooFew, NoPlayer, NotTwo, NotAtCap, NoCard, SamePlayer };
+    PromoteResult promotePlayer(int accountId, const std::string& target, const std::vector<std::string>& playerKeys,
+                                const std::vector<std::string>& cardIds);
+    // The cards the server would feed a target (coach cards first, then the lowest player
+    // cards), at most `limit`; none for an unknown target.
+    std::optional<std::vector<BagCard>> feedSuggestion(int accountId, const std::string& target, std::size_t limit) const;
+    // The player cards of the target's colour band, at most `limit`.
+    std::optional<std::vector<BagCard>> promotionSuggestion(int accountId, const std::string& target,
+                                                            std::size_t limit) const;
+    // The player level table: experience a player needs at a level to reach the next.
+    std::optional<int> playerLevelNeed(int level) const;
+    // A player card's grade 1-15 (0 for an unknown or coach card).
+    int cardQuality(const std::string& cardKey) const;
 
     // The roster (WorldRoster.cpp). Taking a player off puts his card back in the bag and his
     // items in the equipment bag; the starters always stay.
@@ -470,6 +495,7 @@ private:
     std::map<std::string, NpcClub> npcs_;           // by name
     std::map<std::string, Tactic> tactics_;         // by key
     std::map<int, int> levelNeeds_;                 // club level -> experience completing it
+    std::map<int, int> playerLevelNeeds_;           // player level -> experience completing it
     Tuning tuning_;
     std::map<int, Account> accounts_;
     std::map<std::string, int> accountByName_;

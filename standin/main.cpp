@@ -55,6 +55,7 @@ std::string plant(standin::World& world, const Seed& seed) {
         World::establish(club);
         club.level = World::kLadderLevel;
     });
+    world.addPromotionCandidate(id);
     return "";
 }
 

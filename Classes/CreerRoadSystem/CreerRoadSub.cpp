@@ -7,6 +7,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PageKit.h"
 #include "PlayerState.h"

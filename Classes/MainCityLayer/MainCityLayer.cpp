@@ -5,6 +5,7 @@
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "MainCityLayer/card/CardRecords.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "ChatSystem/ChatSystem.h"
 #include "tianti/LadderFlow.h"
 #include "ActionsInstant.h"

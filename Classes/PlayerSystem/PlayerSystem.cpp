@@ -3,6 +3,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "PlayerState.h"
 #include "PlayerSystem/RosterTexts.h"
 #include "RequestEnvelope.h"
@@ -422,13 +423,15 @@ void PlayerSystem::starLevelUpAction(Ref*) {
 }
 
 void PlayerSystem::openDevelopmentPage(bool promote) {
-    PlaceholderPage* page = promote ? CPlayerPromoteStep::ShowPlayerPromoteStepPage() : CPlayerUpgrade::ShowPlayerUpgradePage();
-    if (!page) return;
-    page->initInfo(m_current);
-    if (promote) page->m_pPromoteDelegate = this;
-    else page->m_pUpgradeDelegate = this;
-    page->setPlayerPageUseDelegate();
-    pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
+    auto open = [this](auto* page, auto* delegate) {
+        if (!page) return;
+        page->initInfo(m_current);
+        page->m_pDelegate = delegate;
+        page->setPlayerPageUseDelegate();
+        pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);
+    };
+    if (promote) open(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), static_cast<CPlayerPromoteStepDelegate*>(this));
+    else open(CPlayerUpgrade::ShowPlayerUpgradePage(), static_cast<CPlayerUpgradeDelegate*>(this));
 }
 
 void PlayerSystem::PlayerSaveMenuAction(Ref*) {

@@ -160,7 +160,8 @@ private:
     void tapAt(const eng::Point& end, const std::array<eng::Point, lineup::kCourt>& inHeads);
     void tapPlayer(const eng::Point& end, const std::array<eng::Point, lineup::kCourt>& inHeads);
     void openCardBag();
-    void showDevelopmentPage(PlaceholderPage* page, eng::Dictionary* player);
+    template <class Page>
+    void showDevelopmentPage(Page* page, eng::Dictionary* player);
     void askSeatPurchase();
     void saveRefused();
     void askSaveAgain();

@@ -5,6 +5,7 @@
 #include "Director.h"
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerState.h"
@@ -236,21 +237,22 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
 
 void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
     eng::log("playerDiccount==%d", player ? static_cast<int>(player->count()) : 0);
-    PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+    CPlayerUpgrade* page = CPlayerUpgrade::ShowPlayerUpgradePage();
     if (!page) return;
-    page->m_pUpgradeDelegate = this;
+    page->m_pDelegate = this;
     showDevelopmentPage(page, player);
 }
 
 void SetLineupSystem::addPlayerPromoteStepSystem(Dictionary* player) {
-    PlaceholderPage* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
+    CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
     if (!page) return;
-    page->m_pPromoteDelegate = this;
+    page->m_pDelegate = this;
     showDevelopmentPage(page, player);
 }
 
 // The player handed over; the page tells this one when it closes (a reload).
-void SetLineupSystem::showDevelopmentPage(PlaceholderPage* page, Dictionary* player) {
+template <class Page>
+void SetLineupSystem::showDevelopmentPage(Page* page, Dictionary* player) {
     page->initInfo(player);
     page->setLineUpPageUseDelegate();
     pages::open(page, pages::Opener{this, &global_bIsSecondLayerOpen}, kPageZ);

@@ -8,6 +8,7 @@
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "Clock.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityPages.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 
@@ -367,10 +368,10 @@ TEST_F(GameRewardTest, LossButtonsByLevelAndThePagesTheyOpen) {
         global_bIsFourthLayerOpen = false;
         CGameReward* w = openWith({{"e", "4"}, {"g", "30"}, {"r", "0"}, {"df", "40-50"}, {"pk", ""}, {"ik", ""}});
         ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName(o.button, w)));
-        auto pages = eng::TestHost::findAllOfKind<PlaceholderPage>(w);
+        auto pages = citytest::pagesOver(w);
         ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0]->pageName(), o.page);
-        EXPECT_EQ(pages[0]->calls(), o.calls);
+        EXPECT_EQ(citytest::pageNameOf(pages[0]), o.page);
+        EXPECT_EQ(citytest::callsOf(pages[0]), o.calls);
         EXPECT_EQ(global_bIsFourthLayerOpen, o.fourth);
         EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().size() == 1u);  // the window stays
         w->removeScreen();

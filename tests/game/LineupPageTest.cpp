@@ -5,6 +5,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "NotificationCenter.h"
 #include "PlayerSystem/PlayerInformation.h"
@@ -94,10 +95,10 @@ protected:
         ASSERT_FALSE(boxes.empty());
         ASSERT_TRUE(TestHost::tapNode(TestHost::findByName(button, boxes.back())));
     }
-    static PlaceholderPage* developmentPage(const char* name) {
-        for (PlaceholderPage* p : TestHost::findAllOfKind<PlaceholderPage>())
-            if (p->pageName() == name) return p;
-        return nullptr;
+    template <class Page>
+    static Page* developmentPage() {
+        auto pages = TestHost::findAllOfKind<Page>();
+        return pages.empty() ? nullptr : pages[0];
     }
     static Point centre(eng::Node* n) { return TestHost::screenCentre(n); }
 
@@ -597,17 +598,17 @@ TEST_F(LineupPageTest, TapsOnPlayersOpenTheirPopupAndItsPagesReloadTheLineup) {
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("shengjiMenu", popups()[0])));
     TestHost::advanceFrames(1);
     EXPECT_TRUE(popups().empty());
-    PlaceholderPage* upgrade = developmentPage("CPlayerUpgrade");
+    CPlayerUpgrade* upgrade = developmentPage<CPlayerUpgrade>();
     ASSERT_NE(upgrade, nullptr);
     EXPECT_EQ(upgrade->getParent(), page);
     EXPECT_EQ(upgrade->getZOrder(), 9);
-    EXPECT_EQ(upgrade->calls(), (std::vector<std::string>{"initInfo(bk=" + c + ")", "setLineUpPageUseDelegate()"}));
-    EXPECT_EQ(upgrade->m_pUpgradeDelegate, static_cast<CPlayerUpgradeDelegate*>(page));
+    EXPECT_EQ(upgrade->targetKey(), c);
+    EXPECT_EQ(upgrade->m_pDelegate, static_cast<CPlayerUpgradeDelegate*>(page));
     EXPECT_FALSE(upgrade->postsTimerRestart());
     EXPECT_TRUE(global_bIsSecondLayerOpen);
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", upgrade)));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("back", upgrade)));
     TestHost::advanceSeconds(0.2);
-    EXPECT_EQ(developmentPage("CPlayerUpgrade"), nullptr);
+    EXPECT_EQ(developmentPage<CPlayerUpgrade>(), nullptr);
     EXPECT_EQ(sent("slp").size(), 3u);
 
     // Star up, for the player at his cap; the promotion page's back key reloads too (the
@@ -617,15 +618,14 @@ TEST_F(LineupPageTest, TapsOnPlayersOpenTheirPopupAndItsPagesReloadTheLineup) {
     ASSERT_EQ(popups().size(), 1u);
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("shengxingMenu", popups()[0])));
     TestHost::advanceFrames(1);
-    PlaceholderPage* promote = developmentPage("CPlayerPromoteStep");
+    CPlayerPromoteStep* promote = developmentPage<CPlayerPromoteStep>();
     ASSERT_NE(promote, nullptr);
-    EXPECT_EQ(promote->calls(),
-              (std::vector<std::string>{"initInfo(bk=" + rosterKey(2) + ")", "setLineUpPageUseDelegate()"}));
-    EXPECT_EQ(promote->m_pPromoteDelegate, static_cast<CPlayerPromoteStepDelegate*>(page));
+    EXPECT_EQ(promote->targetKey(), rosterKey(2));
+    EXPECT_EQ(promote->m_pDelegate, static_cast<CPlayerPromoteStepDelegate*>(page));
     EXPECT_TRUE(global_bIsSecondLayerOpen);
     TestHost::pressBack();
     TestHost::advanceSeconds(0.2);
-    EXPECT_EQ(developmentPage("CPlayerPromoteStep"), nullptr);
+    EXPECT_EQ(developmentPage<CPlayerPromoteStep>(), nullptr);
     EXPECT_EQ(sent("slp").size(), 4u);
     EXPECT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
 }

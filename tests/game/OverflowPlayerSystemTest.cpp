@@ -2,6 +2,7 @@
 // opener back, which opens the level-up page or the card inventory as every opener does.
 #include "CardFixture.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "OverflowPlayerSystem/OverflowPlayerSystem.h"
 
@@ -16,7 +17,7 @@ struct StagePage : OverflowPlayerSystemDelegate {
     void addPlayerUpgradeSystem() override {
         calls.push_back("upgrade");
         global_bIsThirdLayerOpen = true;
-        PlaceholderPage* page = CPlayerUpgrade::ShowPlayerUpgradePage();
+        CPlayerUpgrade* page = CPlayerUpgrade::ShowPlayerUpgradePage();
         page->setIsNotEnterFromMainCity();
         layer->addChild(page, 9);
     }
@@ -78,9 +79,8 @@ TEST_F(OverflowPlayerSystemTest, EachButtonClosesThePopupAndLeadsWhereItSays) {
             EXPECT_EQ(m_stage->getChildrenCount(), 0u);
             EXPECT_FALSE(global_bIsThirdLayerOpen);
         } else if (c.calls[0] == "upgrade") {
-            auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+            auto pages = TestHost::findAllOfKind<CPlayerUpgrade>();
             ASSERT_EQ(pages.size(), 1u);
-            EXPECT_EQ(pages[0]->pageName(), "CPlayerUpgrade");
             EXPECT_FALSE(pages[0]->postsTimerRestart());
         } else {
             auto pages = TestHost::findAllOfKind<CCardProp>();

@@ -7,6 +7,7 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityPages.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "NotificationCenter.h"
 #include "PlayerState.h"
@@ -507,23 +508,22 @@ TEST_F(RosterPageTest, LevelAndStarLimitsAndTheDevelopmentPagesReloadOnClose) {
         global_bIsSecondLayerOpen = false;
         m_game->kit().clearRecords();
         ASSERT_TRUE(TestHost::tapNamed(c.button));
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::developmentPages();
         if (!*c.page) {
             EXPECT_TRUE(pages.empty());
             EXPECT_EQ(messages(), std::vector<std::string>{c.text});
             EXPECT_FALSE(global_bIsSecondLayerOpen);
         } else {
             ASSERT_EQ(pages.size(), 1u);
-            EXPECT_EQ(pages[0]->pageName(), c.page);
+            EXPECT_EQ(citytest::pageNameOf(pages[0]), c.page);
             EXPECT_EQ(pages[0]->getParent(), page);
             EXPECT_EQ(pages[0]->getZOrder(), 9);
-            EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"initInfo(bk=" + rosterKey(6) + ")",
-                                                                   "setPlayerPageUseDelegate()"}));
+            EXPECT_EQ(citytest::developmentTarget(pages[0]), rosterKey(6));
             EXPECT_FALSE(pages[0]->postsTimerRestart());
             EXPECT_TRUE(global_bIsSecondLayerOpen);
             // Its close reloads the roster, the selection kept.
             const long restartsBefore = restarts();
-            ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+            ASSERT_TRUE(citytest::tapClose(pages[0]));
             TestHost::advanceSeconds(0.35);
             EXPECT_EQ(restarts(), restartsBefore);
             EXPECT_EQ(commands(gameRequests()), (std::vector<std::string>{"gbbi", "uit"}));

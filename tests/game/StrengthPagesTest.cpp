@@ -9,6 +9,7 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityPages.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "ReadInt.h"
@@ -312,15 +313,15 @@ TEST_F(StrengthPagesTest, ThePlayerBonusShowsTheSummaryAndItsShortcutsOpenTheirP
         SCOPED_TRACE(c.button);
         global_bIsThirdLayerOpen = false;
         ASSERT_TRUE(TestHost::tapNamed(c.button));
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+        auto pages = citytest::pagesOver(nullptr);
         ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0]->pageName(), c.page);
+        EXPECT_EQ(citytest::pageNameOf(pages[0]), c.page);
         EXPECT_EQ(pages[0]->getParent(), bonus[0]);
         EXPECT_EQ(pages[0]->getZOrder(), 9);
-        EXPECT_EQ(pages[0]->calls(), c.calls);
+        EXPECT_EQ(citytest::callsOf(pages[0]), c.calls);
         EXPECT_EQ(pages[0]->postsTimerRestart(), c.posts);
         EXPECT_TRUE(global_bIsThirdLayerOpen);
-        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        ASSERT_TRUE(citytest::tapClose(pages[0]));
         TestHost::advanceFrames(1);
     }
     EXPECT_EQ(iswinMatch, 2) << "the lottery does not read it";

@@ -3,6 +3,7 @@
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
@@ -19,7 +20,8 @@ inline std::vector<ScreenLayer*> openPages() {
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
-            dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p))
+            dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
+            dynamic_cast<CPlayerPromoteStep*>(p))
             out.push_back(p);
     return out;
 }
@@ -31,6 +33,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
     if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
     if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
+    if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
+    if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -60,7 +64,37 @@ inline bool tapClose(ScreenLayer* page) {
         roster->CloseMenuAction(nullptr);
         return true;
     }
+    if (dynamic_cast<CPlayerUpgrade*>(page) || dynamic_cast<CPlayerPromoteStep*>(page))
+        return eng::TestHost::tapNode(eng::TestHost::findByName("back", page));
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
+}
+
+// The stand-in pages and the development pages under root (a page's children are not
+// searched for more).
+inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
+    std::vector<ScreenLayer*> out;
+    for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p))
+            out.push_back(p);
+    return out;
+}
+// A stand-in page's recorded calls (a built page records none).
+inline std::vector<std::string> callsOf(ScreenLayer* page) {
+    auto* p = dynamic_cast<PlaceholderPage*>(page);
+    return p ? p->calls() : std::vector<std::string>{};
+}
+
+// The level-up and promotion pages open anywhere, and the player each was handed.
+inline std::vector<ScreenLayer*> developmentPages(eng::Node* root = nullptr) {
+    std::vector<ScreenLayer*> out;
+    for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
+        if (dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p)) out.push_back(p);
+    return out;
+}
+inline std::string developmentTarget(ScreenLayer* page) {
+    if (auto* u = dynamic_cast<CPlayerUpgrade*>(page)) return u->targetKey();
+    if (auto* p = dynamic_cast<CPlayerPromoteStep*>(page)) return p->targetKey();
+    return "";
 }
 
 }  // namespace citytest

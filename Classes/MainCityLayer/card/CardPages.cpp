@@ -5,18 +5,6 @@
 
 namespace cardpages {
 
-namespace {
-
-// For each i, for each later j: swap when before(i, j) says the card at j belongs first.
-template <class Card, class Before>
-void exchangeSort(std::vector<Card>& cards, Before jFirst) {
-    for (size_t i = 0; i < cards.size(); ++i)
-        for (size_t j = i + 1; j < cards.size(); ++j)
-            if (jFirst(cards[i], cards[j])) std::swap(cards[i], cards[j]);
-}
-
-}  // namespace
-
 void sortCoachCards(std::vector<sExpCard>& cards) {
     exchangeSort(cards, [](const sExpCard& a, const sExpCard& b) { return eng::intLeaf(a.experience).value_or(0) < eng::intLeaf(b.experience).value_or(0); });
 }
@@ -46,7 +34,7 @@ std::vector<std::vector<std::string>> pageLists(Tab tab, size_t n) {
 bool parseSlot(const std::string& code, std::string* kind, size_t* index) {
     if (code.size() < 4) return false;
     const std::string k = code.substr(0, 3);
-    if (k != "plc" && k != "exp") return false;
+    if (k != "plc" && k != "exp" && k != "pla" && k != "uPc" && k != "uPa") return false;
     size_t n = 0;
     for (size_t i = 3; i < code.size(); ++i) {
         if (code[i] < '0' || code[i] > '9' || n > 100000000) return false;

@@ -4,6 +4,7 @@
 // next bench seat's price is lineup::seatPrice, shared with the roster and the lineup).
 #include "MainCityLayer/card/CardRecords.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cardpages {
@@ -22,6 +23,14 @@ constexpr size_t kMaxEntries = 2000;
 
 enum Tab { kPlayerTab = 1, kCoachTab = 2 };
 
+// For each i, for each later j: swap when jFirst(i, j) says the entry at j belongs first.
+template <class Entry, class Before>
+void exchangeSort(std::vector<Entry>& entries, Before jFirst) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            if (jFirst(entries[i], entries[j])) std::swap(entries[i], entries[j]);
+}
+
 // Coach cards by experience, most first; player cards by quality, then stars, highest first.
 // Both by the same exchange sort, so equal cards end as it leaves them.
 void sortCoachCards(std::vector<sExpCard>& cards);
@@ -31,7 +40,8 @@ void sortPlayerCards(std::vector<sPlayerCard>& cards);
 int pageCount(size_t n);
 // Page after page, up to six codes each: "plc<i>" (player tab) or "exp<i>" (coach tab).
 std::vector<std::vector<std::string>> pageLists(Tab tab, size_t n);
-// A slot code's kind ("plc"/"exp") and index; false for anything else.
+// A slot code's kind ("plc", "exp"; the card picker's "pla", "uPc", "uPa") and index; false
+// for anything else.
 bool parseSlot(const std::string& code, std::string* kind, size_t* index);
 
 // The page a finished swipe shows, or -1 when the page stays. dx: end x minus start x;

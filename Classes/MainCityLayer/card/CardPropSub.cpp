@@ -2,6 +2,7 @@
 #include "DBLookup.h"
 #include "Log.h"
 #include "LoginSystem/LoginScreenParts.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentRules.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -28,17 +29,6 @@ std::string format(const char* fmt, int a, int b) {
 std::string rating(Dictionary* record, const char* key) {
     std::string v = record ? record->valueForKey(key)->getString() : std::string();
     return v.size() > 49 ? v.substr(0, 49) : v;
-}
-
-// The level a star count must reach before the next star: 0 (never) for other counts.
-int starUpLevel(int stars) {
-    switch (stars) {
-    case 1: return 20;
-    case 2: return 40;
-    case 3: return 60;
-    case 4: return 85;
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -129,7 +119,9 @@ void CCardPropSub::initPlayerCardInfo(const sPlayerCard& card) {
         setCaption("战斗力: " + card.power, kGreen);
     } else {
         // What the card gives when fed.
-        const long long exp = eng::intLeaf(card.experience).value_or(0) + (static_cast<long long>(eng::intLeaf(card.quality).value_or(0)) + eng::intLeaf(card.level).value_or(0)) * 500;
+        const long long exp = development::playerExperience(eng::intLeaf(card.quality).value_or(0),
+                                                            eng::intLeaf(card.level).value_or(0),
+                                                            eng::intLeaf(card.experience).value_or(0));
         setCaption(std::to_string(exp) + " 经验", kOrange);
     }
     if (m_pName) m_pName->setString(card.name);
@@ -163,7 +155,7 @@ void CCardPropSub::initPlayerInfo(Dictionary* player) {
         if (m_enterPath != kStarUpPath) {
             setCaption("战斗力: " + rating(player, "zzd"), kGreen);
         } else {
-            const int need = starUpLevel(eng::intLeaf(rating(player, "ysc")).value_or(0));
+            const int need = development::starCap(eng::intLeaf(rating(player, "ysc")).value_or(0));
             if (need != 0 && level == need) {
                 setCaption(format("%d/%d  可以升星", level, level), kGreen);
             } else {
@@ -173,7 +165,7 @@ void CCardPropSub::initPlayerInfo(Dictionary* player) {
         }
     } else if (m_pickMode == kLevelUpPick) {
         const int exp = eng::intLeaf(lookup("zq_prop", "p_baller_experience", "p_use_string", m_playerKey)).value_or(0);
-        const long long total = exp + (static_cast<long long>(eng::intLeaf(rating(player, "pz")).value_or(0)) + level) * 500;
+        const long long total = development::playerExperience(eng::intLeaf(rating(player, "pz")).value_or(0), level, exp);
         setCaption(std::to_string(total) + " 经验", kOrange);
     }
     if (m_pName) m_pName->setString(lookup("zq_basketballer", "p_cname", "key", m_playerKey));

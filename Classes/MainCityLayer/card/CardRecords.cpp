@@ -51,13 +51,25 @@ bool isExpCardKey(const std::string& propKey) { return propKey.compare(0, 2, "dj
 eng::Array* cardRowList() { return rows().rowList(); }
 
 void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards) {
+    std::vector<eng::Dictionary*> noPlayers;
+    setDetailInfo(entries, 0, noPlayers, playerCards, expCards);
+}
+
+void setDetailInfo(eng::Array* entries, size_t leadingPlayers, std::vector<eng::Dictionary*>& ownPlayers,
+                   std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards) {
+    ownPlayers.clear();
     playerCards.clear();
     expCards.clear();
     std::vector<eng::Dictionary*> playerEntries, expEntries;
     std::vector<std::string> playerKeys, expKeys;
     if (entries) {
+        size_t index = 0;
         for (eng::Ref* r : *entries) {
             auto* e = dynamic_cast<eng::Dictionary*>(r);
+            if (index++ < leadingPlayers) {
+                if (e) ownPlayers.push_back(e);
+                continue;
+            }
             if (!e) continue;
             const std::string pk = kit::leaf(e, "pk");
             if (isExpCardKey(pk)) {

@@ -53,6 +53,11 @@ bool isExpCardKey(const std::string& propKey);
 // "zdl", "ys"), in order, repeats included. Both lists are emptied first. Runs on
 // global_pDB; the rows pass through the card pages' row list.
 void setDetailInfo(eng::Array* entries, std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards);
+// The same fill for a list that leads with `leadingPlayers` own players (roster records as
+// the roster reply gives them): those go to ownPlayers in order, the entries after them are
+// cards as above.
+void setDetailInfo(eng::Array* entries, size_t leadingPlayers, std::vector<eng::Dictionary*>& ownPlayers,
+                   std::vector<sPlayerCard>& playerCards, std::vector<sExpCard>& expCards);
 
 // The card pages' row list (the rows of the last card query, as dictionaries).
 eng::Array* cardRowList();

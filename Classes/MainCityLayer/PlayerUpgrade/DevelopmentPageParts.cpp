@@ -1,0 +1,124 @@
+#include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
+#include "Animation.h"
+#include "MyMessageBox/MyMessageBox.h"
+#include "PlayerState.h"
+
+using namespace eng;
+
+namespace devparts {
+
+const Rating kRatings[8] = {
+    {"dfc", "p_defencapability", "defen", 0}, {"ph", "p_peihe", "peihe", 2},     {"wd", "p_wending", "wending", 4},
+    {"tt", "p_tantiao", "tantiao", 7},        {"psd", "p_sudu", "sudu", 6},      {"ptl", "p_toulan", "toulan", 1},
+    {"pqd", "p_qiangduan", "qiangduan", 3},   {"pcq", "p_chuanqiu", "chuanqiu", 5},
+};
+
+const std::initializer_list<std::string> kSheets = {
+    "MainCityLayer/upgradeprestige/upGradeLight.plist",  "MainCityLayer/upgradeprestige/upGradeLight1.plist",
+    "MainCityLayer/upgradeprestige/upGradeLight2.plist", "MainCityLayer/upgradeprestige/upGradeLight3.plist",
+    "MainCityLayer/upgradeprestige/upGradeLight4.plist", "MainCityLayer/upgradeprestige/upgradeprestige.plist"};
+
+LabelAtlas* showDigits(Node* page, int tag, const std::string& text, Node* at) {
+    page->removeChildByTag(tag, true);
+    const bool big = tag == kPowerTag;
+    LabelAtlas* digits = LabelAtlas::create(text,
+                                            big ? "MainCityLayer/upgradeprestige/zdl_number0.png"
+                                                : "MainCityLayer/upgradeprestige/zdl_number1.png",
+                                            big ? 22 : 18, big ? 36 : 23, '0');
+    digits->setAnchorPoint(Point(0, 0.5f));
+    if (at) digits->setPosition(at->getPosition());
+    page->addChild(digits, 0, tag);
+    return digits;
+}
+
+void pulse(Node* n, float seconds) {
+    if (n) n->runAction(RepeatForever::create(FadeInOut::create(seconds)));
+}
+
+void breathe(Node* n, float seconds) {
+    if (n) n->runAction(RepeatForever::create(Sequence::create(FadeIn::create(seconds), FadeOut::create(seconds))));
+}
+
+Sprite* addLight(Node* page, const char* frame, int tag, const Point& at) {
+    Sprite* light = Sprite::createWithSpriteFrameName(frame);
+    light->setPosition(at);
+    light->setVisible(false);
+    page->addChild(light, 1, tag);
+    return light;
+}
+
+Animate* frameRun(const char* pattern, int last, float delay, unsigned int loops) {
+    return Animate::create(Animation::createWithFrameNameFormat(pattern, 0, last, delay, loops));
+}
+
+bool inside(Node* n, const Point& world) {
+    if (!n) return false;
+    const Size s = n->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(n->convertToNodeSpace(world));
+}
+
+OwnedLayout showGuidePanel(Node* page, const std::string& text) {
+    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", page);
+    if (!panel.root) return panel;
+    panel.root->setPosition(Point(480, 320));
+    page->addChild(panel.root, 18);
+    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1))) label->setString(text);
+    panel.play("play");
+    return panel;
+}
+
+Node* showGuideArrow(Node* page, const Point& at) {
+    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", page);
+    if (!arrow.root) return nullptr;
+    arrow.root->setPosition(at);
+    page->addChild(arrow.root, 9);
+    arrow.play("play");
+    return arrow.root;
+}
+
+void showBox(Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate) {
+    MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
+    if (!box) return;
+    box->initWithMessageStringAndKindOfFlag(kind, text);
+    if (delegate) {
+        box->m_pDelegate = delegate;
+        box->changeDelegateFlag(1);
+    }
+    page->addChild(box, z);
+}
+
+std::string leaf(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
+int number(Dictionary* d, const char* key) { return intLeaf(leaf(d, key)).value_or(0); }
+void shown(Node* n, bool on) {
+    if (n) n->setVisible(on);
+}
+void enabled(MenuItem* m, bool on) {
+    if (m) m->setEnabled(on);
+}
+void text(LabelTTF* l, const std::string& s) {
+    if (l) l->setString(s);
+}
+
+std::string ratingLabelName(int i, bool gain) { return std::string(kRatings[i].label) + (gain ? "2" : "1"); }
+
+void expectTutorialStep(ReplyHandler& reply, Node* page, int z) {
+    reply
+        .expectDictionary("nwm",
+                          [](Dictionary* p, Dictionary*) {
+                              if (auto step = intLeaf(p->objectForKey("nh"))) beginnerGuideFlag = *step;
+                          })
+        .onFailure("nwmf", [page, z](int m, Dictionary*) {
+            if (m == 2) showBox(page, 1, "  网络繁忙,请您重试...  ", z);
+        });
+}
+
+bool holdsNotice(Array* lines) {
+    if (!lines) return false;
+    for (Ref* r : *lines) {
+        auto* s = dynamic_cast<String*>(r);
+        if (s && !s->getString().empty() && s->getString()[0] != '[') return true;
+    }
+    return false;
+}
+
+}  // namespace devparts
