@@ -122,6 +122,8 @@ TEST_F(BattleEventTest, EventsFireInsideTheirWindowOnePerFrameAndAMissedOneStall
         {"one pass at 12.5", {event("12.5", 1, "3;2;1;1", 30)}, {"1:3"}},
         {"two events 0.05 s apart fire on successive frames",
          {event("10.0", 1, "3;2;1;1", 30), event("10.05", 3, "3;1;3;3", 60)}, {"1:3", "2:3"}},
+        {"a run moves on at once; the next event in the same window waits for the next frame",
+         {event("10.03", 1, "1;1;1;1", 30), event("10.06", 3, "3;1;3;3", 60)}, {"1:1", "2:3"}},
         {"a window already passed stalls the rest",
          {event("10.0", 1, "3;2;1;1", 30), event("9.5", 3, "3;1;3;3", 60), event("15.0", 4, "3;3;4;4", 90)}, {"1:3"}},
         {"an unknown type is passed over and the next fires on time",
@@ -222,6 +224,35 @@ TEST_F(BattleEventTest, StaminaDrainsOnCourtRecoversOnTheBenchAndCarriesOver) {
     ASSERT_EQ(page->homePlayers().size(), 6u);
     EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[0]).key, m_keys[0]);
     EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[5]).key, m_keys[5]);
+}
+
+// Drain 350 over a 30 s quarter is 1.1667 a tick: at 0.83 a tick still takes it to -0.33,
+// and only the tick after finds it below 0.0001 and sets 0. A rest adds the whole recovery,
+// past 100 too.
+TEST_F(BattleEventTest, StaminaGoesToZeroOnlyOnceBelowItAndTheBenchRecoversPastAHundred) {
+    Json p = payload({{0, 1, 2, 3, 4}, {5, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+    p["one"] = lineup({0, 1, 2, 3, 4}, "1000", "5");
+    p["two"] = lineup({5, 1, 2, 3, 4}, "1000", "350");
+    CBattlePage* page = play({quietQuarter(30), quietQuarter(30), quietQuarter(30), quietQuarter(30)}, p);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 40));
+    ASSERT_EQ(page->onCourt()[0].key, m_keys[5]);
+    float lowest = 100;
+    for (int frame = 0; frame < 60 * 40 && page->quarter() == 2; ++frame) {
+        eng::TestHost::advanceFrames(1);
+        if (page->quarter() == 2) lowest = std::min(lowest, page->onCourt()[0].stamina);
+    }
+    ASSERT_EQ(page->quarter(), 3);
+    EXPECT_NEAR(lowest, 100 - 86 * 350 / 300.0f, 0.01f) << "one tick below zero";
+    auto stamina = [&](std::size_t i) {
+        for (const playerBlood& b : page->homeRoster())
+            if (b.key == m_keys[i]) return b.stamina;
+        return -1000.0f;
+    };
+    EXPECT_EQ(stamina(5), 0.0f);
+    // Drain 5 over 29 s of quarter 1, then 20 back on the bench.
+    EXPECT_EQ(page->onCourt()[0].key, m_keys[0]);
+    EXPECT_NEAR(page->onCourt()[0].stamina, 100 - 5 * 29 / 30.0f + 20, 0.03f);
 }
 
 TEST_F(BattleEventTest, AnNpcSideKeepsItsFirstFiveWithFadingPower) {
