@@ -169,6 +169,53 @@ TEST_F(BattleEventTest, TheQuarterEndsASecondBeforeItsLengthAndTheClockShowsZero
     EXPECT_EQ(textOf(eng::TestHost::findByName("section")), "2ND");
 }
 
+// The countdown runs on the tick before the clock moves on: a tick starting past 1 s says
+// "5 s", one starting past 6 s hides it and frees the buttons (elapsed reads 0.1 s later).
+TEST_F(BattleEventTest, TheCountdownCountsFiveToOneAndFreesTheButtonsAfterTheSixthSecond) {
+    CBattlePage* page = play({quietQuarter(30), quietQuarter(30)});
+    ASSERT_NE(page, nullptr);
+    auto* skip = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("skipBattlePage"));
+    auto* next = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("nextSection"));
+    ASSERT_TRUE(skip && next);
+    struct Step {
+        float elapsed;
+        const char* caption;  // "": hidden
+        bool skip, next;
+    };
+    const Step quarter1[] = {{1.6f, "5 s", false, false}, {2.6f, "4 s", false, false}, {3.6f, "3 s", false, false},
+                             {4.6f, "2 s", false, false}, {5.6f, "1 s", false, false}, {6.0f, "1 s", false, false},
+                             {6.2f, "", true, true}};
+    const Step quarter2[] = {{1.6f, "5 s", true, false}, {6.0f, "1 s", true, false}, {6.2f, "", true, true}};
+    auto check = [&](const Step& s, bool first) {
+        SCOPED_TRACE(std::string(first ? "quarter 1 at " : "quarter 2 at ") + std::to_string(s.elapsed));
+        ASSERT_TRUE(runUntil([&] { return page->elapsed() > s.elapsed - 0.05f; }, 10));
+        eng::Node* section = eng::TestHost::findByName("Sectiontimer");
+        eng::Node* timer = eng::TestHost::findByName("timer");
+        EXPECT_EQ(eng::TestHost::isShown(section), *s.caption != 0);
+        if (*s.caption) {
+            EXPECT_EQ(textOf(section), s.caption);
+        }
+        if (first) {
+            EXPECT_EQ(eng::TestHost::isShown(timer), *s.caption != 0);
+            if (*s.caption) {
+                EXPECT_EQ(textOf(timer), s.caption);
+            }
+        }
+        EXPECT_EQ(skip->isEnabled(), s.skip);
+        EXPECT_EQ(next->isEnabled(), s.next);
+    };
+    for (const Step& s : quarter1) check(s, true);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 30));
+    const std::string timerBefore = textOf(eng::TestHost::findByName("timer"));
+    EXPECT_TRUE(eng::TestHost::isShown(eng::TestHost::findByName("Sectiontimer")));
+    EXPECT_EQ(textOf(eng::TestHost::findByName("Sectiontimer")), "6 s");
+    EXPECT_FALSE(next->isEnabled());
+    // The clock starts again once the quarter's play-by-play is placed.
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    for (const Step& s : quarter2) check(s, false);
+    EXPECT_EQ(textOf(eng::TestHost::findByName("timer")), timerBefore) << "quarter 1's caption only";
+}
+
 TEST_F(BattleEventTest, TheClockAndTheScoreboardShowTheirDigits) {
     CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("130.7", 2, "1;2;2;2")})});
     ASSERT_NE(page, nullptr);
