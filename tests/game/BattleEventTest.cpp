@@ -71,9 +71,10 @@ protected:
     CBattlePage* play(const std::vector<std::string>& quarters, Json p = Json(), const std::string& opponent = "uk-x") {
         if (p.is_null()) p = payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
         scriptGame("tms", Reply::element("tms", matchReply(quarters[0])));
-        int home = 0;
         for (std::size_t q = 1; q < quarters.size(); ++q)
-            m_game->kit().scriptOnce("qmr", Reply::element("qmr", Json{{"df", std::to_string(home) + "-0"}, {"br", quarters[q]}}));
+            m_game->kit().scriptOnce(
+                "qmr", Reply::element("qmr", Json{{"df", q <= m_reportScores.size() ? m_reportScores[q - 1] : "0-0"},
+                                                  {"br", quarters[q]}}));
         CBattlePage* page = open(preMatch(p), opponent, 13);
         if (page) page->retain();
         m_pages.push_back(page);
@@ -110,6 +111,7 @@ protected:
 
     std::vector<std::string> m_keys;
     std::vector<CBattlePage*> m_pages;
+    std::vector<std::string> m_reportScores;  // "df" of the reports for quarters 2, 3, 4
 };
 
 TEST_F(BattleEventTest, EventsFireInsideTheirWindowOnePerFrameAndAMissedOneStallsTheQuarter) {
@@ -239,6 +241,28 @@ TEST_F(BattleEventTest, BasketsCountOnTheScoreboardWhenTheBallDrops) {
     eng::TestHost::advanceFrames(6);
     EXPECT_TRUE(showsFrame(sprite("homeScore2"), "competition_2.png"));
     EXPECT_TRUE(showsFrame(sprite("awayScore2"), "competition_3.png"));
+}
+
+// The quarter report's score replaces what the page counted; one without its dash does not.
+TEST_F(BattleEventTest, TheQuarterReportsScoreReplacesTheCountedOne) {
+    m_reportScores = {"34-29", "41"};
+    CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("5.0", 2, "6;2;2;2", 20), event("20.7", 2, "1;2;2;2")}),
+                              quietQuarter(30), quietQuarter(30)});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 30));
+    EXPECT_EQ(page->homeScore(), 2) << "counted in quarter 1";
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    EXPECT_EQ(page->homeScore(), 34);
+    EXPECT_EQ(page->awayScore(), 29);
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 0.25f; }, 2));
+    EXPECT_TRUE(showsFrame(sprite("homeScore1"), "competition_3.png"));
+    EXPECT_TRUE(showsFrame(sprite("homeScore2"), "competition_4.png"));
+    EXPECT_TRUE(showsFrame(sprite("awayScore1"), "competition_2.png"));
+    EXPECT_TRUE(showsFrame(sprite("awayScore2"), "competition_9.png"));
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 3; }, 30));
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    EXPECT_EQ(page->homeScore(), 34);
+    EXPECT_EQ(page->awayScore(), 29);
 }
 
 TEST_F(BattleEventTest, StaminaDrainsOnCourtRecoversOnTheBenchAndCarriesOver) {
