@@ -291,10 +291,14 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
     expectNoFaultLinesThenClear();
 }
 
-TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
+// Played once won and once lost, the seed chosen for the result.
+class CareerRoadMatchTest : public CareerRoadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CareerRoadMatchTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOnAfterAWin) {
     preloadSheets();
     road(0, 0);
-    m_game->matches().setSeed(7);
+    seedFor("npc0101", GetParam());
+    iswinMatch = 1;
     CreerRoadSystem* map = openMap();
     ASSERT_NE(map, nullptr);
     CreerRoadSub* sub = openCity(map, 0);
@@ -307,6 +311,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     ASSERT_EQ(pms.size(), 1u);
     EXPECT_EQ(pms[0].text("ok"), "npc0101");
     const bool won = m_game->matches().lastMatch(m_account)->homeWon();
+    ASSERT_EQ(won, GetParam());
     EXPECT_EQ(club().career.stage, won ? 1 : 0) << "the world moved on with the win";
     CBattlePage* replay = eng::TestHost::findAllOfKind<CBattlePage>()[0];
     eng::TestHost::advanceFrames(7);
@@ -336,7 +341,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     eng::TestHost::advanceFrames(1);
     EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().empty());
     EXPECT_EQ(sub->currentStage(), won ? 1 : 0);
-    EXPECT_EQ(iswinMatch, won ? iswinMatch : 2);
+    EXPECT_EQ(iswinMatch, won ? 1 : 2) << "a win leaves it; any other match marks the pages as opened from here";
     auto abo = sent("abo");
     ASSERT_EQ(abo.size(), 1u);
     EXPECT_EQ(keysOf(abo[0]), (std::vector<std::string>{"k", "c", "ouk", "uk", "sin", "ln"}));
@@ -349,6 +354,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     EXPECT_EQ(map->currentStage(), won ? 1 : 0);
     expectNoFaultLinesThenClear();
 }
+INSTANTIATE_TEST_SUITE_P(WonAndLost, CareerRoadMatchTest, ::testing::Bool());
 
 TEST_F(CareerRoadTest, AWinOnlyOnTheCurrentStageMovesTheCityOn) {
     road(0, 9);
