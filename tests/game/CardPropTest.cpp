@@ -246,10 +246,10 @@ TEST_F(CardPropTest, TabsShowTheirOwnCardsAndEmptyTexts) {
     emptyBag();
     open();
     EXPECT_TRUE(shown("haveno"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoPlayersText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何储备球员!");
     EXPECT_EQ(text("holdcard"), "0/80");
     ASSERT_TRUE(TestHost::tapNamed("coachButton"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何教练!");
     EXPECT_EQ(page()->tiles()->count(), 0u);
 }
 
@@ -475,7 +475,7 @@ TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
     ASSERT_TRUE(TestHost::tapNamed("sellButton"));
     TestHost::advanceFrames(frames(0.15));
     EXPECT_TRUE(shown("haveno"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何教练!");
     EXPECT_EQ(p->tiles()->count(), 0u);
     // With nothing selected the button sends nothing.
     const size_t sales = sent("sep").size();

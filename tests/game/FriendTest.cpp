@@ -283,7 +283,7 @@ TEST_F(FriendTest, TheSearchPopupFindsAClubAndAddsItOnBothSides) {
     EXPECT_EQ(sent("afs")[0].line, wire("ml", "afs", uk() + R"(,"fn":"飞人队")"));
     TestHost::advanceSeconds(0.2);
     EXPECT_EQ(popup->resultTile(), nullptr);
-    EXPECT_EQ(messages(), (std::vector<std::string>{CAddNewFriend::kAddedText}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{" 成功添加好友! "}));
     MyMessageBox* ok = TestHost::findAllOfKind<MyMessageBox>().at(0);
     EXPECT_EQ(ok->getZOrder(), 10);
     const size_t lists = sent("gfl").size();
@@ -311,7 +311,7 @@ TEST_F(FriendTest, TheSearchBoxRules) {
     ASSERT_NE(popup, nullptr);
     // Empty: the box says so at the default depth, nothing goes out.
     ASSERT_TRUE(TestHost::tapNamed("searchButton"));
-    EXPECT_EQ(messages(), (std::vector<std::string>{CAddNewFriend::kEmptyNameText}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"请输入要添加的好友昵称 "}));
     EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 0);
     EXPECT_TRUE(sent("qubn").empty());
     TestHost::findAllOfKind<MyMessageBox>().at(0)->removeFromParentAndCleanup(true);
