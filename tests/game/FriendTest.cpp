@@ -231,6 +231,23 @@ TEST_F(FriendTest, DeletingGoesThroughTheServerAndTheOtherSideSeesItGone) {
     EXPECT_EQ(TestHost::findAllOfKind<CFriendSubInfo>().size(), 1u);
 }
 
+TEST_F(FriendTest, DeletingTheOnlyTileOfTheThirdPageStepsBackOnePage) {
+    befriend(13);
+    CFriend* page = openFriends();
+    ASSERT_NE(page, nullptr);
+    swipe(page, 300);  // round to the last page
+    ASSERT_EQ(page->currentPage(), 2);
+    ASSERT_EQ(page->tiles()->count(), 1u);
+    CFriendSubInfo* popup = openActions(page, 0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("deleteButton"));
+    TestHost::advanceSeconds(0.5);
+    EXPECT_EQ(sent("gfl").back().line, gflLine(2));
+    EXPECT_EQ(page->currentPage(), 1);
+    EXPECT_EQ(text("pageNum"), "2/2");
+    EXPECT_EQ(page->tiles()->count(), 6u);
+}
+
 TEST_F(FriendTest, DeletingTheOnlyFriendShowsTheEmptyListWithoutAReload) {
     befriend(1);
     CFriend* page = openFriends();
