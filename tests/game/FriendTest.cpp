@@ -347,6 +347,17 @@ TEST_F(FriendTest, TheSearchBoxRules) {
         EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 10);
         for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
     }
+    // The search's failures the world does not give here, scripted.
+    const std::pair<int, const char*> refusals[] = {{2, " 网络繁忙,请您重试... "},
+                                                    {4, " 您的好友数量已经到达上限! "},
+                                                    {5, " 添加的好友已经在好友列表中!"}};
+    for (const auto& [number, shown] : refusals) {
+        SCOPED_TRACE(number);
+        m_game->kit().scriptOnce("qubn", standin::Reply::failure("qubn", number));
+        search(popup, "飞人队");
+        EXPECT_EQ(messages(), (std::vector<std::string>{shown}));
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+    }
     m_game->kit().scriptOnce("qubn", standin::Reply::failure("qubn", 7));
     search(popup, "飞人队");
     EXPECT_TRUE(messages().empty());
@@ -359,6 +370,50 @@ TEST_F(FriendTest, TheSearchBoxRules) {
     EXPECT_EQ(sent("qubn").size(), out + 1);
     EXPECT_FALSE(popup->isBusy());
     ASSERT_NE(popup->resultTile(), nullptr);
+    // The found tile's add: each refusal and notice shows its text; the tile stays.
+    struct Add {
+        standin::Reply reply;
+        std::vector<std::string> shown;
+    } adds[] = {{standin::Reply::failure("afs", 2), {" 网络繁忙,请您重试... "}},
+                {standin::Reply::failure("afs", 3), {" 该用户不存在或您输入的昵称有误! "}},
+                {standin::Reply::failure("afs", 4), {" 您的好友数量已经到达上限! "}},
+                {standin::Reply::failure("afs", 5), {" 添加的好友已经在好友列表中! "}},
+                {standin::Reply::failure("afs", 6), {" 不能添加自己为好友! "}},
+                {standin::Reply::failure("afs", 7), {}},
+                {standin::Reply::notice("perr"), {" 网络繁忙,请重试! "}},
+                {standin::Reply::notice("restart"), {" 服务器已重新启动,即将退到登录界面,本次通信失败! "}},
+                {standin::Reply::notice("tonly"), {" 您的账号已在别的地点登陆! "}}};
+    for (const Add& a : adds) {
+        SCOPED_TRACE(a.shown.empty() ? "none" : a.shown[0]);
+        m_game->kit().scriptOnce("afs", a.reply);
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("plusButton", popup->resultTile())));
+        TestHost::advanceSeconds(0.2);
+        EXPECT_EQ(messages(), a.shown);
+        ASSERT_NE(popup->resultTile(), nullptr);
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(friendNames(m_me).empty());
+}
+
+TEST_F(FriendTest, TheListsFailuresAndNoticesShowTheirTexts) {
+    befriend(7);
+    CFriend* page = openFriends();
+    ASSERT_NE(page, nullptr);
+    const std::pair<standin::Reply, const char*> cases[] = {
+        {standin::Reply::failure("gfl", 2), " 网络繁忙,请您重试... "},
+        {standin::Reply::failure("gfl", 3), " 传入的当前页码错误!"},
+        {standin::Reply::notice("perr"), "网络繁忙,请重试!"},
+        {standin::Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
+        {standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "}};
+    for (const auto& [reply, shown] : cases) {
+        SCOPED_TRACE(shown);
+        m_game->kit().scriptOnce("gfl", reply);
+        swipe(page, -300);
+        EXPECT_EQ(messages(), (std::vector<std::string>{shown}));
+        EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 10);
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+        EXPECT_EQ(text("friendNum"), "7/20") << "no failure changes the counts";
+    }
 }
 
 TEST_F(FriendTest, TheFriendSheetStaysWhileAnyFriendScreenUsesIt) {
