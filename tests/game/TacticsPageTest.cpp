@@ -168,6 +168,26 @@ TEST_F(TacticsPageTest, ListsTheWorldsTacticsAndUpgradesOneForItsSilver) {
     EXPECT_TRUE(m_city->refreshEnabled());
 }
 
+TEST_F(TacticsPageTest, EachAttackTacticsUpgradeNamesItself) {
+    restart();
+    editClub([](standin::World::Club& c) {
+        c.level = 10;
+        c.tactics["JGZS03"] = 1;
+        c.tactics["JGZS04"] = 1;
+    });
+    signIn();
+    ASSERT_NE(openFromCity(), nullptr);
+    const char* const notices[] = {"  老鹰进攻  升级成功  ", "  三角进攻  升级成功  ", "   外线投篮  升级成功  ",
+                                   "   内线强攻  升级成功  "};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(TestHost::tapNamed("assaultMenu" + std::to_string(n)));
+        TestHost::advanceSeconds(0.2);
+        EXPECT_EQ(messages(), std::vector<std::string>{notices[n - 1]});
+        TestHost::advanceSeconds(1.5);
+    }
+}
+
 TEST_F(TacticsPageTest, TheWorldsUpgradeStatesRefuseOnTheClientAndOnTheServer) {
     struct Case {
         const char* name;
