@@ -72,9 +72,10 @@ protected:
     CBattlePage* play(const std::vector<std::string>& quarters, Json p = Json(), const std::string& opponent = "uk-x") {
         if (p.is_null()) p = payload({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
         scriptGame("tms", Reply::element("tms", matchReply(quarters[0])));
-        int home = 0;
         for (std::size_t q = 1; q < quarters.size(); ++q)
-            m_game->kit().scriptOnce("qmr", Reply::element("qmr", Json{{"df", std::to_string(home) + "-0"}, {"br", quarters[q]}}));
+            m_game->kit().scriptOnce(
+                "qmr", Reply::element("qmr", Json{{"df", q <= m_reportScores.size() ? m_reportScores[q - 1] : "0-0"},
+                                                  {"br", quarters[q]}}));
         CBattlePage* page = open(preMatch(p), opponent, 13);
         if (page) page->retain();
         m_pages.push_back(page);
@@ -111,6 +112,7 @@ protected:
 
     std::vector<std::string> m_keys;
     std::vector<CBattlePage*> m_pages;
+    std::vector<std::string> m_reportScores;  // "df" of the reports for quarters 2, 3, 4
 };
 
 TEST_F(BattleEventTest, EventsFireInsideTheirWindowOnePerFrameAndAMissedOneStallsTheQuarter) {
@@ -123,6 +125,8 @@ TEST_F(BattleEventTest, EventsFireInsideTheirWindowOnePerFrameAndAMissedOneStall
         {"one pass at 12.5", {event("12.5", 1, "3;2;1;1", 30)}, {"1:3"}},
         {"two events 0.05 s apart fire on successive frames",
          {event("10.0", 1, "3;2;1;1", 30), event("10.05", 3, "3;1;3;3", 60)}, {"1:3", "2:3"}},
+        {"a run moves on at once; the next event in the same window waits for the next frame",
+         {event("10.03", 1, "1;1;1;1", 30), event("10.06", 3, "3;1;3;3", 60)}, {"1:1", "2:3"}},
         {"a window already passed stalls the rest",
          {event("10.0", 1, "3;2;1;1", 30), event("9.5", 3, "3;1;3;3", 60), event("15.0", 4, "3;3;4;4", 90)}, {"1:3"}},
         {"an unknown type is passed over and the next fires on time",
@@ -168,6 +172,53 @@ TEST_F(BattleEventTest, TheQuarterEndsASecondBeforeItsLengthAndTheClockShowsZero
     EXPECT_EQ(textOf(eng::TestHost::findByName("section")), "2ND");
 }
 
+// The countdown runs on the tick before the clock moves on: a tick starting past 1 s says
+// "5 s", one starting past 6 s hides it and frees the buttons (elapsed reads 0.1 s later).
+TEST_F(BattleEventTest, TheCountdownCountsFiveToOneAndFreesTheButtonsAfterTheSixthSecond) {
+    CBattlePage* page = play({quietQuarter(30), quietQuarter(30)});
+    ASSERT_NE(page, nullptr);
+    auto* skip = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("skipBattlePage"));
+    auto* next = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("nextSection"));
+    ASSERT_TRUE(skip && next);
+    struct Step {
+        float elapsed;
+        const char* caption;  // "": hidden
+        bool skip, next;
+    };
+    const Step quarter1[] = {{1.6f, "5 s", false, false}, {2.6f, "4 s", false, false}, {3.6f, "3 s", false, false},
+                             {4.6f, "2 s", false, false}, {5.6f, "1 s", false, false}, {6.0f, "1 s", false, false},
+                             {6.2f, "", true, true}};
+    const Step quarter2[] = {{1.6f, "5 s", true, false}, {6.0f, "1 s", true, false}, {6.2f, "", true, true}};
+    auto check = [&](const Step& s, bool first) {
+        SCOPED_TRACE(std::string(first ? "quarter 1 at " : "quarter 2 at ") + std::to_string(s.elapsed));
+        ASSERT_TRUE(runUntil([&] { return page->elapsed() > s.elapsed - 0.05f; }, 10));
+        eng::Node* section = eng::TestHost::findByName("Sectiontimer");
+        eng::Node* timer = eng::TestHost::findByName("timer");
+        EXPECT_EQ(eng::TestHost::isShown(section), *s.caption != 0);
+        if (*s.caption) {
+            EXPECT_EQ(textOf(section), s.caption);
+        }
+        if (first) {
+            EXPECT_EQ(eng::TestHost::isShown(timer), *s.caption != 0);
+            if (*s.caption) {
+                EXPECT_EQ(textOf(timer), s.caption);
+            }
+        }
+        EXPECT_EQ(skip->isEnabled(), s.skip);
+        EXPECT_EQ(next->isEnabled(), s.next);
+    };
+    for (const Step& s : quarter1) check(s, true);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 30));
+    const std::string timerBefore = textOf(eng::TestHost::findByName("timer"));
+    EXPECT_TRUE(eng::TestHost::isShown(eng::TestHost::findByName("Sectiontimer")));
+    EXPECT_EQ(textOf(eng::TestHost::findByName("Sectiontimer")), "6 s");
+    EXPECT_FALSE(next->isEnabled());
+    // The clock starts again once the quarter's play-by-play is placed.
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    for (const Step& s : quarter2) check(s, false);
+    EXPECT_EQ(textOf(eng::TestHost::findByName("timer")), timerBefore) << "quarter 1's caption only";
+}
+
 TEST_F(BattleEventTest, TheClockAndTheScoreboardShowTheirDigits) {
     CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("130.7", 2, "1;2;2;2")})});
     ASSERT_NE(page, nullptr);
@@ -191,6 +242,28 @@ TEST_F(BattleEventTest, BasketsCountOnTheScoreboardWhenTheBallDrops) {
     eng::TestHost::advanceFrames(6);
     EXPECT_TRUE(showsFrame(sprite("homeScore2"), "competition_2.png"));
     EXPECT_TRUE(showsFrame(sprite("awayScore2"), "competition_3.png"));
+}
+
+// The quarter report's score replaces what the page counted; one without its dash does not.
+TEST_F(BattleEventTest, TheQuarterReportsScoreReplacesTheCountedOne) {
+    m_reportScores = {"34-29", "41"};
+    CBattlePage* page = play({join({event("0.0", 2, "1;2;2;2"), event("5.0", 2, "6;2;2;2", 20), event("20.7", 2, "1;2;2;2")}),
+                              quietQuarter(30), quietQuarter(30)});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 30));
+    EXPECT_EQ(page->homeScore(), 2) << "counted in quarter 1";
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    EXPECT_EQ(page->homeScore(), 34);
+    EXPECT_EQ(page->awayScore(), 29);
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() > 0.25f; }, 2));
+    EXPECT_TRUE(showsFrame(sprite("homeScore1"), "competition_3.png"));
+    EXPECT_TRUE(showsFrame(sprite("homeScore2"), "competition_4.png"));
+    EXPECT_TRUE(showsFrame(sprite("awayScore1"), "competition_2.png"));
+    EXPECT_TRUE(showsFrame(sprite("awayScore2"), "competition_9.png"));
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 3; }, 30));
+    ASSERT_TRUE(runUntil([&] { return page->elapsed() < 1; }, 5));
+    EXPECT_EQ(page->homeScore(), 34);
+    EXPECT_EQ(page->awayScore(), 29);
 }
 
 TEST_F(BattleEventTest, StaminaDrainsOnCourtRecoversOnTheBenchAndCarriesOver) {
@@ -223,6 +296,35 @@ TEST_F(BattleEventTest, StaminaDrainsOnCourtRecoversOnTheBenchAndCarriesOver) {
     ASSERT_EQ(page->homePlayers().size(), 6u);
     EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[0]).key, m_keys[0]);
     EXPECT_EQ(pbp::parsePlayer(page->homePlayers()[5]).key, m_keys[5]);
+}
+
+// Drain 350 over a 30 s quarter is 1.1667 a tick: at 0.83 a tick still takes it to -0.33,
+// and only the tick after finds it below 0.0001 and sets 0. A rest adds the whole recovery,
+// past 100 too.
+TEST_F(BattleEventTest, StaminaGoesToZeroOnlyOnceBelowItAndTheBenchRecoversPastAHundred) {
+    Json p = payload({{0, 1, 2, 3, 4}, {5, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}});
+    p["one"] = lineup({0, 1, 2, 3, 4}, "1000", "5");
+    p["two"] = lineup({5, 1, 2, 3, 4}, "1000", "350");
+    CBattlePage* page = play({quietQuarter(30), quietQuarter(30), quietQuarter(30), quietQuarter(30)}, p);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->quarter() == 2; }, 40));
+    ASSERT_EQ(page->onCourt()[0].key, m_keys[5]);
+    float lowest = 100;
+    for (int frame = 0; frame < 60 * 40 && page->quarter() == 2; ++frame) {
+        eng::TestHost::advanceFrames(1);
+        if (page->quarter() == 2) lowest = std::min(lowest, page->onCourt()[0].stamina);
+    }
+    ASSERT_EQ(page->quarter(), 3);
+    EXPECT_NEAR(lowest, 100 - 86 * 350 / 300.0f, 0.01f) << "one tick below zero";
+    auto stamina = [&](std::size_t i) {
+        for (const playerBlood& b : page->homeRoster())
+            if (b.key == m_keys[i]) return b.stamina;
+        return -1000.0f;
+    };
+    EXPECT_EQ(stamina(5), 0.0f);
+    // Drain 5 over 29 s of quarter 1, then 20 back on the bench.
+    EXPECT_EQ(page->onCourt()[0].key, m_keys[0]);
+    EXPECT_NEAR(page->onCourt()[0].stamina, 100 - 5 * 29 / 30.0f + 20, 0.03f);
 }
 
 TEST_F(BattleEventTest, AnNpcSideKeepsItsFirstFiveWithFadingPower) {

@@ -43,17 +43,24 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         int type;
         const char* command;
         const char* opponent;
+        bool win;  // the seed is chosen for it
     };
     // The ladder's opponent is the club just above on the ladder.
     editClub([](standin::World::Club& club) { club.level = standin::World::kLadderLevel; });
     ASSERT_EQ(m_world->lookAtLadder(m_account), standin::World::LadderResult::Ok);
     const std::string rival = m_world->ladderAround(m_account).at(4).club.userKey;
-    const Case cases[] = {{13, "tms", "npc0101"}, {14, "pms", "npc0101"}, {15, "sms", "npcsh01"}, {16, "ttms", rival.c_str()}};
+    const Case cases[] = {{13, "tms", "npc0101", true},
+                          {14, "pms", "npc0101", false},
+                          {15, "sms", "npcsh01", false},
+                          {16, "ttms", rival.c_str(), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         m_game->kit().clearRecords();
-        m_game->matches().setSeed(100 + c.type);
-        editClub([](standin::World::Club& club) { club.stamina = 100; });
+        editClub([](standin::World::Club& club) {
+            club.stamina = 100;
+            club.tutorialStep = 20;  // no tutorial win
+        });
+        seedFor(c.opponent, c.win);
         competition = RecordingCompetition{};
         CBattlePage* page = open(preMatch(serverPreMatch(c.opponent)), c.opponent, c.type);
         ASSERT_NE(page, nullptr);
@@ -66,6 +73,7 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         EXPECT_EQ(sent[0].text("k"), "sl");
         EXPECT_EQ(sent[0].text("ok"), c.opponent);
         const auto outcome = *m_game->matches().lastMatch(m_account);
+        ASSERT_EQ(outcome.homeWon(), c.win);
         // Speed through the button, as the player would, once the busy indicator is down.
         eng::TestHost::advanceFrames(6);
         for (int s = 1; s != speed; s = s == 1 ? 2 : 4) ASSERT_TRUE(eng::TestHost::tapNamed("speedButton"));
@@ -92,7 +100,7 @@ TEST_P(BattleMatchTest, EachCompetitionsMatchPlaysQuarterByQuarterAtEverySpeed) 
         }
         ASSERT_EQ(competition.calls, 1);
         EXPECT_EQ(competition.reward["df"], outcome.score());
-        EXPECT_EQ(competition.reward["r"], outcome.homeWon() ? "1" : "0");
+        EXPECT_EQ(competition.reward["r"], c.win ? "1" : "0");
         EXPECT_EQ(competition.statistics["un"], "卡牌俱乐部");
         EXPECT_EQ(competition.home.size(), 5u);
         EXPECT_EQ(competition.away.size(), 5u);

@@ -77,19 +77,26 @@ TEST(CardPages, TheSaleListAndTheSortOrders) {
         const char* id;
         const char* quality;
         const char* stars;
-    } in[] = {{"a", "3", "1"}, {"b", "9", "2"}, {"c", "3", "5"}, {"d", "9", "2"}, {"e", "x", "9"}};
-    std::vector<sPlayerCard> cards;
-    for (const P& p : in) {
-        sPlayerCard c;
-        c.id = p.id;
-        c.quality = p.quality;
-        c.stars = p.stars;
-        cards.push_back(c);
-    }
-    sortPlayerCards(cards);
-    std::string order;
-    for (const auto& c : cards) order += c.id;
-    EXPECT_EQ(order, "bdcae");  // quality, then stars; b and d equal: as the exchange leaves them
+    };
+    // The ids in the order the sort leaves the cards.
+    auto sorted = [](std::initializer_list<P> in) {
+        std::vector<sPlayerCard> cards;
+        for (const P& p : in) {
+            sPlayerCard c;
+            c.id = p.id;
+            c.quality = p.quality;
+            c.stars = p.stars;
+            cards.push_back(c);
+        }
+        sortPlayerCards(cards);
+        std::string order;
+        for (const auto& c : cards) order += c.id;
+        return order;
+    };
+    // Quality, then stars; b and d equal: as the exchange leaves them.
+    EXPECT_EQ(sorted({{"a", "3", "1"}, {"b", "9", "2"}, {"c", "3", "5"}, {"d", "9", "2"}, {"e", "x", "9"}}), "bdcae");
+    // Equal cards the exchange puts out of their first order (a stable sort gives zxyw).
+    EXPECT_EQ(sorted({{"w", "1", "0"}, {"x", "5", "0"}, {"y", "5", "0"}, {"z", "9", "0"}}), "zyxw");
 
     std::vector<sExpCard> exp(3);
     exp[0].experience = "100";
@@ -98,4 +105,16 @@ TEST(CardPages, TheSaleListAndTheSortOrders) {
     sortCoachCards(exp);
     EXPECT_EQ(exp[0].experience, "5000");
     EXPECT_EQ(exp[2].experience, "100");
+    // Equal experience: the exchange leaves r before q (a stable sort gives sqrp).
+    exp.assign(4, sExpCard());
+    const char* ids[] = {"p", "q", "r", "s"};
+    const char* xp[] = {"100", "300", "300", "900"};
+    for (int i = 0; i < 4; ++i) {
+        exp[static_cast<size_t>(i)].id = ids[i];
+        exp[static_cast<size_t>(i)].experience = xp[i];
+    }
+    sortCoachCards(exp);
+    std::string coachOrder;
+    for (const auto& c : exp) coachOrder += c.id;
+    EXPECT_EQ(coachOrder, "srqp");
 }

@@ -145,6 +145,8 @@ TEST_F(CardPropSubTest, PlayerRecordCaptionsByPickModeAndPath) {
         {11, 9, "2", "40", "40/40  可以升星", CCardPropSub::kGreen, true},
         {11, 9, "2", "39", "39/40  等级不足", CCardPropSub::kRed, false},
         {11, 9, "1", "20", "20/20  可以升星", CCardPropSub::kGreen, true},
+        {11, 9, "3", "60", "60/60  可以升星", CCardPropSub::kGreen, true},
+        {11, 9, "3", "61", "61/60  等级不足", CCardPropSub::kRed, false},  // only at the cap itself
         {11, 9, "4", "85", "85/85  可以升星", CCardPropSub::kGreen, true},
         {11, 9, "5", "99", "99/0  等级不足", CCardPropSub::kRed, false},
         {5, 9, "2", "40", "战斗力: 777", CCardPropSub::kGreen, true},

@@ -9,6 +9,7 @@
 #include "MessageBuy/MessageBuy.h"
 #include <set>
 #include "NotificationCenter.h"
+#include <cmath>
 
 using eng::TestHost;
 using pagetest::text;
@@ -248,10 +249,10 @@ TEST_F(CardPropTest, TabsShowTheirOwnCardsAndEmptyTexts) {
     emptyBag();
     open();
     EXPECT_TRUE(shown("haveno"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoPlayersText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何储备球员!");
     EXPECT_EQ(text("holdcard"), "0/80");
     ASSERT_TRUE(TestHost::tapNamed("coachButton"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何教练!");
     EXPECT_EQ(page()->tiles()->count(), 0u);
 }
 
@@ -281,6 +282,23 @@ TEST_F(CardPropTest, UsingACardTakesItOffTheListAndThePlayerOntoTheBench) {
     ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
     TestHost::advanceSeconds(1.05);
     EXPECT_EQ(messages().back(), " 您已有相同球员上场! ");
+}
+
+// Past the last page the page becomes the last one, not the first.
+TEST_F(CardPropTest, UsingTheOnlyCardOfTheThirdPageShowsTheSecond) {
+    giveCards(5);  // thirteen player cards, three pages
+    CCardProp* p = open();
+    ASSERT_EQ(p->playerCards().size(), 13u);
+    swipe(-121);
+    swipe(-121);
+    ASSERT_EQ(text("selctNum"), "3/3");
+    ASSERT_EQ(p->tiles()->count(), 1u);
+    ASSERT_TRUE(TestHost::tapNode(tile(0)->useMenuItem()));
+    TestHost::advanceSeconds(1.05);
+    ASSERT_EQ(p->playerCards().size(), 12u);
+    EXPECT_EQ(p->page(), 1);
+    ASSERT_EQ(p->tiles()->count(), 6u);
+    EXPECT_EQ(tile(0)->getPlayerCardInfo().id, p->playerCards()[6].id);
 }
 
 TEST_F(CardPropTest, AFullBenchOffersTheNextSeatAndBuysItInTheWorld) {
@@ -497,7 +515,7 @@ TEST_F(CardPropTest, SaleModeSelectsUpToTenAndSellsThemInSelectionOrder) {
     ASSERT_TRUE(TestHost::tapNamed("sellButton"));
     TestHost::advanceFrames(frames(0.15));
     EXPECT_TRUE(shown("haveno"));
-    EXPECT_EQ(text("haveno"), CCardProp::kNoCoachesText);
+    EXPECT_EQ(text("haveno"), "您还未获得任何教练!");
     EXPECT_EQ(p->tiles()->count(), 0u);
     // With nothing selected the button sends nothing.
     const size_t sales = sent("sep").size();
@@ -517,6 +535,13 @@ TEST_F(CardPropTest, ATapAllowsLittleSidewaysTravel) {
     EXPECT_EQ(p->page(), 0);
     TestHost::drag(at, eng::Point(at.x - 100, at.y), 4);  // still a tap
     EXPECT_EQ(p->selectionCount(), 1);
+    // At the bound itself, 106.67: 106 taps, 107 does not.
+    const eng::Point whole(std::floor(at.x), std::floor(at.y));
+    TestHost::drag(whole, eng::Point(whole.x - 107, whole.y), 4);
+    TestHost::advanceFrames(frames(1.0));
+    EXPECT_EQ(p->selectionCount(), 1);
+    TestHost::drag(whole, eng::Point(whole.x + 106, whole.y), 4);
+    EXPECT_EQ(p->selectionCount(), 0) << "the second tap unselects";
 }
 
 TEST_F(CardPropTest, TutorialStepsThreeAndFourLeadBackToTheLineup) {

@@ -141,6 +141,9 @@ TEST_F(CareerRoadTest, TapsOpenTheLitCityDragsNeverAndLockedCitiesOnlyScroll) {
     EXPECT_EQ(map->subPage(), nullptr);
     EXPECT_FLOAT_EQ(map->scrollView()->getContentOffset().x, -3 * career::kPitch);
     EXPECT_EQ(map->litIndex(), 3);
+    eng::TestHost::tap(eng::TestHost::screenCentre(map->cards()[3]));
+    eng::TestHost::advanceSeconds(0.5);
+    EXPECT_EQ(map->subPage(), nullptr) << "nor on a second tap, lit";
     // A cleared city needs lighting first: the second tap opens it whole.
     eng::TestHost::tap(eng::TestHost::screenCentre(map->cards()[1]));
     eng::TestHost::advanceSeconds(0.5);
@@ -273,7 +276,7 @@ TEST_F(CareerRoadTest, TheChecksBeforeAMatchInTheirOrder) {
         auto match = eng::TestHost::findAllOfKind<CPreBattlePage>(sub);
         EXPECT_EQ(overflow.size(), shows == "overflow" ? 1u : 0u);
         EXPECT_EQ(prompt.size(), shows == "stamina" ? 1u : 0u);
-        EXPECT_EQ(boxes(), shows == "level" ? std::vector<std::string>{CreerRoadSub::kLevelTooLowText}
+        EXPECT_EQ(boxes(), shows == "level" ? std::vector<std::string>{" 您当前的等级不足 "}
                                             : std::vector<std::string>{});
         EXPECT_EQ(match.size(), shows == "match" ? 1u : 0u);
         if (!prompt.empty()) {
@@ -327,10 +330,14 @@ TEST_F(CareerRoadTest, ALostQuarterReportStillShowsTheResultAndRefreshesTheProfi
     expectNoFaultLinesThenClear();
 }
 
-TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
+// Played once won and once lost, the seed chosen for the result.
+class CareerRoadMatchTest : public CareerRoadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CareerRoadMatchTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOnAfterAWin) {
     preloadSheets();
     road(0, 0);
-    m_game->matches().setSeed(7);
+    seedFor("npc0101", GetParam());
+    iswinMatch = 1;
     CreerRoadSystem* map = openMap();
     ASSERT_NE(map, nullptr);
     CreerRoadSub* sub = openCity(map, 0);
@@ -343,6 +350,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     ASSERT_EQ(pms.size(), 1u);
     EXPECT_EQ(pms[0].text("ok"), "npc0101");
     const bool won = m_game->matches().lastMatch(m_account)->homeWon();
+    ASSERT_EQ(won, GetParam());
     EXPECT_EQ(club().career.stage, won ? 1 : 0) << "the world moved on with the win";
     CBattlePage* replay = eng::TestHost::findAllOfKind<CBattlePage>()[0];
     eng::TestHost::advanceFrames(7);
@@ -372,7 +380,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     eng::TestHost::advanceFrames(1);
     EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().empty());
     EXPECT_EQ(sub->currentStage(), won ? 1 : 0);
-    EXPECT_EQ(iswinMatch, won ? iswinMatch : 2);
+    EXPECT_EQ(iswinMatch, won ? 1 : 2) << "a win leaves it; any other match marks the pages as opened from here";
     auto abo = sent("abo");
     ASSERT_EQ(abo.size(), 1u);
     EXPECT_EQ(keysOf(abo[0]), (std::vector<std::string>{"k", "c", "ouk", "uk", "sin", "ln"}));
@@ -385,6 +393,7 @@ TEST_F(CareerRoadTest, AStageMatchPlaysThroughTheMatchPagesAndMovesTheRoadOn) {
     EXPECT_EQ(map->currentStage(), won ? 1 : 0);
     expectNoFaultLinesThenClear();
 }
+INSTANTIATE_TEST_SUITE_P(WonAndLost, CareerRoadMatchTest, ::testing::Bool());
 
 TEST_F(CareerRoadTest, AWinOnlyOnTheCurrentStageMovesTheCityOn) {
     road(0, 9);
@@ -490,6 +499,8 @@ TEST_F(CareerRoadTest, TheStaminaPromptBuysStaminaOrAsksToRecharge) {
     tapSlot(sub, 0);
     auto prompts = eng::TestHost::findAllOfKind<MessageBuy>(sub);
     ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(eng::TestHost::textOf(eng::TestHost::findByName("messageLabel", prompts[0])), " 您当前体力不足  ");
+    EXPECT_EQ(eng::TestHost::textOf(eng::TestHost::findByName("goldLabel", prompts[0])), "50") << "not the price paid";
     prompts[0]->buypowerAction(nullptr);
     eng::TestHost::advanceFrames(1);
     ASSERT_EQ(sent("aut").size(), 1u);
@@ -497,7 +508,7 @@ TEST_F(CareerRoadTest, TheStaminaPromptBuysStaminaOrAsksToRecharge) {
     EXPECT_EQ(costForTili, 20);
     EXPECT_EQ(club().stamina, 100);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0], CreerRoadSub::kBoughtText);
+    EXPECT_EQ(boxes()[0], "购买体力成功 ");
     // Without the gold: the question, whose OK opens the recharge page.
     for (auto* b : eng::TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParent();
     editClub([](standin::World::Club& c) {
@@ -568,6 +579,16 @@ TEST_F(CareerRoadTest, TheTutorialOffersOneCityAndOneClubAndReportsItsSteps) {
     ASSERT_TRUE(eng::TestHost::tapNode(close));
     eng::TestHost::advanceFrames(1);
     EXPECT_TRUE(eng::TestHost::findAllOfKind<CreerRoadSystem>().empty());
+    // A map opened at step 2 still shows the one city and takes no tap.
+    map = openMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->cards().size(), 1u);
+    EXPECT_FALSE(map->scrollView()->isBounceable());
+    eng::TestHost::tap(eng::TestHost::screenCentre(map->cards()[0]));
+    eng::TestHost::advanceSeconds(1);
+    EXPECT_EQ(map->subPage(), nullptr);
+    map->removeFromParent();
+    eng::TestHost::advanceFrames(1);
 
     // Step 6: a second club, of which only the second starts the match; step 7 reports 8.
     beginnerGuideFlag = 6;
@@ -588,13 +609,22 @@ TEST_F(CareerRoadTest, TheTutorialOffersOneCityAndOneClubAndReportsItsSteps) {
     EXPECT_TRUE(lastBeginnerGuideFlag);
     EXPECT_EQ(beginnerGuideFlag, 7);
     ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", sub)));
-    eng::TestHost::advanceFrames(1);
+    eng::TestHost::advanceSeconds(0.3);
+    // At step 7 too the map only points at its back button, and takes no tap.
+    EXPECT_TRUE(sent("gci").empty());
+    ASSERT_NE(map->guideArrow(), nullptr);
+    EXPECT_EQ(map->guideArrow()->getPosition(),
+              dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("closeMenu", map))->getPosition());
+    eng::TestHost::tap(eng::TestHost::screenCentre(map->cards()[0]));
+    eng::TestHost::advanceSeconds(1);
+    EXPECT_EQ(map->subPage(), nullptr);
     m_game->kit().clearRecords();
     map->getTheCreerRoadAction();
     eng::TestHost::advanceSeconds(0.3);
     ASSERT_EQ(sent("nwm").size(), 1u);
     EXPECT_EQ(sent("nwm")[0].text("nh"), "8");
     EXPECT_EQ(beginnerGuideFlag, 8);
+    EXPECT_EQ(map->cards().size(), 30u) << "the road is whole from step 7";
     lastBeginnerGuideFlag = false;
     expectNoFaultLinesThenClear();
 }
@@ -650,6 +680,8 @@ TEST_F(CareerRoadTest, FailuresNoticesAndBadRepliesOnTheMap) {
         {"gci", Reply::notice("restart"), {" 服务器已重新启动,本次通信失败,请重新登陆 "}},
         {"gci", Reply::notice("tonly"), {"您的账号已在别的地点登陆 "}},
         {"gcb", Reply::element("gcb", Json{{"t", "50"}, {"syds", "3"}}), {"获得50金币\n"}},
+        {"gcb", Reply::element("gcb", Json{{"ik", "zb1002-2"}, {"pk", "kp0003-1"}, {"e", "5"}, {"g", "40"}}),
+         {"获得普通球衣2个\n获得张华1个\n获得5经验\n获得40银币\n"}},
         {"gci", Reply::none(), {" 网络繁忙,请您重试...  "}},
         {"gci", Reply::text("[{\"c\":\"gci\",\"p\":{\"gk\":\"abc\",\"ulq\":\"999\"}}]"), {}},
         {"gci", Reply::text("[{\"c\":\"gci\",\"p\":[1,2]}]"), {}},

@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(ChatSystemTest, OpensOverTheCityWithTheSharedListNewestAtTheBottom) {
-    for (int lines : {10, 6}) {
+    for (int lines : {10, 7, 6}) {
         SCOPED_TRACE(lines);
         MainCityLayer* city = openCity();
         ASSERT_NE(city, nullptr);

@@ -230,6 +230,23 @@ TEST_F(FriendTest, DeletingGoesThroughTheServerAndTheOtherSideSeesItGone) {
     EXPECT_EQ(TestHost::findAllOfKind<CFriendSubInfo>().size(), 1u);
 }
 
+TEST_F(FriendTest, DeletingTheOnlyTileOfTheThirdPageStepsBackOnePage) {
+    befriend(13);
+    CFriend* page = openFriends();
+    ASSERT_NE(page, nullptr);
+    swipe(page, 300);  // round to the last page
+    ASSERT_EQ(page->currentPage(), 2);
+    ASSERT_EQ(page->tiles()->count(), 1u);
+    CFriendSubInfo* popup = openActions(page, 0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("deleteButton"));
+    TestHost::advanceSeconds(0.5);
+    EXPECT_EQ(sent("gfl").back().line, gflLine(2));
+    EXPECT_EQ(page->currentPage(), 1);
+    EXPECT_EQ(text("pageNum"), "2/2");
+    EXPECT_EQ(page->tiles()->count(), 6u);
+}
+
 TEST_F(FriendTest, DeletingTheOnlyFriendShowsTheEmptyListWithoutAReload) {
     befriend(1);
     CFriend* page = openFriends();
@@ -282,7 +299,7 @@ TEST_F(FriendTest, TheSearchPopupFindsAClubAndAddsItOnBothSides) {
     EXPECT_EQ(sent("afs")[0].line, wire("ml", "afs", uk() + R"(,"fn":"飞人队")"));
     TestHost::advanceSeconds(0.2);
     EXPECT_EQ(popup->resultTile(), nullptr);
-    EXPECT_EQ(messages(), (std::vector<std::string>{CAddNewFriend::kAddedText}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{" 成功添加好友! "}));
     MyMessageBox* ok = TestHost::findAllOfKind<MyMessageBox>().at(0);
     EXPECT_EQ(ok->getZOrder(), 10);
     const size_t lists = sent("gfl").size();
@@ -310,7 +327,7 @@ TEST_F(FriendTest, TheSearchBoxRules) {
     ASSERT_NE(popup, nullptr);
     // Empty: the box says so at the default depth, nothing goes out.
     ASSERT_TRUE(TestHost::tapNamed("searchButton"));
-    EXPECT_EQ(messages(), (std::vector<std::string>{CAddNewFriend::kEmptyNameText}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"请输入要添加的好友昵称 "}));
     EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 0);
     EXPECT_TRUE(sent("qubn").empty());
     TestHost::findAllOfKind<MyMessageBox>().at(0)->removeFromParentAndCleanup(true);
@@ -329,6 +346,17 @@ TEST_F(FriendTest, TheSearchBoxRules) {
         EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 10);
         for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
     }
+    // The search's failures the world does not give here, scripted.
+    const std::pair<int, const char*> refusals[] = {{2, " 网络繁忙,请您重试... "},
+                                                    {4, " 您的好友数量已经到达上限! "},
+                                                    {5, " 添加的好友已经在好友列表中!"}};
+    for (const auto& [number, shown] : refusals) {
+        SCOPED_TRACE(number);
+        m_game->kit().scriptOnce("qubn", standin::Reply::failure("qubn", number));
+        search(popup, "飞人队");
+        EXPECT_EQ(messages(), (std::vector<std::string>{shown}));
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+    }
     m_game->kit().scriptOnce("qubn", standin::Reply::failure("qubn", 7));
     search(popup, "飞人队");
     EXPECT_TRUE(messages().empty());
@@ -341,6 +369,50 @@ TEST_F(FriendTest, TheSearchBoxRules) {
     EXPECT_EQ(sent("qubn").size(), out + 1);
     EXPECT_FALSE(popup->isBusy());
     ASSERT_NE(popup->resultTile(), nullptr);
+    // The found tile's add: each refusal and notice shows its text; the tile stays.
+    struct Add {
+        standin::Reply reply;
+        std::vector<std::string> shown;
+    } adds[] = {{standin::Reply::failure("afs", 2), {" 网络繁忙,请您重试... "}},
+                {standin::Reply::failure("afs", 3), {" 该用户不存在或您输入的昵称有误! "}},
+                {standin::Reply::failure("afs", 4), {" 您的好友数量已经到达上限! "}},
+                {standin::Reply::failure("afs", 5), {" 添加的好友已经在好友列表中! "}},
+                {standin::Reply::failure("afs", 6), {" 不能添加自己为好友! "}},
+                {standin::Reply::failure("afs", 7), {}},
+                {standin::Reply::notice("perr"), {" 网络繁忙,请重试! "}},
+                {standin::Reply::notice("restart"), {" 服务器已重新启动,即将退到登录界面,本次通信失败! "}},
+                {standin::Reply::notice("tonly"), {" 您的账号已在别的地点登陆! "}}};
+    for (const Add& a : adds) {
+        SCOPED_TRACE(a.shown.empty() ? "none" : a.shown[0]);
+        m_game->kit().scriptOnce("afs", a.reply);
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("plusButton", popup->resultTile())));
+        TestHost::advanceSeconds(0.2);
+        EXPECT_EQ(messages(), a.shown);
+        ASSERT_NE(popup->resultTile(), nullptr);
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(friendNames(m_me).empty());
+}
+
+TEST_F(FriendTest, TheListsFailuresAndNoticesShowTheirTexts) {
+    befriend(7);
+    CFriend* page = openFriends();
+    ASSERT_NE(page, nullptr);
+    const std::pair<standin::Reply, const char*> cases[] = {
+        {standin::Reply::failure("gfl", 2), " 网络繁忙,请您重试... "},
+        {standin::Reply::failure("gfl", 3), " 传入的当前页码错误!"},
+        {standin::Reply::notice("perr"), "网络繁忙,请重试!"},
+        {standin::Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
+        {standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "}};
+    for (const auto& [reply, shown] : cases) {
+        SCOPED_TRACE(shown);
+        m_game->kit().scriptOnce("gfl", reply);
+        swipe(page, -300);
+        EXPECT_EQ(messages(), (std::vector<std::string>{shown}));
+        EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().at(0)->getZOrder(), 10);
+        for (auto* b : TestHost::findAllOfKind<MyMessageBox>()) b->removeFromParentAndCleanup(true);
+        EXPECT_EQ(text("friendNum"), "7/20") << "no failure changes the counts";
+    }
 }
 
 TEST_F(FriendTest, TheFriendSheetStaysWhileAnyFriendScreenUsesIt) {

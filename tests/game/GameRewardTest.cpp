@@ -133,8 +133,9 @@ protected:
         return rewards.window;
     }
     // A real match against the NPC, skipped once the skip button is on; the window opens.
-    CGameReward* playAndSkip(const std::string& opponent, std::uint64_t seed) {
-        m_game->matches().setSeed(seed);
+    CGameReward* playAndSkip(const std::string& opponent, bool win) {
+        editClub([](standin::World::Club& c) { c.tutorialStep = 20; });  // no tutorial win
+        seedFor(opponent, win);
         preloadSheets();
         CBattlePage* page = open(preMatch(serverPreMatch(opponent)), opponent, kBattleCareerRoad);
         if (!page) return nullptr;
@@ -158,10 +159,10 @@ protected:
 
 TEST_F(GameRewardTest, AWonMatchShowsWhatTheWorldGaveAndTheTurnedCardHoldsIt) {
     const auto before = club();
-    CGameReward* w = playAndSkip("npc0101", 7);
+    CGameReward* w = playAndSkip("npc0101", true);
     ASSERT_NE(w, nullptr);
     const auto outcome = *m_game->matches().lastMatch(m_account);
-    ASSERT_TRUE(outcome.homeWon()) << "seed 7 is a win over the first career team";
+    ASSERT_TRUE(outcome.homeWon());
     const auto after = club();
     const int e = after.experience - before.experience, g = after.silver - before.silver;
     EXPECT_GT(e, 0);
@@ -231,16 +232,42 @@ TEST_F(GameRewardTest, AWonMatchShowsWhatTheWorldGaveAndTheTurnedCardHoldsIt) {
     EXPECT_NE(upp[0].find("\"" + cardKey + "\""), std::string::npos);
 }
 
+TEST_F(GameRewardTest, ALostMatchShowsWhatTheWorldGaveOffersNothingAndOkCloses) {
+    const auto before = club();
+    CGameReward* w = playAndSkip("npc0101", false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(m_game->matches().lastMatch(m_account)->homeWon());
+    const auto after = club();
+    EXPECT_EQ(eng::TestHost::textOf(w->getChildByTag(7)), "+" + std::to_string(after.experience - before.experience));
+    EXPECT_EQ(eng::TestHost::textOf(w->getChildByTag(8)), "+" + std::to_string(after.silver - before.silver));
+    EXPECT_EQ(w->outcome().rfind("lose_", 0), 0u) << w->outcome();
+    EXPECT_FALSE(w->won());
+    EXPECT_TRUE(w->playerRewards().empty());
+    EXPECT_TRUE(w->itemRewards().empty());
+    EXPECT_EQ(after.bag.size(), before.bag.size());
+    EXPECT_EQ(global_playerNewFlag, 0);
+    eng::TestHost::advanceSeconds(2.1);
+    ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    eng::TestHost::advanceFrames(1);
+    EXPECT_EQ(rewards.closed, 1);
+    EXPECT_FALSE(rewards.won);
+}
+
 TEST_F(GameRewardTest, TheFirstOkAfterAWinTurnsOneOfNineCardsTheSecondCloses) {
     CGameReward* w = openWith({{"e", "10"}, {"g", "100"}, {"r", "1"}, {"df", "105-98"}, {"pk", "kp0001-1|kp0004-1"}, {"ik", ""}});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->outcome(), "win_2_bonus");
-    eng::TestHost::advanceSeconds(2.0);
-    srand48(static_cast<long>(eng::WallClock::now()));
-    const int k = static_cast<int>(lrand48() % 9);
+    // OK answers only once 2 s have gone.
+    eng::TestHost::advanceSeconds(1.9);
+    ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
+    EXPECT_FALSE(w->okActive());
+    EXPECT_FALSE(w->cardTurned());
+    eng::TestHost::advanceSeconds(0.15);
     ASSERT_TRUE(eng::TestHost::tapNamed("OK"));
     EXPECT_EQ(rewards.closed, 0);
-    EXPECT_EQ(w->turnedIndex(), k);
+    // Seeded with the wall clock, now 1 800 000 002: the first draw of the 48-bit generator
+    // is 1096273115, card 8 of the nine.
+    EXPECT_EQ(w->turnedIndex(), 8);
     EXPECT_EQ(w->rewardKind(), 1);
     ASSERT_NE(w->rewardHead(), nullptr);
     eng::TestHost::advanceSeconds(0.7);

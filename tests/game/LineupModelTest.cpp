@@ -37,6 +37,7 @@ TEST(LineupModel, TheWorkedNumbersComeOutExactly) {
         const char* position;  // "0": not on court
         int stamina;
         int power, tacticPower;
+        int base = 1000, syjs = 20;
     } rows[] = {
         {1, "C", 100, 1000, 1110},
         {1, "PG", 100, 800, 800},  // no bonus, off position: the cut is exactly 200
@@ -45,11 +46,15 @@ TEST(LineupModel, TheWorkedNumbersComeOutExactly) {
         {2, "0", 70, 667, 0},
         {3, "C", 40, 500, 555},    // lifted to the floor
         {4, "SF", 70, 500, 500},   // ratio exactly 0.5: no lift
+        {1, "SG", 100, 778, 888},  // bonus and off position: 20 % of the full 1110 is cut
+        {1, "PG", 100, 833, 833, 1003, 17},  // a cut of 170.51 loses its fraction
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.quarter) + " " + row.position);
         LineupModel m = workedModel();
+        m.m_offPositionFactor = static_cast<float>(row.syjs * 0.01);
         PlayerDetailInfo& r = m.m_playerInfo[0];
+        r.basePower = row.base;
         r.position[row.quarter - 1] = row.position;
         r.stamina[row.quarter - 1] = row.stamina;
         m.PlayerCapacityCalculate(r);

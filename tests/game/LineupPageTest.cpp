@@ -165,15 +165,16 @@ TEST_F(LineupPageTest, OpensFromTheCityAndShowsWhatTheWorldHolds) {
     // The power displays: the quarter's sum in green, the match's in yellow.
     EXPECT_GT(m.m_nowCapacity, 0);
     EXPECT_EQ(m.m_totalCapacity > m.m_nowCapacity, true);
-    const std::vector<int> now = lineup::digitsOf(m.m_nowCapacity);
+    const std::string now = std::to_string(m.m_nowCapacity);
     for (size_t d = 0; d < 7; ++d) {
         auto* pic = dynamic_cast<eng::Sprite*>(TestHost::findByName("nowCapacityNum" + std::to_string(d + 1)));
         EXPECT_EQ(pic->isVisible(), d < now.size());
         if (d < now.size()) {
-            EXPECT_TRUE(shows(pic, "greenNum_" + std::to_string(now[d]) + ".png"));
+            EXPECT_TRUE(shows(pic, std::string("greenNum_") + now[d] + ".png"));
         }
     }
-    EXPECT_FLOAT_EQ(TestHost::findByName("nowButtomFrame")->getScaleX(), lineup::plateScale(now.size()));
+    // The plate grows 0.14 a digit, to 1 at six digits.
+    EXPECT_FLOAT_EQ(TestHost::findByName("nowButtomFrame")->getScaleX(), 1 + 0.14f * (static_cast<float>(now.size()) - 6));
     // The loaded tactic is selected; owned tactics' buttons are enabled.
     EXPECT_TRUE(TestHost::isShown(TestHost::findByName("greenSprite1")));
     EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("TacticalMenu2"))->isEnabled());
@@ -186,6 +187,22 @@ TEST_F(LineupPageTest, OpensFromTheCityAndShowsWhatTheWorldHolds) {
     EXPECT_TRUE(TestHost::findAllOfKind<SetLineupSystem>().empty());
     EXPECT_TRUE(m_city->refreshEnabled());
     EXPECT_FALSE(global_bIsFirstLayerOpen);
+}
+
+TEST_F(LineupPageTest, TheLoadGoesOutATenthOfASecondAfterTheLayoutWithTheBusySignUntilThen) {
+    eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
+    TestHost::advanceSeconds(1.5);
+    m_game->kit().clearRecords();
+    ASSERT_TRUE(TestHost::tapNamed("DownMenu1"));
+    auto pages = TestHost::findAllOfKind<SetLineupSystem>();
+    ASSERT_EQ(pages.size(), 1u);
+    TestHost::advanceSeconds(0.05);
+    EXPECT_TRUE(sent("slp").empty());
+    EXPECT_TRUE(pages[0]->isBusyShown());
+    TestHost::advanceSeconds(0.1);
+    EXPECT_EQ(sent("slp").size(), 1u);
+    TestHost::advanceSeconds(0.1);  // the resolver's next tick takes the reply
+    EXPECT_FALSE(pages[0]->isBusyShown());
 }
 
 TEST_F(LineupPageTest, DragsSwapInTheShownQuarterAndTheSaveComesBack) {
@@ -273,6 +290,22 @@ TEST_F(LineupPageTest, ScrollsTapsAndTheSeatPurchase) {
     TestHost::touchUp(start + Point(-20, 0));
     EXPECT_FALSE(moving->isVisible());
     EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty()) << "20 sideways is no tap";
+    // Only more than 15 to the right and less than 15 up is a scroll (signed: far down too).
+    const std::pair<Point, bool> moves[] = {{Point(20, 20), false}, {Point(20, 15), false}, {Point(20, 14), true},
+                                            {Point(20, -40), true}, {Point(15, 0), false}, {Point(16, 0), true}};
+    for (const auto& [move, scroll] : moves) {
+        SCOPED_TRACE(std::to_string(move.x) + "," + std::to_string(move.y));
+        TestHost::advanceSeconds(1);  // a scroll's bounce settles
+        const Point cell = centre(page->stripCells()[0]);
+        const Point whole(std::floor(cell.x), std::floor(cell.y));  // so that 15 is exactly 15
+        TestHost::touchDown(whole);
+        ASSERT_EQ(page->dragState(), 16);
+        TestHost::touchMove(whole + move);
+        EXPECT_EQ(moving->isVisible(), !scroll);
+        TestHost::touchUp(whole + move);
+        EXPECT_EQ(m.bench(1)[0].at("tibukey"), b0);
+    }
+    EXPECT_TRUE(TestHost::findAllOfKind<CCardProp>().empty());
 
     // A tap on the open seat opens the card bag (exactly 15 sideways does not).
     const Point open = centre(page->openCells()[0]);
@@ -312,6 +345,72 @@ TEST_F(LineupPageTest, ScrollsTapsAndTheSeatPurchase) {
     EXPECT_EQ(m.m_stripSize, 7) << "the strip keeps its loaded size";
     EXPECT_EQ(page->lockedCells().size(), 3u);
     EXPECT_EQ(page->openCells().size(), 2u);
+}
+
+// A refused seat purchase changes no count; a refused save keeps the page open, with the
+// change mark the save cleared.
+TEST_F(LineupPageTest, RefusedPurchasesAndSavesShowTheirTexts) {
+    struct Case {
+        const char* command;
+        int number;
+        std::vector<std::string> texts;
+    } cases[] = {{"abv", 1, {"网络繁忙,请您重试...\t"}}, {"abv", 2, {"网络繁忙,请您重试...\t"}},
+                 {"abv", 3, {"金币不足  "}},                {"abv", 4, {"已经达到最大数量位置  "}},
+                 {"abv", 5, {}},                           {"ulp", 1, {"  网络繁忙,请您重试...  "}},
+                 {"ulp", 3, {"  网络繁忙,请您重试...  "}},   {"ulp", 4, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.number));
+        restart();
+        signIn();
+        SetLineupSystem* page = openFromCity();
+        ASSERT_NE(page, nullptr);
+        scriptGame(c.command, standin::Reply::failure(c.command, c.number));
+        const bool save = std::string(c.command) == "ulp";
+        if (save) {
+            drag(centre(page->courtHead(1)), page->courtHome(3));
+            ASSERT_TRUE(page->lineupChanged());
+            ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+        } else {
+            TestHost::tap(centre(page->lockedCells()[0]));
+            auto boxes = TestHost::findAllOfKind<MyMessageBox>();
+            ASSERT_EQ(boxes.size(), 1u);
+            boxes[0]->sureMenuAction(nullptr);
+        }
+        TestHost::advanceSeconds(0.2);
+        ASSERT_EQ(sent(c.command).size(), 1u);
+        EXPECT_EQ(messages(), c.texts);
+        EXPECT_FALSE(page->isBusyShown());
+        EXPECT_EQ(tibuweiNum, 3);
+        EXPECT_EQ(lockPlayerNum, 4);
+        ASSERT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
+        EXPECT_FALSE(page->lineupChanged());
+    }
+}
+
+// Each quarter's save string comes from its own quarter.
+TEST_F(LineupPageTest, TheSaveSendsEachQuarterFromItsOwnCourt) {
+    standin::World::Lineup l;
+    for (int q = 0; q < 4; ++q) {
+        l[q].attack = q % 2 ? "JGZS02" : "JGZS01";
+        for (int i = 0; i < 5; ++i) l[q].court[i] = rosterKey((i + q) % 5);
+    }
+    ASSERT_EQ(m_world->saveLineup(m_account_id, l), standin::World::LineupResult::Ok);
+    SetLineupSystem* page = openFromCity();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(TestHost::tapNamed("TacticalMenu2"));  // quarter 1 changes to JGZS02
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    TestHost::advanceSeconds(0.2);
+    auto saves = sent("ulp");
+    ASSERT_EQ(saves.size(), 1u);
+    auto quarter = [&](const char* attack, int q) {
+        std::string s = std::string(attack) + "|FSZS01-";
+        for (int i = 0; i < 5; ++i) s += (i ? "|" : "") + rosterKey((i + q) % 5);
+        return s;
+    };
+    EXPECT_EQ(saves[0].text("fp"), quarter("JGZS02", 0));
+    EXPECT_EQ(saves[0].text("sp"), quarter("JGZS02", 1));
+    EXPECT_EQ(saves[0].text("tp"), quarter("JGZS01", 2));
+    EXPECT_EQ(saves[0].text("fop"), quarter("JGZS02", 3));
 }
 
 TEST_F(LineupPageTest, AHeldHeadFollowsTheFingerThroughTheLetterbox) {
@@ -517,8 +616,13 @@ TEST_F(LineupPageTest, BadRepliesEndTheWaitWithoutACrash) {
         {"missing keys", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"n\":[{},{\"bkc\":\"a|b\"}]}}]"), {}},
         {"huge counts", standin::Reply::text("[{\"c\":\"slp\",\"p\":{\"kc\":\"2147483647\",\"n\":[]}}]"), {}},
         {"an empty reply", standin::Reply::none(), {"  网络繁忙,请您重试...  "}},
+        {"failure 1", standin::Reply::failure("slp", 1), {"  网络繁忙,请您重试...  "}},
         {"a failure", standin::Reply::failure("slp", 2), {"  网络繁忙,请您重试...  "}},
+        {"failure 3", standin::Reply::failure("slp", 3), {"  网络繁忙,请您重试...  "}},
+        {"failure 4", standin::Reply::failure("slp", 4), {}},
         {"another failure", standin::Reply::failure("slp", 9), {}},
+        {"perr", standin::Reply::notice("perr"), {"  网络繁忙,请重试  "}},
+        {"restart", standin::Reply::notice("restart"), {"  服务器已重新启动,本次通信失败,请重新登陆  "}},
         {"gbbif", standin::Reply::notice("gbbif"), {"  网络繁忙,请您重试...  "}},
         {"tonly", standin::Reply::notice("tonly"), {}},
     };

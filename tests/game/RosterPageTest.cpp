@@ -15,6 +15,7 @@
 #include "PlayerSystem/RosterModel.h"
 #include "Sprite.h"
 #include <algorithm>
+#include <cmath>
 
 using namespace logintest;
 using eng::Point;
@@ -347,6 +348,11 @@ TEST_F(RosterPageTest, OnlyTheSidewaysDistanceDecidesATap) {
     const Point second = TestHost::screenCentre(rowSprite(page, last - 1));
     // 12 points sideways: a drag, nothing selected.
     TestHost::drag(second, Point(second.x + 12, second.y), 2);
+    TestHost::advanceFrames(1);
+    EXPECT_EQ(page->selectionIndex(), last);
+    // Exactly 10 points sideways is a drag too.
+    const Point whole(std::floor(second.x), std::floor(second.y));
+    TestHost::drag(whole, Point(whole.x + 10, whole.y), 2);
     TestHost::advanceFrames(1);
     EXPECT_EQ(page->selectionIndex(), last);
     // 9 points sideways: a tap.

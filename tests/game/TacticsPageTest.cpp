@@ -159,6 +159,26 @@ TEST_F(TacticsPageTest, ListsTheWorldsTacticsAndUpgradesOneForItsSilver) {
     EXPECT_TRUE(m_city->refreshEnabled());
 }
 
+TEST_F(TacticsPageTest, EachAttackTacticsUpgradeNamesItself) {
+    restart();
+    editClub([](standin::World::Club& c) {
+        c.level = 10;
+        c.tactics["JGZS03"] = 1;
+        c.tactics["JGZS04"] = 1;
+    });
+    signIn();
+    ASSERT_NE(openFromCity(), nullptr);
+    const char* const notices[] = {"  老鹰进攻  升级成功  ", "  三角进攻  升级成功  ", "   外线投篮  升级成功  ",
+                                   "   内线强攻  升级成功  "};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(TestHost::tapNamed("assaultMenu" + std::to_string(n)));
+        TestHost::advanceSeconds(0.2);
+        EXPECT_EQ(messages(), std::vector<std::string>{notices[n - 1]});
+        TestHost::advanceSeconds(1.5);
+    }
+}
+
 TEST_F(TacticsPageTest, TheWorldsUpgradeStatesRefuseOnTheClientAndOnTheServer) {
     struct Case {
         const char* name;
@@ -185,6 +205,13 @@ TEST_F(TacticsPageTest, TheWorldsUpgradeStatesRefuseOnTheClientAndOnTheServer) {
             EXPECT_FALSE(item("assaultMenu1")->isEnabled());
             EXPECT_EQ(text("spendSilverLabel1"), "19800");
             EXPECT_FLOAT_EQ(TestHost::findByName("laoying_SG")->getScaleX(), 1.0f);
+            // An entry the server marks full says so and sends nothing.
+            eng::Dictionary* full = eng::Dictionary::create();
+            full->setObject(eng::String::create("1"), "td");
+            page->upgradeMenuAction(full);
+            TestHost::advanceFrames(1);
+            EXPECT_TRUE(sent("utt").empty());
+            EXPECT_EQ(messages(), std::vector<std::string>{" 战术已经达到满级 "});
             continue;
         }
         ASSERT_TRUE(TestHost::tapNamed("assaultMenu1"));
@@ -465,4 +492,31 @@ TEST_F(TacticDetailTest, LevelNinetyNineShowsOneHundredOnTheRight) {
     TestHost::advanceFrames(1);
     EXPECT_TRUE(m_opener.returned.empty());
     EXPECT_TRUE(TestHost::findAllOfKind<UpgradeTacticsLayer>().empty());
+}
+
+TEST_F(TacticDetailTest, TheUpgradesRefusalsAndNoticesShowTheirTexts) {
+    const std::pair<standin::Reply, std::vector<std::string>> cases[] = {
+        {standin::Reply::failure("utt", 1), {"  网络繁忙,请您重试...  "}},
+        {standin::Reply::failure("utt", 3), {"战术没有学过 "}},
+        {standin::Reply::failure("utt", 4), {"您当前等级无法继续升级战术!"}},
+        {standin::Reply::failure("utt", 5), {"很抱歉!您的银币不足,无法进行升级! "}},
+        {standin::Reply::failure("utt", 6), {}},
+        {standin::Reply::notice("perr"), {"  网络繁忙,请重试  "}},
+        {standin::Reply::notice("restart"), {"  服务器已重新启动,本次通信失败,请重新登陆  "}},
+        {standin::Reply::notice("tonly"), {"  您的账号已在别的地点登陆    "}}};
+    for (const auto& [reply, shown] : cases) {
+        SCOPED_TRACE(shown.empty() ? "none" : shown[0]);
+        UpgradeTacticsLayer* d = openDialog("JGZS01", "5", "0", "120");
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(TestHost::tapNamed("upgradeMenu"));
+        m_game->kit().scriptOnce("utt", reply);
+        MyMessageBox* box = TestHost::findAllOfKind<MyMessageBox>().at(0);
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("sureMenu", box)));
+        TestHost::advanceSeconds(0.2);
+        ASSERT_EQ(sent("utt").size(), 1u);
+        EXPECT_EQ(messages(), shown);
+        EXPECT_EQ(text("leftLevelLabel"), "Lv. 5") << "a refusal changes nothing";
+        eng::Director::shared()->reset();
+        m_game->kit().clearRecords();
+    }
 }

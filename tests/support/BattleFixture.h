@@ -60,6 +60,20 @@ protected:
         return line[0]["p"];
     }
 
+    // Sets the seed of the next match so that it ends as asked against the opponent: seeds
+    // are tried on the stand-in's own sides, so no test leans on what one seed plays.
+    void seedFor(const std::string& opponent, bool win) {
+        auto home = m_game->matches().sideOf(club().userKey);
+        auto away = m_game->matches().sideOf(opponent);
+        ASSERT_TRUE(home && away) << opponent;
+        for (std::uint64_t seed = 1; seed < 500; ++seed)
+            if (standin::simulateMatch(*home, *away, seed).homeWon() == win) {
+                m_game->matches().setSeed(seed);
+                return;
+            }
+        FAIL() << "no seed " << (win ? "wins" : "loses") << " against " << opponent;
+    }
+
     CBattlePage* open(eng::Dictionary* dict, const std::string& opponent, int battleType) {
         global_nBattleType = battleType;
         global_bIsBattling = true;
