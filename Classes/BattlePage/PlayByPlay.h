@@ -29,9 +29,10 @@ constexpr std::size_t kMaxEvents = 2000;
 constexpr std::size_t kMaxPlayByPlayBytes = 512 * 1024;
 // Figures from the server are held to these where they are read, so that every sum and
 // product the replay and the result window make of them stays inside int: a score or a
-// power, and a stamina figure (drain, recovery: a percentage of a full bar).
+// power, and a stamina figure (drain, recovery: a quarter's worth, in hundredths of a full bar;
+// a drain past a full bar empties the bar before the quarter ends, so it is kept up to ten bars).
 constexpr int kMaxFigure = 99'999'999;
-constexpr int kMaxStamina = 100;
+constexpr int kMaxStamina = 1000;
 
 // Events in order; an event without exactly three fields is dropped.
 std::vector<Report> parseEvents(const std::string& br);

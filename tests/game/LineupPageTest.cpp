@@ -347,8 +347,8 @@ TEST_F(LineupPageTest, ScrollsTapsAndTheSeatPurchase) {
     EXPECT_EQ(page->openCells().size(), 2u);
 }
 
-// A refused seat purchase changes no count; a refused save keeps the page open, with the
-// change mark the save cleared.
+// A refused seat purchase changes no count; a refused save keeps the page open, and keeps the
+// moves marked as changed so that the next close asks again instead of dropping them.
 TEST_F(LineupPageTest, RefusedPurchasesAndSavesShowTheirTexts) {
     struct Case {
         const char* command;
@@ -383,7 +383,7 @@ TEST_F(LineupPageTest, RefusedPurchasesAndSavesShowTheirTexts) {
         EXPECT_EQ(tibuweiNum, 3);
         EXPECT_EQ(lockPlayerNum, 4);
         ASSERT_EQ(TestHost::findAllOfKind<SetLineupSystem>().size(), 1u);
-        EXPECT_FALSE(page->lineupChanged());
+        EXPECT_EQ(page->lineupChanged(), save);
     }
 }
 
