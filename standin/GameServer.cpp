@@ -40,6 +40,11 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gti", Auth::Session, &GameServer::onTactics},
     {"utt", Auth::Session, &GameServer::onUpgradeTactic},
     {"suf", Auth::Session, &GameServer::onStrength},
+    {"sgi", Auth::Session, &GameServer::onHallInfo},
+    {"rsi", Auth::Session, &GameServer::onHallRefresh},
+    {"gsr", Auth::Session, &GameServer::onHallReward},
+    {"tgi", Auth::Session, &GameServer::onTrainingInfo},
+    {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

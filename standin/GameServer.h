@@ -73,6 +73,9 @@ public:
     static constexpr int kCityRewardTaken = 5;
     static constexpr int kRefillNoGold = 3;
     static constexpr int kRefillFull = 4;
+    // The sports hall and the training centre: rsif/rgif 3 not enough gold, gsrf 3 collected.
+    static constexpr int kArenaNoGold = 3;
+    static constexpr int kHallRewardTaken = 3;
 
     // Tactics ("uttf") and team strength ("suff").
     static constexpr int kTacticNotOwned = 3;
@@ -189,6 +192,12 @@ private:
     Reply onCareerGift(const Request& request, const World::Account& account);
     Reply onCityReward(const Request& request, const World::Account& account);
     Reply onStaminaRefill(const Request& request, const World::Account& account);
+    // The sports hall and the training centre (GameServerArenas.cpp).
+    Reply onHallInfo(const Request& request, const World::Account& account);
+    Reply onHallRefresh(const Request& request, const World::Account& account);
+    Reply onHallReward(const Request& request, const World::Account& account);
+    Reply onTrainingInfo(const Request& request, const World::Account& account);
+    Reply onTrainingRefresh(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     static Json chatMessages(const std::vector<World::ChatLine>& lines);
     static Json friendRecord(const World::Club& club);
