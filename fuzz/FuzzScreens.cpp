@@ -28,9 +28,12 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "SportsHallSystem/SportsHallSystem.h"
+#include "TrainingCenterSystem/TrainingCenterSystem.h"
 #include "TestHost.h"
 #include "Transition.h"
 
@@ -363,6 +366,31 @@ void collectAndRefill() {
     for (CreerRoadSub* stage : TestHost::findAllOfKind<CreerRoadSub>()) stage->BuySomething();
 }
 
+// The sports hall and the training centre: no city button opens them; they go on over the city
+// from the page table as a first-level page ("sgi", "tgi"). Next: the refresh (free or asked
+// for) and the hall reward ("rsi", "gsr", "rgi").
+void overCityFromTable(const char* name) {
+    cityOnStage();
+    MainCityLayer* city = running<MainCityLayer>();
+    if (!city) return;
+    city->StopTheTimeUpdate();
+    pages::Opener by;
+    by.parent = city;
+    by.depthFlag = &global_bIsFirstLayerOpen;
+    by.fromCity = true;
+    pages::open(name, by);
+}
+void openSportsHall() { overCityFromTable("SportsHallSystem"); }
+void openTrainingCenter() { overCityFromTable("TrainingCenterSystem"); }
+void refreshAndCollect() {
+    for (SportsHallSystem* hall : TestHost::findAllOfKind<SportsHallSystem>()) {
+        hall->refreshMenuAction(nullptr);
+        hall->afterFinishMessageBox();
+        hall->ReceiveMenuAction(nullptr);
+    }
+    for (TrainingCenterSystem* centre : TestHost::findAllOfKind<TrainingCenterSystem>()) centre->refreshMenuAction(nullptr);
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -393,6 +421,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"player_card", pageOverMainCity<&MainCityLayer::PlayerSystemAction>, reloadCard, 1.5},
         {"career_map", pageOverMainCity<&MainCityLayer::CareerRoadSystemAction>, careerGiftAndReload, 1.5},
         {"career_stage", openCareerStage, collectAndRefill, 1.5},
+        {"sports_hall", openSportsHall, refreshAndCollect, 2.5},
+        {"training_centre", openTrainingCenter, refreshAndCollect, 2.5},
     };
     return screens;
 }
