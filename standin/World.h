@@ -419,7 +419,8 @@ public:
     std::optional<ArenaView> arenaOf(int accountId, ArenaKind kind) const;
     enum class ArenaRefreshResult { Free, Paid, NoClub, NotEnoughGold };
     ArenaRefreshResult refreshArena(int accountId, ArenaKind kind);
-    enum class ArenaMatchCheck { Ok, NoClub, NotOffered, NoTries, NotEnoughMoney };
+    enum class ArenaMatchCheck { Ok, NoClub, NotOffered, Beaten, NoTries, NotEnoughMoney };
+    // Ok only for a club offered, not beaten today, with a try left and its price in hand.
     ArenaMatchCheck arenaMatchOpen(int accountId, ArenaKind kind, const std::string& npcKey) const;
     // Charges the price and a try; a win closes the club and brings its gift.
     void arenaMatchPlayed(int accountId, ArenaKind kind, const std::string& npcKey, bool won);

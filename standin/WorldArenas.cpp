@@ -110,7 +110,8 @@ World::ArenaMatchCheck World::arenaMatchOpen(int accountId, ArenaKind kind, cons
     const Club& club = it->second;
     const Arena& arena = kind == ArenaKind::Hall ? club.hall : club.training;
     auto offer = offerLocked(club, kind, npcKey, nullptr);
-    if (!offer || offer->closed) return ArenaMatchCheck::NotOffered;
+    if (!offer) return ArenaMatchCheck::NotOffered;
+    if (offer->closed) return ArenaMatchCheck::Beaten;
     if (arena.triesLeft <= 0) return ArenaMatchCheck::NoTries;
     if ((offer->currency == 1 ? club.gold : club.silver) < offer->price) return ArenaMatchCheck::NotEnoughMoney;
     return ArenaMatchCheck::Ok;
