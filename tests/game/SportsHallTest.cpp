@@ -185,6 +185,26 @@ TEST_F(SportsHallTest, TheCountdownRunsOnTheClockAndTheRefreshIsFreeOnlyOnceItHa
     expectNoFaultLinesThenClear();
 }
 
+TEST_F(SportsHallTest, ACountdownAtExactlyZeroRefreshesFree) {
+    SportsHallSystem* page = open();
+    ASSERT_NE(page, nullptr);
+    Json p = state();
+    p["sj"] = "0";
+    scriptGame("sgi", hall(p, fiveOf("5-1")));
+    page->callRewardPageClosed(false, "");
+    eng::TestHost::advanceSeconds(0.3);
+    ASSERT_DOUBLE_EQ(page->countdown(), 0);
+    m_game->kit().clearRecords();
+    scriptGame("rsi", Reply::elements({Json{{"c", "rsi"}, {"p", Json{{"rt", "60"}, {"qz", "20"}}}, {"n", fiveOf("5-1")}}}));
+    page->refreshMenuAction(nullptr);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(sent("rsi").size(), 1u);
+    EXPECT_TRUE(page->freeRefresh());
+    eng::TestHost::advanceSeconds(0.2);
+    EXPECT_DOUBLE_EQ(page->countdown(), 60);
+    expectNoFaultLinesThenClear();
+}
+
 TEST_F(SportsHallTest, TheChecksBeforeAChallengeInTheirOrder) {
     SportsHallSystem* page = open();
     ASSERT_NE(page, nullptr);

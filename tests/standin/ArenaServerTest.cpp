@@ -21,15 +21,7 @@ protected:
     }
 
     Json ask(const std::string& c, std::vector<std::pair<std::string, Json>> extra = {}) {
-        const bool match = c == "sms" || c == "tms";
-        std::vector<std::pair<std::string, Json>> members{{"k", match ? "sl" : "ml"}, {"c", c}};
-        for (auto& o : extra) members.push_back(std::move(o));
-        members.emplace_back("uk", own.key);
-        members.emplace_back("sin", own.login.sin);
-        members.emplace_back("ln", own.login.ln);
-        std::vector<std::string> lines = replyLines(roundTrip(server.port(), wire(object(std::move(members)))).data);
-        EXPECT_EQ(lines.size(), 1u);
-        return lines.empty() ? Json() : Json::parse(lines[0]);
+        return ClubServerTest::ask(own, c == "sms" || c == "tms" ? "sl" : "ml", c, std::move(extra));
     }
     World::Club club() { return *world.clubOf(own.account); }
 
