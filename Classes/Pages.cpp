@@ -11,10 +11,12 @@
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SportsHallSystem/SportsHallSystem.h"
 #include "Sprite.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TextUtils.h"
 #include "tianti/LadderFlow.h"
+#include "TrainingCenterSystem/TrainingCenterSystem.h"
 
 using namespace eng;
 
@@ -42,6 +44,11 @@ const pages::Description kPages[] = {
      nullptr, 9, nullptr, kPosts, ""},
     {"FightingSystem", over<FightingSystem, &FightingSystem::ShowFightingSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"CFriend", over<CFriend, &CFriend::ShowFriendPage>, nullptr, 9, nullptr, kPosts, ""},
+    // No main-city button opens these two; their clubs' badges are the career road's.
+    {"SportsHallSystem", over<SportsHallSystem, &SportsHallSystem::ShowSportsHallSystem>, nullptr, 9, nullptr, kPosts,
+     "career1.plist"},
+    {"TrainingCenterSystem", over<TrainingCenterSystem, &TrainingCenterSystem::ShowTrainingCenterSystem>, nullptr, 9,
+     nullptr, kPosts, "career1.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},

@@ -34,9 +34,12 @@
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MessageBuy/MessageBuy.h"
 #include "NotificationCenter.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "SportsHallSystem/SportsHallSystem.h"
+#include "TrainingCenterSystem/TrainingCenterSystem.h"
 #include "TestHost.h"
 #include "tianti/HighLadder.h"
 #include "tianti/TeamInfo.h"
@@ -549,6 +552,29 @@ void stageMatchToTheResult() {
         press("OK");
         TestHost::advanceSeconds(0.7);
     }
+// The sports hall and the training centre: no city button opens them; they go on over the city
+// from the page table as a first-level page ("sgi", "tgi"). Next: the refresh (free or asked
+// for) and the hall reward ("rsi", "gsr", "rgi").
+void overCityFromTable(const char* name) {
+    cityOnStage();
+    MainCityLayer* city = running<MainCityLayer>();
+    if (!city) return;
+    city->StopTheTimeUpdate();
+    pages::Opener by;
+    by.parent = city;
+    by.depthFlag = &global_bIsFirstLayerOpen;
+    by.fromCity = true;
+    pages::open(name, by);
+}
+void openSportsHall() { overCityFromTable("SportsHallSystem"); }
+void openTrainingCenter() { overCityFromTable("TrainingCenterSystem"); }
+void refreshAndCollect() {
+    for (SportsHallSystem* hall : TestHost::findAllOfKind<SportsHallSystem>()) {
+        hall->refreshMenuAction(nullptr);
+        hall->afterFinishMessageBox();
+        hall->ReceiveMenuAction(nullptr);
+    }
+    for (TrainingCenterSystem* centre : TestHost::findAllOfKind<TrainingCenterSystem>()) centre->refreshMenuAction(nullptr);
 }
 
 }  // namespace
@@ -591,6 +617,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"card_picker", openCardPicker, pickTwoAndHandBack, 1.5},
         {"level_up", pageOverMainCity<&MainCityLayer::PlayerLevelUpSystemAction>, feedServersChoice, 1.5},
         {"promotion", pageOverMainCity<&MainCityLayer::PromotedSystemAction>, promoteWithServersChoice, 1.5},
+        {"sports_hall", openSportsHall, refreshAndCollect, 2.5},
+        {"training_centre", openTrainingCenter, refreshAndCollect, 2.5},
     };
     return screens;
 }

@@ -48,6 +48,11 @@ const GameServer::Command GameServer::kCommands[] = {
     {"scbr", Auth::Session, &GameServer::onFeedSuggestion},
     {"sxbr", Auth::Session, &GameServer::onPromotionSuggestion},
     {"adbr", Auth::Session, &GameServer::onPromotePlayer},
+    {"sgi", Auth::Session, &GameServer::onHallInfo},
+    {"rsi", Auth::Session, &GameServer::onHallRefresh},
+    {"gsr", Auth::Session, &GameServer::onHallReward},
+    {"tgi", Auth::Session, &GameServer::onTrainingInfo},
+    {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

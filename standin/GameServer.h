@@ -74,6 +74,9 @@ public:
     static constexpr int kCityRewardTaken = 5;
     static constexpr int kRefillNoGold = 3;
     static constexpr int kRefillFull = 4;
+    // The sports hall and the training centre: rsif/rgif 3 not enough gold, gsrf 3 collected.
+    static constexpr int kArenaNoGold = 3;
+    static constexpr int kHallRewardTaken = 3;
 
     // Development: udbbf 1 busy, 3 no such player, 4 silver, 5 too few left, 6 not a bench
     // player, 8 no such card, 9 the target fed to himself, 10 top level; scbrf/sxbrf 4 no such
@@ -206,6 +209,12 @@ private:
     Reply onLadderReward(const Request& request, const World::Account& account);
     Reply onBuyChallenges(const Request& request, const World::Account& account);
     Reply onLadderShop(const Request& request, const World::Account& account);
+    // The sports hall and the training centre (GameServerArenas.cpp).
+    Reply onHallInfo(const Request& request, const World::Account& account);
+    Reply onHallRefresh(const Request& request, const World::Account& account);
+    Reply onHallReward(const Request& request, const World::Account& account);
+    Reply onTrainingInfo(const Request& request, const World::Account& account);
+    Reply onTrainingRefresh(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     Json bagEntry(const World::BagCard& card) const;
     // Player development (GameServerDevelopment.cpp).

@@ -211,6 +211,14 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
         if (open != World::LadderResult::Ok) return Reply::failure(command, kNoSuchOpponent);
     }
     if (club->stamina < cost) return Reply::failure(command, kNoStamina);
+    // The hall's and the centre's matches against a club they offer: a try left, the price in
+    // hand. Another club is played as a friendly, with nothing charged.
+    const bool inArena = command == "sms" || command == "tms";
+    const World::ArenaKind arena = command == "sms" ? World::ArenaKind::Hall : World::ArenaKind::Training;
+    const World::ArenaMatchCheck check = inArena ? world_.arenaMatchOpen(account.id, arena, opponentKey)
+                                                 : World::ArenaMatchCheck::NotOffered;
+    if (check != World::ArenaMatchCheck::Ok && check != World::ArenaMatchCheck::NotOffered)
+        return Reply::failure(command, kNoSuchOpponent);
 
     std::uint64_t seed;
     {
@@ -242,6 +250,7 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
     if (command == "pms") world_.careerMatchPlayed(account.id, opponentKey, won);
     World::LadderGain ladder;
     if (command == "ttms") ladder = world_.ladderMatchPlayed(account.id, opponentKey, won);
+    if (check == World::ArenaMatchCheck::Ok) world_.arenaMatchPlayed(account.id, arena, opponentKey, won);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         matches_[account.id] = outcome;

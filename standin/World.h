@@ -81,6 +81,15 @@ public:
         int matches = 0;     // ladder matches played
     };
 
+    // A club's day in the sports hall or the training centre (WorldArenas.cpp).
+    struct Arena {
+        int triesLeft = 10;
+        long long freeRefreshAt = 0;    // wall-clock second of the next free refresh
+        int round = 0;                  // which five clubs are offered
+        std::array<bool, 5> closed{};   // beaten today: no second match
+        int rewardState = 2;            // sports hall: 0 collectable, 1 collected, 2 no match yet
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -113,6 +122,7 @@ public:
         int nextCardId = 1;
         Career career;
         Ladder ladder;
+        Arena hall, training;
     };
 
     struct Player {  // one row of the player catalogue
@@ -464,6 +474,44 @@ public:
     LadderResult buyLadderGood(int accountId, int good, int* pointsLeft = nullptr);
     // The day the ladder counts in (tests set it; by default the wall clock's).
     void setLadderDay(long day);
+    };
+
+    // The sports hall and the training centre (WorldArenas.cpp): five clubs offered from
+    // the NPC clubs of the room, each for a price in gold or silver; a free refresh once the
+    // countdown has run out, a paid one before; tries counted down by each match.
+    enum class ArenaKind { Hall, Training };
+    struct ArenaOffer {
+        std::string key;       // the NPC club
+        int price = 0;
+        int currency = 1;      // 1 gold, 2 silver
+        std::string giftKey;   // hall: the card won by beating it
+        int giftCount = 1;
+        int giftSilver = 0;    // training: the silver won by beating it
+        bool closed = false;
+    };
+    struct ArenaView {
+        Arena arena;
+        long long secondsToFree = 0;
+        int refreshGold = 0;
+        int staminaCost = 0;
+        std::vector<ArenaOffer> offers;  // five
+    };
+    static constexpr int kArenaTries = 10;
+    static constexpr int kArenaRefreshGold = 20;
+    static constexpr long long kArenaRefreshSeconds = 7200;
+    static constexpr const char* kHallRewardKey = "lb0001";
+    void setClock(std::function<long long()> clock);
+    long long now() const;
+    std::optional<ArenaView> arenaOf(int accountId, ArenaKind kind) const;
+    enum class ArenaRefreshResult { Free, Paid, NoClub, NotEnoughGold };
+    ArenaRefreshResult refreshArena(int accountId, ArenaKind kind);
+    enum class ArenaMatchCheck { Ok, NoClub, NotOffered, Beaten, NoTries, NotEnoughMoney };
+    // Ok only for a club offered, not beaten today, with a try left and its price in hand.
+    ArenaMatchCheck arenaMatchOpen(int accountId, ArenaKind kind, const std::string& npcKey) const;
+    // Charges the price and a try; a win closes the club and brings its gift.
+    void arenaMatchPlayed(int accountId, ArenaKind kind, const std::string& npcKey, bool won);
+    enum class HallRewardResult { Ok, NoClub, NotPlayed, Taken };
+    HallRewardResult collectHallReward(int accountId, std::string* cardKey, int* count);
 
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
@@ -488,7 +536,12 @@ private:
     int playerPowerLocked(const RosterPlayer& player) const;
     OwnedTactic ownedTacticLocked(const Club& club, const std::string& key, int level) const;
 
+    std::optional<ArenaOffer> offerLocked(const Club& club, ArenaKind kind, const std::string& npcKey,
+                                          std::size_t* index) const;
+    std::vector<ArenaOffer> offersLocked(const Club& club, ArenaKind kind) const;
+
     mutable std::mutex mutex_;
+    std::function<long long()> clock_;
     LogBook log_;
     std::map<std::string, Player> players_;
     std::map<std::string, Card> cards_;

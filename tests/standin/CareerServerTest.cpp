@@ -19,14 +19,7 @@ protected:
     }
 
     Json ask(const std::string& c, std::vector<std::pair<std::string, Json>> extra = {}) {
-        std::vector<std::pair<std::string, Json>> members{{"k", c == "pms" ? "sl" : "ml"}, {"c", c}};
-        for (auto& o : extra) members.push_back(std::move(o));
-        members.emplace_back("uk", own.key);
-        members.emplace_back("sin", own.login.sin);
-        members.emplace_back("ln", own.login.ln);
-        std::vector<std::string> lines = replyLines(roundTrip(server.port(), wire(object(std::move(members)))).data);
-        EXPECT_EQ(lines.size(), 1u);
-        return lines.empty() ? Json() : Json::parse(lines[0]);
+        return ClubServerTest::ask(own, c == "pms" ? "sl" : "ml", c, std::move(extra));
     }
     // A career match against the NPC club, its result forced by trying seeds.
     Json play(const std::string& npc, bool win) {

@@ -6,6 +6,10 @@
 #include "GameServer.h"
 #include "StandinTestUtil.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace standin_test {
 
 class ClubServerTest : public ::testing::Test {
@@ -30,6 +34,20 @@ protected:
         m.key = world.clubOf(m.account)->userKey;
         m.name = club;
         return m;
+    }
+
+    // One command of the member's, its extra keys between "c" and the session's, and the one
+    // line of its reply (null when there is not exactly one).
+    Json ask(const Member& m, const std::string& kind, const std::string& c,
+             std::vector<std::pair<std::string, Json>> extra = {}) {
+        std::vector<std::pair<std::string, Json>> members{{"k", kind}, {"c", c}};
+        for (auto& o : extra) members.push_back(std::move(o));
+        members.emplace_back("uk", m.key);
+        members.emplace_back("sin", m.login.sin);
+        members.emplace_back("ln", m.login.ln);
+        std::vector<std::string> lines = replyLines(roundTrip(server.port(), wire(object(std::move(members)))).data);
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.size() == 1 ? Json::parse(lines[0]) : Json();
     }
 
     // "<c>f<m>" of a failure line, "" for anything else.
