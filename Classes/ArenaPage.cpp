@@ -5,6 +5,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PageKit.h"
+#include "Pages.h"
 #include "Scheduler.h"
 #include "Sprite.h"
 
@@ -75,10 +76,7 @@ void ArenaPage::callRewardPage(Dictionary* reward, Dictionary* statistics, std::
 
 void ArenaPage::addPlayerUpgradeSystem() {
     global_bIsSecondLayerOpen = true;
-    if (ScreenLayer* page = CPlayerUpgrade::ShowPlayerUpgradePage()) {
-        page->setIsNotEnterFromMainCity();
-        addChild(page, kMatchZ);
-    }
+    pages::open("CPlayerUpgrade", pages::Opener{this, &global_bIsSecondLayerOpen});
 }
 
 void ArenaPage::addPlayerPromoteStepSystem() {

@@ -552,6 +552,7 @@ void stageMatchToTheResult() {
         press("OK");
         TestHost::advanceSeconds(0.7);
     }
+}
 // The sports hall and the training centre: no city button opens them; they go on over the city
 // from the page table as a first-level page ("sgi", "tgi"). Next: the refresh (free or asked
 // for) and the hall reward ("rsi", "gsr", "rgi").
@@ -563,7 +564,7 @@ void overCityFromTable(const char* name) {
     pages::Opener by;
     by.parent = city;
     by.depthFlag = &global_bIsFirstLayerOpen;
-    by.fromCity = true;
+    by.ownLeaving = true;
     pages::open(name, by);
 }
 void openSportsHall() { overCityFromTable("SportsHallSystem"); }

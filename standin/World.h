@@ -474,7 +474,6 @@ public:
     LadderResult buyLadderGood(int accountId, int good, int* pointsLeft = nullptr);
     // The day the ladder counts in (tests set it; by default the wall clock's).
     void setLadderDay(long day);
-    };
 
     // The sports hall and the training centre (WorldArenas.cpp): five clubs offered from
     // the NPC clubs of the room, each for a price in gold or silver; a free refresh once the

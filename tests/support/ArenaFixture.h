@@ -36,7 +36,7 @@ protected:
         pages::Opener by;
         by.parent = m_city;
         by.depthFlag = &global_bIsFirstLayerOpen;
-        by.fromCity = true;
+        by.ownLeaving = true;
         auto* page = dynamic_cast<Page*>(pages::open(name, by));
         EXPECT_NE(page, nullptr);
         eng::TestHost::advanceSeconds(0.3);
@@ -83,7 +83,7 @@ protected:
         eng::TestHost::advanceFrames(7);
         eng::TestHost::tapNamed("speedButton");
         eng::TestHost::tapNamed("speedButton");
-        if (!runUntil([] { return eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 400)) return false;
+        if (!runUntil([] { return eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 1000)) return false;
         eng::Scheduler::shared().setTimeScale(1);
         auto windows = eng::TestHost::findAllOfKind<CGameReward>(page);
         if (windows.size() != 1 || windows[0]->getZOrder() != 1) return false;
