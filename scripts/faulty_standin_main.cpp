@@ -16,7 +16,9 @@ const char* const kUsage =
     "FAULT is one of:\n"
     "  --forget-lineup   the second \"slp\" finds the lineup as the first did\n"
     "  --forget-career   each \"gci\" after the first finds the road as the first did\n"
-    "  --unknown-badge   the club's badge is a picture the package lacks\n";
+    "  --unknown-badge   the club's badge is a picture the package lacks\n"
+    "  --forget-development  the roster read after a promotion finds the club as it was before\n"
+    "                    the level-up\n";
 
 // Puts the club back as it was at the first request of one command, from its second on.
 class Forgetting {
@@ -45,6 +47,29 @@ private:
     std::optional<standin::World::Club> first_;
 };
 
+// Puts the club back as it was at the first "udbb" (before the level-up is applied) on each
+// "gbbi" after an "adbr": the roster then shows neither the level-up nor the promotion.
+class ForgettingDevelopment {
+public:
+    ForgettingDevelopment(standin::World& world, int accountId) : world_(world), accountId_(accountId) {}
+    void seen(const standin::Request& request) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (request.command == "udbb" && !before_) before_ = world_.clubOf(accountId_);
+        if (request.command == "adbr") promoted_ = true;
+        if (request.command == "gbbi" && promoted_ && before_) {
+            const standin::World::Club club = *before_;
+            world_.editClub(accountId_, [&club](standin::World::Club& c) { c = club; });
+        }
+    }
+
+private:
+    standin::World& world_;
+    int accountId_;
+    std::mutex mutex_;
+    bool promoted_ = false;
+    std::optional<standin::World::Club> before_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +77,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--db" && i + 1 < argc) db = argv[++i];
-        else if (fault.empty() && (a == "--forget-lineup" || a == "--forget-career" || a == "--unknown-badge"))
+        else if (fault.empty() && (a == "--forget-lineup" || a == "--forget-career" || a == "--unknown-badge" ||
+                                  a == "--forget-development"))
             fault = a;
         else {
             std::cerr << kUsage;
@@ -80,10 +106,13 @@ int main(int argc, char** argv) {
     if (fault == "--forget-career") forgetting.emplace(world, id, "gci", true);
     if (fault == "--unknown-badge")
         world.editClub(id, [](standin::World::Club& club) { club.logo = "team_999.png"; });
-    if (forgetting) {
+    std::optional<ForgettingDevelopment> forgettingDevelopment;
+    if (fault == "--forget-development") forgettingDevelopment.emplace(world, id);
+    if (forgetting || forgettingDevelopment) {
         standin::GameServer& game = standIns.game();
-        game.kit().setGuard([&game, &forgetting](const standin::Request& r) {
-            forgetting->seen(r);
+        game.kit().setGuard([&game, &forgetting, &forgettingDevelopment](const standin::Request& r) {
+            if (forgetting) forgetting->seen(r);
+            if (forgettingDevelopment) forgettingDevelopment->seen(r);
             return game.gate(r);
         });
     }
