@@ -8,10 +8,11 @@
 #include "Log.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
+#include "PageKit.h"
 #include "PlayerState.h"
+#include "ProfileRefresh.h"
 #include "RequestEnvelope.h"
 #include <cmath>
-#include <cstdlib>
 
 using namespace eng;
 
@@ -23,13 +24,6 @@ const char* const kFont = "Helvetica-Bold";
 const Color3B kGray(166, 166, 166);
 const Color3B kYellow(255, 255, 0);
 const Color3B kWhite(255, 255, 255);
-
-int toInt(const std::string& s) { return std::atoi(s.c_str()); }
-
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 LabelTTF* label(Node* parent, const std::string& s, float size, const Point& at, const Color3B& colour, int z = 0) {
     LabelTTF* l = LabelTTF::create(s, kFont, size);
@@ -99,7 +93,7 @@ void CreerRoadSub::setUpReplies() {
                    })
         .expectDictionary("aut", [this](Dictionary* p, Dictionary*) { onStaminaBought(p); })
         .expectDictionary("gci", [](Dictionary* p, Dictionary*) {
-            if (p->objectForKey("ul")) global_UserLevel = text(p, "ul");
+            if (p->objectForKey("ul")) global_UserLevel = kit::leaf(p, "ul");
         })
         .expectDictionary("nwm", [this](Dictionary* p, Dictionary*) { onTutorialReported(p); })
         .expectDictionary("abo", [this](Dictionary* p, Dictionary*) { onProfile(p); })
@@ -204,9 +198,9 @@ void CreerRoadSub::CreerRoadSubInit(int showZone, const std::string& roomKey) {
                                               .where("npc_roomno", i + 1));
         const float away = 240.0f * static_cast<float>(i) * (i % 2 ? 1 : -1);
         Sprite* slot = place(1, SlotKind::Npc, away, 0.1f + 0.1f * static_cast<float>(i / 2));
-        m_npcKeys.push_back(text(row, "key"));
-        m_npcLevels.push_back(text(row, "npc_level"));
-        m_npcStamina.push_back(text(row, "npc_needtili"));
+        m_npcKeys.push_back(kit::leaf(row, "key"));
+        m_npcLevels.push_back(kit::leaf(row, "npc_level"));
+        m_npcStamina.push_back(kit::leaf(row, "npc_needtili"));
         fillNpcSlot(slot, i, row);
     }
     if (beginnerGuideFlag != 1 && beginnerGuideFlag != 6) {
@@ -244,12 +238,12 @@ Sprite* CreerRoadSub::addSlot(Node* container, int z, float x, float y, float fl
 void CreerRoadSub::fillNpcSlot(Sprite* slot, int i, Dictionary* row) {
     const Size s = slot->getContentSize();
     const float w = s.width, h = s.height;
-    Sprite* badge = picture(slot, text(row, "npc_badge"), Point(w / 5, h / 2.3f));
-    const std::string frame = career::qualityFrame(text(row, "npc_quality"));
+    Sprite* badge = picture(slot, kit::leaf(row, "npc_badge"), Point(w / 5, h / 2.3f));
+    const std::string frame = career::qualityFrame(kit::leaf(row, "npc_quality"));
     if (!frame.empty()) picture(slot, frame, Point(0.8f * w, h / 1.6f))->setScale(1.5f);
-    LabelTTF* name = label(slot, text(row, "npc_name"), 22, Point(w / 3, h / 1.6f), kWhite);
-    LabelTTF* stamina = label(slot, "需要体力:" + text(row, "npc_needtili"), 16, Point(w / 3, h / 2.5f), kYellow, 4);
-    LabelTTF* level = label(slot, "需要等级:Lv. " + text(row, "npc_level"), 16, Point(w / 3, h / 4), kYellow, 4);
+    LabelTTF* name = label(slot, kit::leaf(row, "npc_name"), 22, Point(w / 3, h / 1.6f), kWhite);
+    LabelTTF* stamina = label(slot, "需要体力:" + kit::leaf(row, "npc_needtili"), 16, Point(w / 3, h / 2.5f), kYellow, 4);
+    LabelTTF* level = label(slot, "需要等级:Lv. " + kit::leaf(row, "npc_level"), 16, Point(w / 3, h / 4), kYellow, 4);
     const char* state = "career_small_challenge_yellow.png";
     if (i > m_currentStage) {
         state = "career_small_challenge_gray.png";
@@ -344,7 +338,7 @@ void CreerRoadSub::tapSlot(int i) {
         }
         return;
     }
-    if (toInt(global_UserCurentPhysicalStrength) < toInt(m_npcStamina[k])) {
+    if (kit::number(global_UserCurentPhysicalStrength) < kit::number(m_npcStamina[k])) {
         if (MessageBuy* prompt = MessageBuy::ShowMessageBuy()) {
             prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kStamina, kNoStaminaText, "50");
             prompt->m_pDelegate = this;
@@ -352,7 +346,7 @@ void CreerRoadSub::tapSlot(int i) {
         }
         return;
     }
-    if (toInt(global_UserLevel) < toInt(m_npcLevels[k])) {
+    if (kit::number(global_UserLevel) < kit::number(m_npcLevels[k])) {
         showMessage(kLevelTooLowText);
         return;
     }
@@ -477,18 +471,7 @@ void CreerRoadSub::onTutorialReported(Dictionary* p) {
     if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) beginnerGuideFlag = *step;
 }
 
-void CreerRoadSub::onProfile(Dictionary* p) {
-    std::string* const targets[] = {&global_GoldCoins,    &global_SilverCoins, &global_UserTotalSalary,
-                                    &global_UserSalaryCap, &global_UserLevel,   &global_UserVIPLevel,
-                                    &global_UserExperience, &global_UserCurentPhysicalStrength, &global_UserFighting};
-    const char* const keys[] = {"utc", "ug", "gzze", "gzm", "ul", "uvl", "ue", "utl", "zdl"};
-    for (std::size_t n = 0; n < 9; ++n)
-        if (p->objectForKey(keys[n])) *targets[n] = text(p, keys[n]);
-    if (std::optional<int> v = eng::intLeaf(p, "isbs", std::nullopt)) mm_isMatch = *v;
-    if (p->objectForKey("bkey")) global_FisrtLine = text(p, "bkey");
-    if (p->objectForKey("bcol")) global_FirstLineBackGroundString = text(p, "bcol");
-    if (p->objectForKey("blevel")) global_FirstLineLevel = text(p, "blevel");
-}
+void CreerRoadSub::onProfile(Dictionary* p) { applyProfileRefresh(p); }
 
 void CreerRoadSub::onCityReward(Dictionary* p) {
     const int gold = eng::intLeaf(p, "t", std::nullopt).value_or(0);

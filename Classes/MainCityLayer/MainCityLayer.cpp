@@ -15,7 +15,9 @@
 #include "LoginSystem/login360/LoginSystem360.h"
 #include "MyPurchase.h"
 #include "NotificationCenter.h"
+#include "PageKit.h"
 #include "PlayerState.h"
+#include "ProfileRefresh.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
@@ -970,47 +972,10 @@ void MainCityLayer::callSocketFinished(Array* lines) { m_reply.callSocketFinishe
 void MainCityLayer::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void MainCityLayer::applyProfile(Dictionary* p) {
-    auto has = [&](const char* key) { return p->objectForKey(key) != nullptr; };
-    auto text = [&](const char* key) { return p->valueForKey(key)->getString(); };
-    struct TextKey {
-        const char* key;
-        std::string* target;
-    };
-    const TextKey texts[] = {{"utc", &global_GoldCoins},       {"ug", &global_SilverCoins},
-                             {"gzze", &global_UserTotalSalary}, {"gzm", &global_UserSalaryCap},
-                             {"ul", &global_UserLevel},         {"uvl", &global_UserVIPLevel},
-                             {"ue", &global_UserExperience},    {"utl", &global_UserCurentPhysicalStrength},
-                             {"zdl", &global_UserFighting}};
-    // A key the reply lacks leaves its value as it was.
-    for (const auto& k : texts)
-        if (has(k.key)) *k.target = text(k.key);
-    auto number = [&](const char* key) { return eng::intLeaf(p->objectForKey(key)); };
-    // A number that is no number leaves its value as it was, as a missing key does.
-    const std::pair<const char*, int*> numbers[] = {
-        {"isbs", &mm_isMatch}, {"renwu", &global_missionNewFlag}, {"ubv", &tibuweiNum}, {"ubvc", &lockPlayerNum}};
-    for (const auto& [key, target] : numbers)
-        if (std::optional<int> v = has(key) ? number(key) : std::nullopt) *target = *v;
+    if (applyProfileRefresh(p).reserveOutranksStarter) m_bLineupBadgePending = true;
     if (global_missionNewFlag == 1 && clubLevel() > 3) {
-        if (m_pNewMissionSprite) m_pNewMissionSprite->setVisible(false);
-        if (m_pMissionSign) m_pMissionSign->setVisible(true);
-    }
-    if (has("uvg")) {
-        std::optional<int> v = number("uvg");
-        if (v == 0) getShouchongFlag = false;
-        else if (v > 0) getShouchongFlag = true;
-    }
-    if (has("bkey")) global_FisrtLine = text("bkey");
-    if (has("bcol")) global_FirstLineBackGroundString = text("bcol");
-    if (has("blevel")) global_FirstLineLevel = text("blevel");
-    std::vector<std::string> starters = split(text("bqno"), "-");
-    std::vector<std::string> others = split(text("cbqno"), "-");
-    if (starters.size() > 5) starters.resize(5);
-    for (const auto& c : others) {
-        std::optional<int> v = eng::intLeaf(c);
-        for (const auto& s : starters) {
-            std::optional<int> w = eng::intLeaf(s);
-            if (v && w && *v > *w) m_bLineupBadgePending = true;
-        }
+        kit::setShown(m_pNewMissionSprite, false);
+        kit::setShown(m_pMissionSign, true);
     }
     SomeMainInformationInitOrUpdate();
     PlayerLineInitOrUpdate();

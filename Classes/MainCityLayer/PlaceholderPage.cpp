@@ -1,28 +1,10 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "Log.h"
+#include "Pages.h"
 #include "PlayerState.h"
+#include "TutorialSteps.h"
 
 using namespace eng;
-
-namespace {
-
-// What the pages the placeholder stands for do on leaving that the main city can see.
-struct PageContract {
-    const char* page;
-    // The close clears global_bIsFirstLayerOpen.
-    bool clearsFirstLayer;
-    PlaceholderPage::Leave leave;
-};
-const PageContract kContracts[] = {
-    {"CPlayerUpgrade", true, PlaceholderPage::Leave::Posts},
-    {"CPlayerPromoteStep", true, PlaceholderPage::Leave::Posts},
-    {"CEquipmentSystemLayer", true, PlaceholderPage::Leave::Posts},
-    {"LuckyMallSystem", false, PlaceholderPage::Leave::PostsAfterGuide},
-    // Opened over the roster page only, which keeps the timer's notice for itself.
-    {"CStrenghenPage", false, PlaceholderPage::Leave::Silent},
-};
-
-}  // namespace
 
 PlaceholderPage* PlaceholderPage::create() { return createNode<PlaceholderPage>(); }
 
@@ -35,20 +17,20 @@ PlaceholderPage* PlaceholderPage::showPage(const std::string& pageName) {
     page->m_pageName = pageName;
     page->setName(pageName);
     if (page->m_pTitle) page->m_pTitle->setString(pageName);
-    for (const PageContract& c : kContracts) {
-        if (pageName != c.page) continue;
-        if (c.clearsFirstLayer) page->setLayerDepthFlag(&global_bIsFirstLayerOpen);
-        page->m_leave = c.leave;
+    // What the page it stands for does on leaving that its openers can see.
+    if (const pages::Description* row = pages::find(pageName)) {
+        if (row->closeClears) page->setLayerDepthFlag(row->closeClears);
+        page->m_leave = row->leave;
     }
     return page;
 }
 
 void PlaceholderPage::onExit() {
     switch (m_leave) {
-    case Leave::Posts: break;
-    case Leave::Silent: setIsNotEnterFromMainCity(); break;
-    case Leave::PostsAfterGuide:
-        if (beginnerGuideFlag <= 7) setIsNotEnterFromMainCity();
+    case pages::Leave::RestartsCityTimer: break;
+    case pages::Leave::Silent: setIsNotEnterFromMainCity(); break;
+    case pages::Leave::RestartsCityTimerAfterGuide:
+        if (!tutorial::guideOver()) setIsNotEnterFromMainCity();
         break;
     }
     ScreenLayer::onExit();

@@ -7,6 +7,7 @@
 #include "Containers.h"
 #include "Label.h"
 #include "MainCityLayer/DevelopmentDelegates.h"
+#include "Pages.h"
 #include <string>
 #include <vector>
 
@@ -66,12 +67,9 @@ public:
     CEquipmentSystemLayerDelegate* m_pEquipmentDelegate = nullptr;
     CStrenghenPageDelegate* m_pStrengthenDelegate = nullptr;
 
-    // How the page it stands for leaves.
-    enum class Leave { Posts, PostsAfterGuide, Silent };
-
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
-    Leave m_leave = Leave::Posts;
+    pages::Leave m_leave = pages::Leave::RestartsCityTimer;
     bool m_callsPlayerPage = false;
     bool m_callsEquipmentClose = false;
     bool m_callsLineupPage = false;

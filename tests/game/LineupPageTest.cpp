@@ -1,5 +1,6 @@
 // The lineup page over its real layout, opened from the main city, with real touches, the
 // virtual clock and the stand-in game server answering from its world.
+#include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -71,18 +72,7 @@ protected:
     std::string rosterKey(size_t i) const { return club().roster.at(i).playerKey; }
 
     // The main city, its lineup button, and the page after its first load.
-    SetLineupSystem* openFromCity() {
-        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-        TestHost::advanceSeconds(1.5);  // the city's sheets are loaded one per frame
-        m_city = running<MainCityLayer>();
-        if (!m_city) return nullptr;
-        m_game->kit().clearRecords();
-        if (!TestHost::tapNamed("DownMenu1")) return nullptr;
-        auto pages = TestHost::findAllOfKind<SetLineupSystem>();
-        if (pages.size() != 1) return nullptr;
-        TestHost::advanceSeconds(0.2);
-        return pages[0];
-    }
+    SetLineupSystem* openFromCity() { return citytest::openFromCity<SetLineupSystem>(*m_game, "DownMenu1", 0.2, &m_city); }
 
     // An opener other than the main city: a plain running scene, with the head pictures the
     // main city leaves loaded.

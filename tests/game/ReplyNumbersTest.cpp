@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "JsonUtils.h"
 #include "MySocket.h"
+#include "PageKit.h"
 #include "ReplyHandler.h"
 
 #include <climits>
@@ -48,6 +49,40 @@ TEST_F(ReplyNumbersTest, ADecimalIntegerInRangeIsItsValueAnythingElseIsNoNumber)
     EXPECT_EQ(eng::String("4294967296").intValue(), 0);
     EXPECT_EQ(eng::String("12abc").intValue(), 0);
     EXPECT_EQ(eng::String("-45").intValue(), -45);
+}
+
+// The pages' one reading of a figure they count with: what is no number is the page's own
+// fallback, never the digits it starts with.
+TEST_F(ReplyNumbersTest, APagesFigureIsReadStrictlyWithThePagesFallback) {
+    struct Case {
+        const char* text;
+        int want;  // with the fallback -1
+    } cases[] = {
+        {"12x", -1}, {"", -1}, {"-0", 0}, {" 7", -1}, {"2147483648", -1}, {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN}, {"7 ", -1}, {"+7", -1}, {"12.7", -1}, {"007", 7}, {"50", 50},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit::number(c.text, -1), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(kit::number("12x"), 0) << "the usual fallback";
+
+    eng::Dictionary* d = eng::Dictionary::create();
+    d->setObject(eng::String::create("12x"), "bad");
+    d->setObject(eng::String::create("34"), "good");
+    d->setObject(eng::Array::create(), "list");
+    EXPECT_EQ(kit::number(d, "good", -1), 34);
+    for (const char* key : {"bad", "list", "missing"}) EXPECT_EQ(kit::number(d, key, -1), -1) << key;
+    EXPECT_EQ(kit::number(nullptr, "good", -1), -1);
+}
+
+TEST_F(ReplyNumbersTest, AFiguresWholePartIsTheIntegerBeforeItsPoint) {
+    const std::optional<int> none;
+    struct Case {
+        const char* text;
+        std::optional<int> want;
+    } cases[] = {
+        {"12.7", 12}, {"-6", -6}, {"-6.9", -6}, {"0.5", 0}, {"44", 44}, {"12.", none}, {".5", none},
+        {"12x", none}, {"1e3", none}, {"1.2.3", none}, {"", none}, {" 7.1", none}, {"2147483648.0", none},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit::wholePart(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST_F(ReplyNumbersTest, AFailureNumberThatIsNoNumberShowsTheOtherText) {

@@ -2,6 +2,7 @@
 // club), driven by real touches on the virtual clock, with the stand-in game server answering
 // "gbbi", "uit", "bcp" and "abv" from its world. The row and button rules are also checked
 // as plain tables.
+#include "CityOpen.h"
 #include "CardFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -135,18 +136,7 @@ protected:
     std::string rosterKey(size_t i) const { return club().roster.at(i).playerKey; }
 
     // The main city, its roster button, and the page once the roster and the worn items are in.
-    PlayerSystem* openFromCity() {
-        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-        TestHost::advanceSeconds(1.5);  // the city's sheets are loaded one per frame
-        m_city = running<MainCityLayer>();
-        if (!m_city) return nullptr;
-        m_game->kit().clearRecords();
-        if (!TestHost::tapNamed("DownMenu5")) return nullptr;
-        auto pages = TestHost::findAllOfKind<PlayerSystem>();
-        if (pages.size() != 1) return nullptr;
-        TestHost::advanceSeconds(0.35);
-        return pages[0];
-    }
+    PlayerSystem* openFromCity() { return citytest::openFromCity<PlayerSystem>(*m_game, "DownMenu5", 0.35, &m_city); }
 
     // Another club's roster over a plain scene (as the friend list opens it).
     PlayerSystem* openOther(const std::string& key, const std::string& name) {

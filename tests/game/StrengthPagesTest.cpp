@@ -2,6 +2,7 @@
 // the player opens them (the main city, the friend list), with real touches, the virtual
 // clock and the stand-in game server reporting from its world.
 #include "FightingSystem/FightingSystem.h"
+#include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
@@ -75,22 +76,10 @@ protected:
     standin::World::Club club() const { return *m_world->clubOf(m_accountId); }
 
 
-    MainCityLayer* openCity() {
-        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-        TestHost::advanceSeconds(1.5);
-        m_city = running<MainCityLayer>();
-        if (m_city) m_game->kit().clearRecords();
-        return m_city;
-    }
+    MainCityLayer* openCity() { return m_city = citytest::openCity(*m_game); }
 
     // The city's team power button, and the page once its first reply is shown.
-    FightingSystem* openFromCity() {
-        if (!openCity() || !TestHost::tapNamed("DownMenu9")) return nullptr;
-        auto pages = TestHost::findAllOfKind<FightingSystem>();
-        if (pages.size() != 1) return nullptr;
-        TestHost::advanceSeconds(0.3);
-        return pages[0];
-    }
+    FightingSystem* openFromCity() { return citytest::openFromCity<FightingSystem>(*m_game, "DownMenu9", 0.3, &m_city); }
 
     // The world's figures for the own club.
     standin::GameServer::Strength worldStrength() const { return m_game->strengthOf(club()); }

@@ -1,6 +1,7 @@
 // The tactics upgrade page over its real layout, opened from the main city, with real
 // touches, the virtual clock and the stand-in game server answering from its world; and the
 // tactic detail dialog over its own layout.
+#include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -71,18 +72,7 @@ protected:
 
 
     // The main city, its tactics button, and the page after its first list.
-    TacticalUpgradeSystem* openFromCity() {
-        eng::Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-        TestHost::advanceSeconds(1.5);
-        m_city = running<MainCityLayer>();
-        if (!m_city) return nullptr;
-        m_game->kit().clearRecords();
-        if (!TestHost::tapNamed("DownMenu2")) return nullptr;
-        auto pages = TestHost::findAllOfKind<TacticalUpgradeSystem>();
-        if (pages.size() != 1) return nullptr;
-        TestHost::advanceSeconds(0.3);
-        return pages[0];
-    }
+    TacticalUpgradeSystem* openFromCity() { return citytest::openFromCity<TacticalUpgradeSystem>(*m_game, "DownMenu2", 0.3, &m_city); }
 
     int m_accountId = 0;
     MainCityLayer* m_city = nullptr;

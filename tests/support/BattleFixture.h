@@ -3,7 +3,7 @@
 // dictionary as the pre-match page hands it on (the real "grts" reply's payload), the
 // replay page opened as a competition opens it, and a competition stand-in that records the
 // after-match call.
-#include "../standin/PlayByPlayValidator.h"
+#include "PlayByPlayValidator.h"
 #include "BattlePage/BattlePage.h"
 #include "BattlePage/BattlePlayerBox.h"
 #include "CardFixture.h"

@@ -1,0 +1,113 @@
+#include "Pages.h"
+#include "ChatSystem/ChatSystem.h"
+#include "CreerRoadSystem/CreerRoadSystem.h"
+#include "FightingSystem/FightingSystem.h"
+#include "Log.h"
+#include "MainCityLayer/Friend/CFriend.h"
+#include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/PlaceholderPage.h"
+#include "MainCityLayer/card/CardProp.h"
+#include "PlayerState.h"
+#include "PlayerSystem/PlayerSystem.h"
+#include "SetLineupSystem/SetLineupSystem.h"
+#include "Sprite.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "TextUtils.h"
+#include "tianti/LadderFlow.h"
+
+using namespace eng;
+
+namespace {
+
+// A Show function as the table holds it.
+template <class Page, Page* (*Show)()>
+ScreenLayer* over() {
+    return Show();
+}
+
+using pages::Leave;
+constexpr Leave kPosts = Leave::RestartsCityTimer;
+
+// name, Show, scene, z over its opener, flag its close clears, leaving, own sheets. The real
+// pages clear their own flags and set their own leaving; a placeholder takes both from here.
+const pages::Description kPages[] = {
+    {"MainCityLayer", nullptr, &MainCityLayer::ShowMainCityLayer, 0, nullptr, Leave::Silent, ""},
+    {"ChatSystem", over<ChatSystem, &ChatSystem::ShowChatSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"CreerRoadSystem", over<CreerRoadSystem, &CreerRoadSystem::ShowCreerRoadSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"SetLineupSystem", over<SetLineupSystem, &SetLineupSystem::ShowSetLineupSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"PlayerSystem", over<PlayerSystem, &PlayerSystem::ShowPlayerSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"CCardProp", over<CCardProp, &CCardProp::ShowCardPropPage>, nullptr, 9, nullptr, kPosts, ""},
+    {"TacticalUpgradeSystem", over<TacticalUpgradeSystem, &TacticalUpgradeSystem::ShowTacticalUpgradeSystem>,
+     nullptr, 9, nullptr, kPosts, ""},
+    {"FightingSystem", over<FightingSystem, &FightingSystem::ShowFightingSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"CFriend", over<CFriend, &CFriend::ShowFriendPage>, nullptr, 9, nullptr, kPosts, ""},
+    // Still the shared stand-in kind: replacing one is this row's Show function and its header.
+    {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
+    {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"CPlayerUpgrade", over<PlaceholderPage, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
+    {"CPlayerPromoteStep", over<PlaceholderPage, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
+    {"CEquipmentSystemLayer", over<PlaceholderPage, &CEquipmentSystemLayer::ShowEquipmentSystemLayer>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts,
+     ""},
+    // Opened over the roster page only, which keeps the timer's notice for itself.
+    {"CStrenghenPage", over<PlaceholderPage, &CStrenghenPage::ShowStrenghenPage>, nullptr, 9, nullptr, Leave::Silent, ""},
+    {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
+     ""},
+    {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
+    {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
+    // A scene of its own; its way back is a new main city.
+    {"CHighLadder", nullptr, &tianti::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
+};
+
+void loadSheets(const pages::Description& row) {
+    for (const std::string& sheet : split(row.sheets, "|"))
+        if (!sheet.empty()) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+}
+
+}  // namespace
+
+namespace pages {
+
+const pages::Description* begin() { return std::begin(kPages); }
+const pages::Description* end() { return std::end(kPages); }
+
+const pages::Description* find(const std::string& name) {
+    for (const pages::Description& row : kPages)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+ScreenLayer* open(ScreenLayer* page, const Opener& by, int z) {
+    if (!page || !by.parent) return page;
+    if (by.click) ScreenLayer::playClickSound();
+    if (by.depthFlag) *by.depthFlag = true;
+    if (by.winMatchMark) iswinMatch = by.winMatchMark;
+    if (!by.fromCity) page->setIsNotEnterFromMainCity();
+    by.parent->addChild(page, z);
+    return page;
+}
+
+ScreenLayer* open(const std::string& name, const Opener& by) {
+    const pages::Description* row = find(name);
+    if (!row || !row->show) {
+        log("error: no page %s to open", name.c_str());
+        return nullptr;
+    }
+    loadSheets(*row);
+    return open(row->show(), by, row->z);
+}
+
+Scene* scene(const std::string& name) {
+    const pages::Description* row = find(name);
+    if (!row || !row->showScene) {
+        log("error: no page %s to show as a scene", name.c_str());
+        return nullptr;
+    }
+    loadSheets(*row);
+    return row->showScene();
+}
+
+}  // namespace pages
