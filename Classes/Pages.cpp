@@ -1,6 +1,7 @@
 #include "Pages.h"
 #include "ChatSystem/ChatSystem.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "Equipment/EquipmentFlow.h"
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
 #include "MainCityLayer/Friend/CFriend.h"
@@ -48,10 +49,9 @@ const pages::Description kPages[] = {
     {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"CPlayerUpgrade", over<PlaceholderPage, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
     {"CPlayerPromoteStep", over<PlaceholderPage, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, ""},
-    {"CEquipmentSystemLayer", over<PlaceholderPage, &CEquipmentSystemLayer::ShowEquipmentSystemLayer>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts,
-     ""},
-    // Opened over the roster page only, which keeps the timer's notice for itself.
-    {"CStrenghenPage", over<PlaceholderPage, &CStrenghenPage::ShowStrenghenPage>, nullptr, 9, nullptr, Leave::Silent, ""},
+    {"CEquipmentSystemLayer", &equipment::showGeneralBag, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "equipment/equip.plist"},
+    // Opened over the bag or the roster page, which keep the timer's notice for themselves.
+    {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
      ""},
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},

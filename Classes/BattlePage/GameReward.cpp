@@ -10,6 +10,7 @@
 #include "DBLookup.h"
 #include "LayoutAnimation.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
@@ -361,11 +362,8 @@ void CGameReward::onZhanShuUpgradeCliked(Ref*) {
 }
 
 void CGameReward::onEpuitUpgradeCliked(Ref*) {
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) {
-        page->setIsNotEnterFromMainCity();
-        page->initInfo(3, -1, nullptr);
-    }
+    ScreenLayer* page = equipment::showBag({});
+    if (page) page->setIsNotEnterFromMainCity();
     openPage(page, kPageZ, kFlagA);
 }
 

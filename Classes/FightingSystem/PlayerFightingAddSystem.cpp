@@ -1,4 +1,5 @@
 #include "FightingSystem/PlayerFightingAddSystem.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PageTexts.h"
 #include "PlayerState.h"
@@ -67,10 +68,9 @@ void PlayerFightingAddSystem::choujiangAction(Ref*) {
 void PlayerFightingAddSystem::EquipmentSystemAction(Ref*) {
     playClickSound();
     global_bIsThirdLayerOpen = true;
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
+    ScreenLayer* page = equipment::showBag({});
     if (!page) return;
     page->setIsNotEnterFromMainCity();
-    page->initInfo(3, -1, nullptr);
     addChild(page, kPageZ);
 }
 

@@ -7,6 +7,7 @@
 #include "MainCityLayer/card/CardRecords.h"
 #include "ChatSystem/ChatSystem.h"
 #include "tianti/LadderFlow.h"
+#include "Equipment/EquipmentFlow.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -798,9 +799,7 @@ void MainCityLayer::EquipmentSystemAction(Ref*) {
     global_equipmentNewFlag = 0;
     if (m_pNewEquipmentSprite) m_pNewEquipmentSprite->setVisible(false);
     if (m_pEquipmentSign) m_pEquipmentSign->setVisible(false);
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) page->initInfo(3, -1, nullptr);
-    openPage(page, true);
+    openPage(equipment::showBag({}), true);
 }
 
 void MainCityLayer::TacticsSystemAction(Ref*) {

@@ -91,8 +91,6 @@ BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
 BM_PLACEHOLDER_PAGE(CPlayerUpgrade, ShowPlayerUpgradePage);
 BM_PLACEHOLDER_PAGE(CPlayerPromoteStep, ShowPlayerPromoteStepPage);
-BM_PLACEHOLDER_PAGE(CEquipmentSystemLayer, ShowEquipmentSystemLayer);
-BM_PLACEHOLDER_PAGE(CStrenghenPage, ShowStrenghenPage);
 BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);

@@ -1,7 +1,9 @@
 // The team strength page and its three detail pages over their real layouts, opened where
 // the player opens them (the main city, the friend list), with real touches, the virtual
 // clock and the stand-in game server reporting from its world.
+#include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
+#include "MainCityPages.h"
 #include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
@@ -282,22 +284,33 @@ TEST_F(StrengthPagesTest, ThePlayerBonusShowsTheSummaryAndItsShortcutsOpenTheirP
     } cases[] = {
         {"levelUpMenu", "CPlayerUpgrade", {}, false},
         {"starMenu", "CPlayerPromoteStep", {}, false},
-        {"equipmentMenu", "CEquipmentSystemLayer", {"initInfo(3,-1,null,null)"}, false},
+        {"equipmentMenu", "CEquipmentSystemLayer", {}, false},
         {"lotteryMenu", "LuckyMallSystem", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         global_bIsThirdLayerOpen = false;
         ASSERT_TRUE(TestHost::tapNamed(c.button));
-        auto pages = TestHost::findAllOfKind<PlaceholderPage>();
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0]->pageName(), c.page);
-        EXPECT_EQ(pages[0]->getParent(), bonus[0]);
-        EXPECT_EQ(pages[0]->getZOrder(), 9);
-        EXPECT_EQ(pages[0]->calls(), c.calls);
-        EXPECT_EQ(pages[0]->postsTimerRestart(), c.posts);
+        ScreenLayer* page = nullptr;
+        if (std::string(c.page) == "CEquipmentSystemLayer") {
+            // The general bag.
+            auto bags = TestHost::findAllOfKind<CEquipmentSystemLayer>();
+            ASSERT_EQ(bags.size(), 1u);
+            EXPECT_EQ(bags[0]->mode(), 3);
+            EXPECT_EQ(bags[0]->tabIndex(), -1);
+            page = bags[0];
+        } else {
+            auto pages = TestHost::findAllOfKind<PlaceholderPage>();
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(pages[0]->pageName(), c.page);
+            EXPECT_EQ(pages[0]->calls(), c.calls);
+            page = pages[0];
+        }
+        EXPECT_EQ(page->getParent(), bonus[0]);
+        EXPECT_EQ(page->getZOrder(), 9);
+        EXPECT_EQ(page->postsTimerRestart(), c.posts);
         EXPECT_TRUE(global_bIsThirdLayerOpen);
-        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+        ASSERT_TRUE(citytest::tapClose(page));
         TestHost::advanceFrames(1);
     }
     EXPECT_EQ(iswinMatch, 2) << "the lottery does not read it";

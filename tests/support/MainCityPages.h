@@ -1,6 +1,7 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -19,7 +20,8 @@ inline std::vector<ScreenLayer*> openPages() {
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
-            dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p))
+            dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) ||
+            dynamic_cast<CEquipmentSystemLayer*>(p))
             out.push_back(p);
     return out;
 }
@@ -31,6 +33,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
     if (dynamic_cast<FightingSystem*>(page)) return "FightingSystem";
     if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
+    if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -58,6 +61,10 @@ inline bool tapClose(ScreenLayer* page) {
     // The roster page's busy indicator covers it until its first request has gone out.
     if (auto* roster = dynamic_cast<PlayerSystem*>(page)) {
         roster->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(page)) {
+        bag->onBackCliked(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
