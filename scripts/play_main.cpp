@@ -32,6 +32,7 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
 #include "PlayerState.h"
+#include <algorithm>
 #include "PluginTestControl.h"
 #include "ProtocolUser.h"
 #include "RequestEnvelope.h"
@@ -838,7 +839,10 @@ int main(int argc, char** argv) {
     eng::GLView::destroy();
     standIns.stop();
 
-    const auto& missing = eng::LogCapture::shared().missingNames();
+    // Each missing resource once, however often the road looked it up.
+    std::vector<std::string> missing;
+    for (const std::string& m : eng::LogCapture::shared().missingNames())
+        if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);
     if (!missing.empty()) {
         std::cerr << "bm_play: " << missing.size() << " resource(s) missing from the package:\n";
         for (const auto& m : missing) std::cerr << "  " << m << "\n";
