@@ -35,6 +35,7 @@ public:
     bool strengthenDisabled() const { return m_strengthenDisabled; }
     bool putOnDisabled() const { return m_putOnDisabled; }
     eng::Dictionary* saleInfo() const { return m_saleInfo; }
+    eng::Dictionary* entry() const { return m_entry; }
 
     void setSellButtonNormalState() { setPressed(m_pSaleBright, m_pSaleDark, false); }
     void setStrenghenButtonNormalState() { setPressed(m_pStrengthenBright, m_pStrengthenDark, false); }
