@@ -36,6 +36,7 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
 #include "PlayerState.h"
+#include "PageKit.h"
 #include <algorithm>
 #include "PluginTestControl.h"
 #include "ProtocolUser.h"
@@ -423,6 +424,11 @@ private:
     bool ladderRoad(MainCityLayer* city) {
         switch (ladder_) {
         case Ladder::Closed:
+            // The ladder opens from club level 20; a lower club's road ends without it.
+            if (kit::number(global_UserLevel) < 20) {
+                ladder_ = Ladder::Done;
+                return true;
+            }
             if (eng::Node* button = eng::TestHost::findByName("middleMenu2", city)) tapOn(button);
             ladder_ = Ladder::Opening;
             ladderFrames_ = 0;
