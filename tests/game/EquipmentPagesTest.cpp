@@ -1,0 +1,323 @@
+// The equipment bag, its cards, the sell dialog and the strengthening page over their real
+// layouts: opened from the main city (and as one player's slot picker), driven by real
+// touches on the virtual clock, with the stand-in game server answering "uit", "seui", "wui"
+// and "stu" from its world. The item rules are also checked as plain tables.
+#include "CardFixture.h"
+#include "CityOpen.h"
+#include "Equipment/EquipmentCard.h"
+#include "Equipment/EquipmentItems.h"
+#include "Equipment/EquipmentSellConfigLayer.h"
+#include "Equipment/EquipmentSystemLayer.h"
+#include "Equipment/StrenghenPage.h"
+#include "MainCityFixtureClub.h"
+#include "NotificationCenter.h"
+#include "PageProbe.h"
+#include "PlayerState.h"
+#include <algorithm>
+#include <cmath>
+
+using namespace logintest;
+using eng::Point;
+using eng::TestHost;
+using pagetest::shown;
+using pagetest::text;
+using standin::Json;
+using standin::Reply;
+
+// ---- the rules as tables ----
+
+TEST(EquipmentItemsTest, KeysPricesCostsAndTheGrid) {
+    EXPECT_EQ(equipment::qualityDigit("zb4002"), 4);
+    EXPECT_EQ(equipment::slotIndex("zb4002"), 1);
+    EXPECT_EQ(equipment::slotDigit("zb1005"), "5");
+    for (const char* bad : {"zb40", "", "zb9009", "zbx00x"}) {
+        EXPECT_EQ(equipment::slotIndex(bad), -1) << bad;
+        EXPECT_FALSE(equipment::qualityDigit(bad)) << bad;
+    }
+    EXPECT_EQ(equipment::salePrice(200, 3), 575);
+    EXPECT_EQ(equipment::salePrice(200, 0), 200);
+    EXPECT_EQ(equipment::strengthenCost(0, 500), 500);
+    EXPECT_EQ(equipment::strengthenCost(1, 500), 1000);
+    EXPECT_EQ(equipment::strengthenCost(1, 10), 20);
+    // Held before it overflows.
+    EXPECT_EQ(equipment::strengthenCost(2000000000, 2000000000), equipment::kMaxFigure);
+    EXPECT_FALSE(equipment::balancePays(500, 500));
+    EXPECT_TRUE(equipment::balancePays(501, 500));
+    EXPECT_TRUE(equipment::bonusPieces("").empty());
+    EXPECT_EQ(equipment::bonusPieces("2|4|6"), (std::vector<std::string>{"2", "4", "6"}));
+    const auto colour = [](int d) {
+        auto c = equipment::qualityColour(d);
+        return c ? std::vector<int>{c->r, c->g, c->b} : std::vector<int>{};
+    };
+    EXPECT_EQ(colour(1), (std::vector<int>{68, 69, 74}));
+    EXPECT_EQ(colour(2), (std::vector<int>{104, 145, 0}));
+    EXPECT_EQ(colour(3), (std::vector<int>{22, 152, 252}));
+    EXPECT_EQ(colour(4), (std::vector<int>{152, 22, 252}));
+    EXPECT_EQ(colour(5), (std::vector<int>{252, 125, 22}));
+    EXPECT_TRUE(colour(6).empty());
+    // Three matches: two rows, the cards at x 8, W*1.04+8, 8 and y C-1.05H, C-1.05H, C-2.08H.
+    const float W = 340, H = 150;
+    EXPECT_EQ(equipment::rowsFor(3), 2);
+    EXPECT_EQ(equipment::rowsFor(0), 0);
+    const float C = equipment::containerHeight(2, H);
+    EXPECT_FLOAT_EQ(C, H * 1.05f * 2);
+    const Point want[] = {{8, C - 1.05f * H}, {W * 1.04f + 8, C - 1.05f * H}, {8, C - 2.08f * H}};
+    for (int k = 0; k < 3; ++k) {
+        const Point p = equipment::cardPosition(k, W, H, C);
+        EXPECT_NEAR(p.x, want[k].x, 0.01) << k;
+        EXPECT_NEAR(p.y, want[k].y, 0.01) << k;
+    }
+}
+
+// ---- the pages ----
+
+class EquipmentPagesTest : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        editClub([](standin::World::Club& c) { c.tutorialStep = 20; });
+        setFixtureClub();
+        global_zby = 500;
+        global_zbj = 10;
+        global_SilverCoins = std::to_string(club().silver);
+        global_GoldCoins = std::to_string(club().gold);
+        const auto c = club();
+        m_starter = c.roster[0].playerKey;
+        m_bench = c.roster.back().playerKey;
+    }
+
+    // The bag from the city's equipment button, its first list in.
+    CEquipmentSystemLayer* openBag() {
+        auto* bag = citytest::openFromCity<CEquipmentSystemLayer>(*m_game, "DownMenu7", 0.35);
+        m_game->kit().clearRecords();
+        return bag;
+    }
+    // The bag as slot picker over the running scene.
+    CEquipmentSystemLayer* openPicker(int slot, const std::string& playerKey) {
+        auto* bag = dynamic_cast<CEquipmentSystemLayer*>(equipment::showBag({1, slot, playerKey}));
+        if (!bag) return nullptr;
+        eng::Director::shared()->getRunningScene()->addChild(bag, 9);
+        TestHost::advanceSeconds(0.35);
+        m_game->kit().clearRecords();
+        return bag;
+    }
+    static CEquipmentSystemSubLayer* cardOf(CEquipmentSystemLayer* bag, const std::string& id) {
+        for (CEquipmentSystemSubLayer* c : bag->cards())
+            if (c->getZbID() == id) return c;
+        return nullptr;
+    }
+    static std::vector<std::string> ids(CEquipmentSystemLayer* bag) {
+        std::vector<std::string> out;
+        for (CEquipmentSystemSubLayer* c : bag->cards()) out.push_back(c->getZbID());
+        return out;
+    }
+    static Point centre(eng::Node* n) { return TestHost::screenCentre(n); }
+    static std::vector<int> colourOf(const std::string& name, eng::Node* root) {
+        auto* l = dynamic_cast<eng::LabelTTF*>(TestHost::findByName(name, root));
+        if (!l) return {};
+        const eng::Color3B c = l->getColor();
+        return {c.r, c.g, c.b};
+    }
+    static std::vector<std::string> keysOf(const standin::Request& r) { return CardTest::keysOf(r); }
+    static void okAllBoxes() {
+        for (MyMessageBox* m : TestHost::findAllOfKind<MyMessageBox>())
+            TestHost::tapNode(TestHost::findByName("middleSureMenu", m));
+        TestHost::advanceFrames(1);
+    }
+
+    std::string m_starter, m_bench;
+};
+
+TEST_F(EquipmentPagesTest, TheBagListsEveryPieceUnderItsTabsWithTheirCards) {
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->getZOrder(), 9);
+    EXPECT_TRUE(global_bIsFirstLayerOpen);
+    EXPECT_EQ(ids(bag), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_FALSE(shown("haveno", bag));
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("allEquipButton", bag))->isEnabled());
+    EXPECT_TRUE(shown("allEquipWhite", bag));
+
+    // The cards: name, level, power, wearer and price in the quality colour.
+    CEquipmentSystemSubLayer* shirt = cardOf(bag, "2");
+    ASSERT_NE(shirt, nullptr);
+    EXPECT_EQ(text("propName", shirt), "稀有球衣");
+    EXPECT_EQ(text("level", shirt), "+1");
+    EXPECT_EQ(text("zhandouli", shirt), "战力：+102");
+    EXPECT_EQ(text("price", shirt), "465");  // 340 + 125
+    EXPECT_EQ(text("playerName", shirt), "装备：" + equipment::playerName(m_starter));
+    for (const char* l : {"propName", "level", "zhandouli"}) EXPECT_EQ(colourOf(l, shirt), (std::vector<int>{22, 152, 252})) << l;
+    CEquipmentSystemSubLayer* knee = cardOf(bag, "3");
+    ASSERT_NE(knee, nullptr);
+    EXPECT_EQ(text("playerName", knee), "装备： ");
+    EXPECT_FALSE(shown("level", knee));
+    EXPECT_EQ(text("price", knee), "280");
+    // The general bag offers sell and strengthen, no put-on.
+    EXPECT_TRUE(shown("saleButtonBright", knee));
+    EXPECT_TRUE(shown("StrenghenButtonBright", knee));
+    EXPECT_FALSE(shown("equipButtonBright", knee));
+    EXPECT_FALSE(shown("yiequipButton", knee));
+
+    // The first row at the top of the view, two cards to a row.
+    const float C = bag->listContainer()->getContentSize().height;
+    EXPECT_FLOAT_EQ(C, 150 * 1.05f * 2);
+    EXPECT_NEAR(cardOf(bag, "1")->getPosition().x, 8, 0.01);
+    EXPECT_NEAR(cardOf(bag, "2")->getPosition().x, 340 * 1.04 + 8, 0.01);
+    EXPECT_NEAR(cardOf(bag, "3")->getPosition().y, C - 2.08 * 150, 0.01);
+    EXPECT_NEAR(bag->listContainer()->getPosition().y, 460 - C, 0.01);
+
+    // The knee tab: the knee pad only; the shoes tab: none for this slot.
+    const size_t sounds = TestHost::soundCalls().size();
+    ASSERT_TRUE(TestHost::tapNamed("button4"));
+    ASSERT_EQ(TestHost::soundCalls().size(), sounds + 1);
+    EXPECT_EQ(TestHost::soundCalls().back().name, ScreenLayer::kClickSound);
+    EXPECT_EQ(ids(bag), std::vector<std::string>{"3"});
+    EXPECT_TRUE(shown("white4", bag));
+    EXPECT_TRUE(shown("kneeblack", bag));
+    EXPECT_FALSE(shown("kneewhite", bag));
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("button4", bag))->isEnabled());
+    ASSERT_TRUE(TestHost::tapNamed("button5"));
+    EXPECT_TRUE(bag->cards().empty());
+    EXPECT_TRUE(shown("haveno", bag));
+    EXPECT_EQ(text("haveno", bag), "您当前未拥有此部位装备!");
+    EXPECT_FALSE(shown("kneeblack", bag));
+    ASSERT_TRUE(TestHost::tapNamed("allEquipButton"));
+    EXPECT_EQ(ids(bag).size(), 3u);
+    EXPECT_TRUE(gameRequests().empty());
+
+    // Closing from the city clears the flag and tells the timer.
+    const auto restarts = [] {
+        const auto& posted = TestHost::notificationsPosted();
+        return std::count(posted.begin(), posted.end(), std::string(ScreenLayer::kTimerRestartNotification));
+    };
+    const auto before = restarts();
+    ASSERT_TRUE(TestHost::tapNamed("backButton"));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CEquipmentSystemLayer>().empty());
+    EXPECT_FALSE(global_bIsFirstLayerOpen);
+    EXPECT_EQ(restarts(), before + 1);
+}
+
+TEST_F(EquipmentPagesTest, TheFirstListRequestAndAnEmptyBag) {
+    editClub([](standin::World::Club& c) { c.equipment.clear(); });
+    auto* bag = citytest::openFromCity<CEquipmentSystemLayer>(*m_game, "DownMenu7", 0.0);
+    ASSERT_NE(bag, nullptr);
+    // The busy indicator first; "uit" a tenth of a second on, handled the tenth after.
+    EXPECT_TRUE(bag->replyUi().isBusyShown());
+    EXPECT_TRUE(sent("uit").empty());
+    TestHost::advanceFrames(6);
+    auto uit = sent("uit");
+    ASSERT_EQ(uit.size(), 1u);
+    EXPECT_EQ(keysOf(uit[0]), (std::vector<std::string>{"k", "c", "uk", "ouk", "id", "pk", "ik", "sin", "ln"}));
+    EXPECT_EQ(uit[0].text("ouk"), uit[0].text("uk"));
+    EXPECT_EQ(uit[0].text("id"), "0");
+    EXPECT_EQ(uit[0].text("pk"), "");
+    EXPECT_EQ(uit[0].text("ik"), "");
+    TestHost::advanceFrames(6);
+    EXPECT_FALSE(bag->replyUi().isBusyShown());
+    for (const char* tab : {"allEquipButton", "button1", "button2", "button3", "button4", "button5"}) {
+        if (std::string(tab) != "allEquipButton") {
+            ASSERT_TRUE(TestHost::tapNamed(tab));
+        }
+        EXPECT_EQ(text("haveno", bag), " 您还未获得任何装备! ") << tab;
+        EXPECT_TRUE(shown("haveno", bag)) << tab;
+    }
+}
+
+TEST_F(EquipmentPagesTest, TouchesPressCancelPastTenPointsAndFireOnRelease) {
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    CEquipmentSystemSubLayer* knee = cardOf(bag, "3");
+    ASSERT_NE(knee, nullptr);
+    const Point sell = centre(knee->getSellButtonSprite());
+    // Pressed on touch down.
+    TestHost::touchDown(sell);
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(shown("saleButtonDark", knee));
+    EXPECT_FALSE(shown("saleButtonBright", knee));
+    // Eleven points away: no tap, every button back to normal.
+    TestHost::touchMove(Point(sell.x + 11, sell.y));
+    TestHost::advanceFrames(1);
+    EXPECT_FALSE(shown("saleButtonDark", knee));
+    EXPECT_TRUE(shown("saleButtonBright", knee));
+    TestHost::touchUp(Point(sell.x + 11, sell.y));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CEquipmentSellConfigLayer>().empty());
+    // Ten points: still a tap, the sell dialog comes.
+    TestHost::touchDown(sell);
+    TestHost::touchMove(Point(sell.x + 10, sell.y - 10));
+    TestHost::touchUp(Point(sell.x + 10, sell.y - 10));
+    TestHost::advanceFrames(1);
+    auto dialogs = TestHost::findAllOfKind<CEquipmentSellConfigLayer>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->getParent(), bag);
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("cancelButton", dialogs[0])));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CEquipmentSellConfigLayer>().empty());
+    // A touch that begins outside the list presses nothing.
+    const Point outside(60, 100);
+    TestHost::touchDown(outside);
+    TestHost::advanceFrames(1);
+    for (CEquipmentSystemSubLayer* c : bag->cards()) EXPECT_FALSE(shown("saleButtonDark", c));
+    TestHost::touchUp(outside);
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(sent("seui").empty());
+}
+
+TEST_F(EquipmentPagesTest, SellingThroughTheDialogUpdatesSilverAndFetchesTheListInTheSamePass) {
+    editClub([](standin::World::Club& c) { c.equipment[1].level = 2; });
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    CEquipmentSystemSubLayer* shirt = cardOf(bag, "2");
+    ASSERT_NE(shirt, nullptr);
+    ASSERT_TRUE(TestHost::tapNode(shirt->getSellButtonSprite()));
+    auto dialogs = TestHost::findAllOfKind<CEquipmentSellConfigLayer>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    CEquipmentSellConfigLayer* dialog = dialogs[0];
+    EXPECT_EQ(text("equipName", dialog), "稀有球衣");
+    EXPECT_TRUE(shown("equipLV", dialog));
+    EXPECT_EQ(text("equipLV", dialog), "+2");
+    ASSERT_NE(dialog->priceLabel(), nullptr);
+    EXPECT_EQ(dialog->priceLabel()->getString(), "590");  // 340 + 2 x 125
+    EXPECT_FLOAT_EQ(dialog->priceLabel()->getScale(), 0.35f);
+    EXPECT_EQ(colourOf("equipName", dialog), (std::vector<int>{22, 152, 252}));
+    // The dialog takes the touches over the bag: a tap on a card under it does nothing.
+    ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "1")->getStrenghenButtonSprite()));
+    EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
+
+    const int silver = club().silver;
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("okButton", dialog)));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CEquipmentSellConfigLayer>().empty());
+    auto seui = sent("seui");
+    ASSERT_EQ(seui.size(), 1u);
+    EXPECT_EQ(keysOf(seui[0]), (std::vector<std::string>{"k", "c", "uk", "id", "sin", "ln"}));
+    EXPECT_EQ(seui[0].text("id"), "2");
+    EXPECT_EQ(club().silver, silver + 590);
+    // One tick: the sale, the list again and its reply, all in one pass.
+    TestHost::advanceFrames(6);
+    EXPECT_EQ(global_SilverCoins, std::to_string(silver + 590));
+    EXPECT_EQ(commands(gameRequests()), (std::vector<std::string>{"seui", "uit"}));
+    EXPECT_EQ(ids(bag), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(messages(), std::vector<std::string>{" 出售成功！ "});
+    okAllBoxes();
+    // The world lists it no more.
+    EXPECT_EQ(club().equipment.size(), 2u);
+}
+
+TEST_F(EquipmentPagesTest, TheSellDialogShowsNoLevelForAnUnstrengthenedPieceAndColoursByQuality) {
+    auto* dialog = CEquipmentSellConfigLayer::ShowEquipmentSellConfigPage();
+    ASSERT_NE(dialog, nullptr);
+    eng::Director::shared()->getRunningScene()->addChild(dialog);
+    auto* info = eng::Dictionary::create();
+    for (auto [k, v] : std::vector<std::pair<const char*, const char*>>{
+             {"id", "9"}, {"name", "传说球鞋"}, {"lv", "0"}, {"price", "600"}, {"type", "5"}, {"img", "zb5005.png"}})
+        info->setObject(eng::String::create(v), k);
+    dialog->initInfo(info);
+    EXPECT_FALSE(shown("equipLV", dialog));
+    EXPECT_EQ(colourOf("equipName", dialog), (std::vector<int>{252, 125, 22}));
+    EXPECT_EQ(colourOf("equipLV", dialog), (std::vector<int>{252, 125, 22}));
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("cancelButton", dialog)));
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(sent("seui").empty());
+}
