@@ -137,8 +137,8 @@ void CEquipmentSystemSubLayer::initInfo(Dictionary* entry, int mode, const std::
 
     const std::string image = m_itemKey + ".png";
     m_saleInfo->setObject(String::create(image), "img");
-    // A key with no picture shows none (the missing frame is logged).
-    if (SpriteFrameCache::shared().spriteFrameByName(image) && m_pPropFrame) {
+    // An item of the table has its picture in the package; a key without a row shows none.
+    if (equipment::hasPicture(m_itemKey, name) && m_pPropFrame) {
         Sprite* picture = Sprite::createWithSpriteFrameName(image);
         picture->setPosition(m_pPropFrame->getPosition());
         addChild(picture);

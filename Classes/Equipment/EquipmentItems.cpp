@@ -1,6 +1,7 @@
 #include "Equipment/EquipmentItems.h"
 #include "DBLookup.h"
 #include "PageKit.h"
+#include "Sprite.h"
 #include "TextUtils.h"
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,12 @@ float containerHeight(int rows, float h) { return h * 1.05f * static_cast<float>
 
 eng::Point cardPosition(int k, float w, float h, float height) {
     return eng::Point(w * 1.04f * static_cast<float>(k % 2) + 8, height - h * 1.05f - h * 1.03f * static_cast<float>(k / 2));
+}
+
+bool hasPicture(const std::string& itemKey, const std::string& name) {
+    const std::string frame = itemKey + ".png";
+    if (!name.empty()) return eng::SpriteFrameCache::shared().spriteFrameByName(frame) != nullptr;
+    return eng::SpriteFrameCache::shared().hasFrame(frame);
 }
 
 std::string itemName(const std::string& itemKey) { return column("zq_items", "i_name", itemKey); }

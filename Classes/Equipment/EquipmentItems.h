@@ -49,6 +49,9 @@ float containerHeight(int rows, float h);
 std::string itemName(const std::string& itemKey);
 std::string itemBodyType(const std::string& itemKey);
 int itemBasePrice(const std::string& itemKey);
+// Whether to show the picture "<key>.png": an item of the table always (a frame the package
+// lacks is then logged as missing), a key with no row only when some sheet has it.
+bool hasPicture(const std::string& itemKey, const std::string& itemName);
 // zq_basketballer.p_cname of a player key ("" for none).
 std::string playerName(const std::string& playerKey);
 

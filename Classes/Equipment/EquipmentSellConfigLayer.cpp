@@ -39,10 +39,10 @@ void CEquipmentSellConfigLayer::initInfo(Dictionary* saleInfo) {
         if (m_pName) m_pName->setColor(*c);
         if (m_pLevel) m_pLevel->setColor(*c);
     }
-    // A frame the package lacks leaves the picture as it is.
-    if (SpriteFrame* f = SpriteFrameCache::shared().spriteFrameByName(kit::leaf(saleInfo, "img"))) {
-        if (m_pImage) m_pImage->setDisplayFrame(f);
-    }
+    // An unknown item's picture is not in the package: the frame's stays as it is.
+    const std::string image = kit::leaf(saleInfo, "img");
+    if (SpriteFrameCache::shared().hasFrame(image) && m_pImage)
+        m_pImage->setDisplayFrame(SpriteFrameCache::shared().spriteFrameByName(image));
 }
 
 void CEquipmentSellConfigLayer::onOKButtonCliked(Ref*) {

@@ -98,7 +98,7 @@ void CStrenghenPage::initInfo(Dictionary* entry, bool fromBag) {
     if (fromBag && m_pChange) m_pChange->setEnabled(false);
     m_itemKey = kit::leaf(entry, "ik");
     const std::string image = m_itemKey + ".png";
-    if (SpriteFrameCache::shared().spriteFrameByName(image)) {
+    if (equipment::hasPicture(m_itemKey, equipment::itemName(m_itemKey))) {
         Sprite* picture = Sprite::createWithSpriteFrameName(image);
         if (m_pEquipSprite) picture->setPosition(m_pEquipSprite->getPosition());
         picture->setScale(1.5f);

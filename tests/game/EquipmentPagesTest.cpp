@@ -321,3 +321,173 @@ TEST_F(EquipmentPagesTest, TheSellDialogShowsNoLevelForAnUnstrengthenedPieceAndC
     TestHost::advanceFrames(1);
     EXPECT_TRUE(sent("seui").empty());
 }
+
+TEST_F(EquipmentPagesTest, StrengtheningFromTheBagRaisesPricesAndTheBagFetchesAgainOnItsSecondHandler) {
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "3")->getStrenghenButtonSprite()));
+    auto pages = TestHost::findAllOfKind<CStrenghenPage>();
+    ASSERT_EQ(pages.size(), 1u);
+    CStrenghenPage* page = pages[0];
+    EXPECT_EQ(page->getParent(), bag);
+    EXPECT_EQ(page->getZOrder(), 3);
+    EXPECT_EQ(page->m_pDelegate, bag);
+    EXPECT_FALSE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("changeEquipmentMenu", page))->isEnabled());
+    EXPECT_EQ(text("beginEquipName", page), "精良护膝");
+    EXPECT_EQ(text("equipLevelLabel", page), "+0");
+    EXPECT_EQ(text("useSilverLabel", page), "消耗500银币");
+    EXPECT_EQ(text("useGoldLabel", page), "消耗10金币");
+    EXPECT_EQ(text("zhandouliLabel", page), "+44");
+    EXPECT_EQ(text("mysilverLabel", page), global_SilverCoins);
+    EXPECT_FALSE(shown("midLeftLabel1", page));  // no step yet: no bonus rows
+    EXPECT_FALSE(shown("xinxiBKSprite", page));
+
+    const int silver = club().silver;
+    ASSERT_TRUE(TestHost::tapNamed("normalStrengthenButton"));
+    auto stu = sent("stu");
+    ASSERT_EQ(stu.size(), 1u);
+    EXPECT_EQ(keysOf(stu[0]), (std::vector<std::string>{"k", "c", "uk", "id", "ct", "sin", "ln"}));
+    EXPECT_EQ(stu[0].text("id"), "3");
+    EXPECT_EQ(stu[0].text("ct"), "1");
+    EXPECT_TRUE(page->replyUi().isBusyShown());
+    TestHost::advanceFrames(6);
+    EXPECT_FALSE(page->replyUi().isBusyShown());
+    EXPECT_EQ(text("useSilverLabel", page), "消耗1000银币");
+    EXPECT_EQ(text("useGoldLabel", page), "消耗20金币");
+    EXPECT_EQ(text("equipLevelLabel", page), "+1");
+    EXPECT_EQ(global_SilverCoins, std::to_string(silver - 500));
+    EXPECT_EQ(text("mysilverLabel", page), std::to_string(silver - 500));
+    EXPECT_EQ(text("zhandouliLabel", page), "+54");
+    EXPECT_EQ(text("afterEquipName", page), "战斗力：+10");
+    EXPECT_EQ(text("leftLabel1", page), "弹跳战力");
+    EXPECT_EQ(text("rightLabel1", page), "+2 %");
+    EXPECT_TRUE(shown("xinxiBKSprite", page));
+    EXPECT_EQ(text("midRightLabel1", page), "+2 %");
+    EXPECT_FALSE(shown("midLeftLabel2", page));
+    // The banner drops from place1 to place2 with a bounce in half a second.
+    eng::Node* banner = TestHost::findByName("successBKSprite", page);
+    const Point from = TestHost::findByName("place1", page)->getPosition(), to = TestHost::findByName("place2", page)->getPosition();
+    TestHost::advanceFrames(15);
+    EXPECT_GT(std::fabs(banner->getPosition().y - from.y), 1);
+    EXPECT_GT(std::fabs(banner->getPosition().y - to.y), 1);
+    TestHost::advanceFrames(15);
+    EXPECT_NEAR(banner->getPosition().y, to.y, 0.01);
+
+    // Back: the bag asks for its list again, handled a second later, not a tenth.
+    m_game->kit().clearRecords();
+    ASSERT_TRUE(TestHost::tapNamed("backButton"));
+    EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
+    EXPECT_EQ(sent("uit").size(), 1u);
+    TestHost::advanceFrames(30);
+    EXPECT_EQ(cardOf(bag, "3")->entry()->valueForKey("qh")->getString(), "0");
+    TestHost::advanceFrames(31);
+    EXPECT_EQ(cardOf(bag, "3")->entry()->valueForKey("qh")->getString(), "1");
+    EXPECT_EQ(text("level", cardOf(bag, "3")), "+1");
+
+    // Closing without a strengthening asks for nothing.
+    ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "3")->getStrenghenButtonSprite()));
+    m_game->kit().clearRecords();
+    ASSERT_TRUE(TestHost::tapNamed("backButton"));
+    TestHost::advanceSeconds(1.2);
+    EXPECT_TRUE(gameRequests().empty());
+}
+
+TEST_F(EquipmentPagesTest, ABalanceEqualToThePriceIsRefusedAndEveryFailureShowsItsText) {
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "3")->getStrenghenButtonSprite()));
+    CStrenghenPage* page = TestHost::findAllOfKind<CStrenghenPage>().at(0);
+    global_SilverCoins = "500";
+    global_GoldCoins = "10";
+    ASSERT_TRUE(TestHost::tapNamed("normalStrengthenButton"));
+    EXPECT_EQ(messages(), std::vector<std::string>{" 银币不足! "});
+    okAllBoxes();
+    ASSERT_TRUE(TestHost::tapNamed("luckyStrengthenButton"));
+    EXPECT_EQ(messages(), std::vector<std::string>{" 金币不足! "});
+    EXPECT_TRUE(sent("stu").empty());
+    EXPECT_FALSE(page->changed());
+    okAllBoxes();
+    global_SilverCoins = "501";
+
+    struct Case {
+        Reply reply;
+        std::string text;  // "" no box
+    } cases[] = {
+        {Reply::failure("stu", 1), " 网络繁忙,请您重试... "},
+        {Reply::failure("stu", 2), " 网络繁忙,请您重试...  "},
+        {Reply::failure("stu", 3), " 此装备已强化至最高等级! "},
+        {Reply::failure("stu", 4), " 银币不足! "},
+        {Reply::failure("stu", 5), " 金币不足! "},
+        {Reply::failure("stu", 6), ""},
+        {Reply::notice("perr"), "  网络繁忙,请重试! "},
+        {Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
+        {Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        // No reply at all: the busy flag and indicator go, with the busy text.
+        {Reply::none(), " 网络繁忙,请您重试... "},
+        {Reply::text(R"([{"c":"stu","p":[1,2]}])"), ""},
+        {Reply::text(R"([{"c":"stu","p":{"dq":[],"g":"x","adl":"投篮","ssv":"1|2|3|4|5|6|7|8","zdl":"99999999999"}}])"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scriptGame("stu", c.reply);
+        m_game->kit().clearRecords();
+        ASSERT_TRUE(TestHost::tapNamed("normalStrengthenButton"));
+        EXPECT_EQ(sent("stu").size(), 1u);
+        TestHost::advanceFrames(6);
+        EXPECT_FALSE(page->replyUi().isBusyShown());
+        EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        okAllBoxes();
+    }
+    // Eight bonus pieces: six rows; the balances kept where the reply's were no number.
+    EXPECT_TRUE(shown("midLeftLabel6", page));
+    EXPECT_EQ(text("midRightLabel6", page), "+6 %");
+    EXPECT_EQ(text("rightLabel1", page), "+8 %");
+    EXPECT_EQ(global_SilverCoins, "501");
+    EXPECT_TRUE(page->changed());
+}
+
+TEST_F(EquipmentPagesTest, ASuccessWithABonusNameAndNoPiecesAndTheChangeButtonsSlot) {
+    // Opened as the roster opens it: the change button on, the page its own delegate spy.
+    struct Spy : CStrenghenPageDelegate {
+        std::vector<std::string> calls;
+        void callUpdateEquipmentPage() override { calls.push_back("update"); }
+        void callChangeEquipment(int slot) override { calls.push_back("change " + std::to_string(slot)); }
+    };
+    struct Case {
+        const char* itemKey;
+        bool strengthen;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"zb2002", false, {"change 1"}},
+        {"zb2005", true, {"change 4", "update"}},
+        {"zb20", false, {"change -1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemKey);
+        Spy spy;
+        auto* entry = eng::Dictionary::create();
+        for (auto [k, v] : std::vector<std::pair<const char*, std::string>>{
+                 {"id", "3"}, {"ik", c.itemKey}, {"qh", "0"}, {"zdl", "100"}, {"adl", "速度"}, {"ssv", ""}})
+            entry->setObject(eng::String::create(v), k);
+        auto* page = dynamic_cast<CStrenghenPage*>(equipment::showStrengthen(entry, false, &spy));
+        ASSERT_NE(page, nullptr);
+        eng::Director::shared()->getRunningScene()->addChild(page, 9);
+        EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("changeEquipmentMenu", page))->isEnabled());
+        EXPECT_FALSE(shown("midLeftLabel1", page));  // an empty "ssv": no rows
+        if (c.strengthen) {
+            scriptGame("stu", Reply::element("stu", Json{{"dq", "7"}, {"g", "900"}, {"adl", "速度"}, {"ssv", ""}, {"zdl", "130"}}));
+            ASSERT_TRUE(TestHost::tapNamed("normalStrengthenButton"));
+            TestHost::advanceFrames(6);
+            EXPECT_EQ(text("afterEquipName", page), "战斗力：+30");
+            EXPECT_EQ(text("zhandouliLabel", page), "+130");
+            EXPECT_EQ(text("leftLabel1", page), "速度战力");
+            EXPECT_EQ(text("rightLabel1", page), "");
+            EXPECT_EQ(text("mygoldLabel", page), "7");
+            EXPECT_EQ(global_GoldCoins, "7");
+        }
+        ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("changeEquipmentMenu", page)));
+        TestHost::advanceFrames(1);
+        EXPECT_EQ(spy.calls, c.calls);
+        EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
+    }
+}
