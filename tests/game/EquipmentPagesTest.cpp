@@ -491,3 +491,131 @@ TEST_F(EquipmentPagesTest, ASuccessWithABonusNameAndNoPiecesAndTheChangeButtonsS
         EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
     }
 }
+
+TEST_F(EquipmentPagesTest, TheSlotPickerPutsAPieceOnAndMovesTheWornMark) {
+    // A second knee pad, worn by the bench player.
+    editClub([&](standin::World::Club& c) { c.equipment.push_back({"4", "zb1004", m_bench, 4, 0}); });
+    CEquipmentSystemLayer* bag = openPicker(3, m_bench);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(ids(bag), (std::vector<std::string>{"3", "4"}));
+    // The tabs are locked: no change, no sound.
+    const size_t sounds = TestHost::soundCalls().size();
+    ASSERT_TRUE(TestHost::tapNamed("allEquipButton"));
+    ASSERT_TRUE(TestHost::tapNamed("button1"));
+    EXPECT_EQ(TestHost::soundCalls().size(), sounds);
+    EXPECT_EQ(bag->tabIndex(), 3);
+    CEquipmentSystemSubLayer* free = cardOf(bag, "3");
+    CEquipmentSystemSubLayer* worn = cardOf(bag, "4");
+    ASSERT_TRUE(free && worn);
+    // Only put-on, or the worn mark for the player's own piece.
+    EXPECT_TRUE(shown("equipButtonBright", free));
+    EXPECT_FALSE(shown("saleButtonBright", free));
+    EXPECT_FALSE(shown("StrenghenButtonBright", free));
+    EXPECT_TRUE(shown("yiequipButton", worn));
+    EXPECT_FALSE(shown("equipButtonBright", worn));
+    // A tap on the worn mark does nothing.
+    ASSERT_TRUE(TestHost::tapNode(worn->getEquipButtonSprite()));
+    EXPECT_TRUE(sent("wui").empty());
+
+    ASSERT_TRUE(TestHost::tapNode(free->getEquipButtonSprite()));
+    auto wui = sent("wui");
+    ASSERT_EQ(wui.size(), 1u);
+    EXPECT_EQ(keysOf(wui[0]), (std::vector<std::string>{"k", "c", "id", "ib", "uk", "pk", "sin", "ln"}));
+    EXPECT_EQ(wui[0].text("id"), "3");
+    EXPECT_EQ(wui[0].text("ib"), "4");
+    EXPECT_EQ(wui[0].text("pk"), m_bench);
+    // A second tap while it is out sends nothing; the reply is read a second on.
+    ASSERT_TRUE(TestHost::tapNode(free->getEquipButtonSprite()));
+    EXPECT_EQ(sent("wui").size(), 1u);
+    TestHost::advanceFrames(30);
+    EXPECT_TRUE(shown("equipButtonBright", free));
+    TestHost::advanceFrames(31);
+    EXPECT_TRUE(shown("yiequipButton", free));
+    EXPECT_EQ(text("playerName", free), "装备：" + equipment::playerName(m_bench));
+    EXPECT_EQ(free->getZbWearPlayerKey(), m_bench);
+    // The mark moves off the piece he wore in that slot.
+    EXPECT_FALSE(shown("yiequipButton", worn));
+    EXPECT_TRUE(shown("equipButtonBright", worn));
+    EXPECT_EQ(text("playerName", worn), "装备： ");
+    // The world has it so.
+    for (const auto& e : club().equipment) {
+        if (e.id == "3" || e.id == "4") {
+            EXPECT_EQ(e.playerKey, e.id == "3" ? m_bench : "") << e.id;
+        }
+    }
+}
+
+TEST_F(EquipmentPagesTest, PutOnAndListFailuresShowTheirTexts) {
+    CEquipmentSystemLayer* bag = openPicker(3, m_bench);
+    ASSERT_NE(bag, nullptr);
+    struct Case {
+        Reply reply;
+        std::string text;
+    } putOn[] = {
+        {Reply::failure("wui", 1), "  网络繁忙,请您重试... "},
+        {Reply::failure("wui", 2), "  网络繁忙,请您重试... "},
+        {Reply::failure("wui", 3), "  球员品级不足! "},
+        {Reply::failure("wui", 4), "  球队等级不足! "},
+        {Reply::failure("wui", 9), ""},
+        {Reply::notice("perr"), " 网络繁忙,请重试!"},
+        {Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        {Reply::none(), "  网络繁忙,请您重试... "},
+    };
+    for (const Case& c : putOn) {
+        SCOPED_TRACE(c.text);
+        scriptGame("wui", c.reply);
+        m_game->kit().clearRecords();
+        ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "3")->getEquipButtonSprite()));
+        EXPECT_EQ(sent("wui").size(), 1u);  // each time: the last one is over
+        TestHost::advanceFrames(61);
+        EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        EXPECT_TRUE(shown("equipButtonBright", cardOf(bag, "3")));
+        okAllBoxes();
+    }
+    bag->removeScreen();
+    TestHost::advanceFrames(1);
+
+    // The bag's own: the list and the sale.
+    bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    struct BagCase {
+        const char* command;
+        Reply reply;
+        std::string text;
+    } own[] = {
+        {"uit", Reply::failure("uit", 1), " 网络繁忙,请您重试... "},
+        {"uit", Reply::failure("uit", 3), " 此装备已强化至最高等级! "},
+        {"uit", Reply::failure("uit", 4), " 您的银币不足! "},
+        {"uit", Reply::failure("uit", 5), ""},
+        {"uit", Reply::notice("perr"), "网络繁忙,请重试!"},
+        {"uit", Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
+        {"uit", Reply::none(), " 网络繁忙,请您重试... "},
+        {"uit", Reply::text(R"([{"c":"uit","n":[7,{"id":[]},{"ik":"zz"}]}])"), ""},
+        {"seui", Reply::failure("seui", 2), " 网络繁忙,请您重试... "},
+        {"seui", Reply::failure("seui", 3), " 不存在的装备 "},
+        {"seui", Reply::failure("seui", 1), ""},
+        {"seui", Reply::none(), " 网络繁忙,请您重试... "},
+    };
+    for (const BagCase& c : own) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.text);
+        scriptGame(c.command, c.reply);
+        m_game->kit().clearRecords();
+        if (std::string(c.command) == "uit") {
+            bag->callUpdateEquipmentPage();
+        } else {
+            ASSERT_FALSE(bag->cards().empty());
+            ASSERT_TRUE(TestHost::tapNode(bag->cards()[0]->getSellButtonSprite()));
+            ASSERT_TRUE(TestHost::tapNamed("okButton"));
+        }
+        EXPECT_EQ(sent(c.command).size(), 1u);
+        TestHost::advanceSeconds(1.05);
+        EXPECT_FALSE(bag->replyUi().isBusyShown());
+        EXPECT_EQ(messages(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        okAllBoxes();
+    }
+    // A list of things that are no entries keeps the entries; a key with no row is listed
+    // under the all tab with no name.
+    EXPECT_EQ(bag->cards().size(), 2u);
+    ASSERT_TRUE(TestHost::tapNamed("button1"));
+    EXPECT_TRUE(bag->cards().empty());
+}
