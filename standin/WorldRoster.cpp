@@ -5,6 +5,15 @@
 
 namespace standin {
 
+namespace {
+
+std::vector<World::Equipment>::iterator pieceOf(World::Club& club, const std::string& pieceId) {
+    return std::find_if(club.equipment.begin(), club.equipment.end(),
+                        [&](const World::Equipment& e) { return e.id == pieceId; });
+}
+
+}  // namespace
+
 // A new club's first starter wears a white cap and a blue shirt; a green knee pad waits in
 // the bag.
 void World::dealStartingEquipmentLocked(Club& club) const {
@@ -67,8 +76,7 @@ World::EquipmentResult World::sellEquipment(int accountId, const std::string& pi
     auto it = clubs_.find(accountId);
     if (it == clubs_.end()) return EquipmentResult::NoClub;
     Club& club = it->second;
-    auto piece = std::find_if(club.equipment.begin(), club.equipment.end(),
-                              [&](const Equipment& e) { return e.id == pieceId; });
+    auto piece = pieceOf(club, pieceId);
     if (piece == club.equipment.end()) return EquipmentResult::NoPiece;
     auto kind = items_.find(piece->itemKey);
     const long long price = (kind == items_.end() ? 0 : kind->second.salePrice) + 125LL * piece->level;
@@ -84,8 +92,7 @@ World::EquipmentResult World::wearEquipment(int accountId, const std::string& pi
     auto it = clubs_.find(accountId);
     if (it == clubs_.end()) return EquipmentResult::NoClub;
     Club& club = it->second;
-    auto piece = std::find_if(club.equipment.begin(), club.equipment.end(),
-                              [&](const Equipment& e) { return e.id == pieceId; });
+    auto piece = pieceOf(club, pieceId);
     if (piece == club.equipment.end()) return EquipmentResult::NoPiece;
     if (std::none_of(club.roster.begin(), club.roster.end(),
                      [&](const RosterPlayer& r) { return r.playerKey == playerKey; }))
@@ -107,8 +114,7 @@ World::EquipmentResult World::strengthenEquipment(int accountId, const std::stri
     auto it = clubs_.find(accountId);
     if (it == clubs_.end()) return EquipmentResult::NoClub;
     Club& club = it->second;
-    auto piece = std::find_if(club.equipment.begin(), club.equipment.end(),
-                              [&](const Equipment& e) { return e.id == pieceId; });
+    auto piece = pieceOf(club, pieceId);
     if (piece == club.equipment.end()) return EquipmentResult::NoPiece;
     if (piece->level >= kMaxEquipmentLevel) return EquipmentResult::MaxLevel;
     const int next = piece->level + 1;
