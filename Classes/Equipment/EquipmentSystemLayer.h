@@ -84,6 +84,8 @@ public:
 
 protected:
     void onLayoutLoaded() override;
+    // The strengthening page over the bag takes the back key itself.
+    bool backKeyAllowed() override { return !hasBackKeyPageOver(); }
 
 private:
     // The busy flags fall whenever an exchange ends, with a reply or without.

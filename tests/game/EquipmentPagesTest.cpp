@@ -619,3 +619,21 @@ TEST_F(EquipmentPagesTest, PutOnAndListFailuresShowTheirTexts) {
     ASSERT_TRUE(TestHost::tapNamed("button1"));
     EXPECT_TRUE(bag->cards().empty());
 }
+
+TEST_F(EquipmentPagesTest, TheBackKeyClosesTheTopPageOnlyAndIsIgnoredDuringTheGuide) {
+    CEquipmentSystemLayer* bag = openBag();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(TestHost::tapNode(cardOf(bag, "3")->getStrenghenButtonSprite()));
+    ASSERT_EQ(TestHost::findAllOfKind<CStrenghenPage>().size(), 1u);
+    beginnerGuideFlag = 6;
+    TestHost::pressBack();
+    EXPECT_EQ(TestHost::findAllOfKind<CStrenghenPage>().size(), 1u);
+    beginnerGuideFlag = 20;
+    TestHost::pressBack();
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
+    EXPECT_EQ(TestHost::findAllOfKind<CEquipmentSystemLayer>().size(), 1u);
+    TestHost::pressBack();
+    TestHost::advanceFrames(1);
+    EXPECT_TRUE(TestHost::findAllOfKind<CEquipmentSystemLayer>().empty());
+}
