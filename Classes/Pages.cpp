@@ -1,6 +1,7 @@
 #include "Pages.h"
 #include "ChatSystem/ChatSystem.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "Equipment/EquipmentFlow.h"
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
 #include "MainCityLayer/Friend/CFriend.h"
@@ -49,17 +50,16 @@ const pages::Description kPages[] = {
      "career1.plist"},
     {"TrainingCenterSystem", over<TrainingCenterSystem, &TrainingCenterSystem::ShowTrainingCenterSystem>, nullptr, 9,
      nullptr, kPosts, "career1.plist"},
+    {"CPlayerUpgrade", over<CPlayerUpgrade, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, nullptr, kPosts, ""},
+    {"CPlayerPromoteStep", over<CPlayerPromoteStep, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, nullptr, kPosts, ""},
+    {"CEquipmentSystemLayer", &equipment::showGeneralBag, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "equipment/equip.plist"},
+    // Opened over the bag or the roster page, which keep the timer's notice for themselves.
+    {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"CPlayerUpgrade", over<CPlayerUpgrade, &CPlayerUpgrade::ShowPlayerUpgradePage>, nullptr, 9, nullptr, kPosts, ""},
-    {"CPlayerPromoteStep", over<CPlayerPromoteStep, &CPlayerPromoteStep::ShowPlayerPromoteStepPage>, nullptr, 9, nullptr, kPosts, ""},
-    {"CEquipmentSystemLayer", over<PlaceholderPage, &CEquipmentSystemLayer::ShowEquipmentSystemLayer>, nullptr, 9, &global_bIsFirstLayerOpen, kPosts,
-     ""},
-    // Opened over the roster page only, which keeps the timer's notice for itself.
-    {"CStrenghenPage", over<PlaceholderPage, &CStrenghenPage::ShowStrenghenPage>, nullptr, 9, nullptr, Leave::Silent, ""},
     {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
      ""},
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},

@@ -42,6 +42,9 @@
 #include "TrainingCenterSystem/TrainingCenterSystem.h"
 #include "TestHost.h"
 #include "tianti/HighLadder.h"
+#include "Equipment/EquipmentCard.h"
+#include "Equipment/EquipmentSystemLayer.h"
+#include "Equipment/StrenghenPage.h"
 #include "tianti/TeamInfo.h"
 #include "tianti/tiantiIntegralShop.h"
 #include "Transition.h"
@@ -578,6 +581,48 @@ void refreshAndCollect() {
     for (TrainingCenterSystem* centre : TestHost::findAllOfKind<TrainingCenterSystem>()) centre->refreshMenuAction(nullptr);
 }
 
+// The bag's first card sold through its dialog ("seui", then "uit" in the same pass), then
+// the slot tabs drawn over whatever list came.
+void sellAndSwitchTabs() {
+    for (CEquipmentSystemLayer* bag : TestHost::findAllOfKind<CEquipmentSystemLayer>()) {
+        if (!bag->cards().empty()) bag->callSellOK(bag->cards()[0]->getZbID());
+        TestHost::advanceSeconds(0.2);
+        bag->onButton2Cliked(nullptr);
+        bag->onButton4Cliked(nullptr);
+        bag->onAllEquipButtonCliked(nullptr);
+    }
+}
+// The first card's strengthening page: one normal and one lucky step ("stu"), then back (the
+// bag's "uit" on its one-second handler).
+void strengthenTwice() {
+    global_SilverCoins = "100000";
+    global_GoldCoins = "100000";
+    for (CEquipmentSystemLayer* bag : TestHost::findAllOfKind<CEquipmentSystemLayer>()) {
+        if (bag->cards().empty()) continue;
+        bag->cards()[0]->onStrenghenButtonCliked(nullptr);
+        for (CStrenghenPage* page : TestHost::findAllOfKind<CStrenghenPage>()) {
+            page->onNormalStrenghenButtonCliked(nullptr);
+            TestHost::advanceSeconds(0.2);
+            page->onLucklyStrenghenButtonCliked(nullptr);
+            TestHost::advanceSeconds(0.2);
+            page->onBackCliked(nullptr);
+        }
+    }
+}
+// The bag as the first player's knee slot picker over the city, as the roster opens it.
+void openSlotPicker() {
+    cityOnStage();
+    if (auto* city = running<MainCityLayer>()) {
+        ScreenLayer* bag = equipment::showBag({1, 3, "qy0001"});
+        if (bag) city->addChild(bag, 9);
+    }
+}
+// Every card's put-on ("wui", read a second later).
+void putEveryPieceOn() {
+    for (CEquipmentSystemLayer* bag : TestHost::findAllOfKind<CEquipmentSystemLayer>())
+        for (CEquipmentSystemSubLayer* card : bag->cards()) card->onEquipButtonCliked(nullptr);
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -620,6 +665,9 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"promotion", pageOverMainCity<&MainCityLayer::PromotedSystemAction>, promoteWithServersChoice, 1.5},
         {"sports_hall", openSportsHall, refreshAndCollect, 2.5},
         {"training_centre", openTrainingCenter, refreshAndCollect, 2.5},
+        {"equipment_bag", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, sellAndSwitchTabs, 1.5},
+        {"equipment_strengthen", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, strengthenTwice, 2.5},
+        {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
     };
     return screens;
 }

@@ -25,6 +25,10 @@
 #include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "Equipment/EquipmentCard.h"
+#include "Equipment/EquipmentItems.h"
+#include "Equipment/EquipmentSystemLayer.h"
+#include "Equipment/StrenghenPage.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
@@ -34,6 +38,8 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MySocket.h"
 #include "PlayerState.h"
+#include "PageKit.h"
+#include <algorithm>
 #include "PluginTestControl.h"
 #include "ProtocolUser.h"
 #include "RequestEnvelope.h"
@@ -274,7 +280,7 @@ private:
         if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
         if (refreshed_)
             return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
-                   developmentRoad(city) && careerRoad(city) && ladderRoad(city);
+                   developmentRoad(city) && equipmentRoad(city) && careerRoad(city) && ladderRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -421,6 +427,11 @@ private:
     bool ladderRoad(MainCityLayer* city) {
         switch (ladder_) {
         case Ladder::Closed:
+            // The ladder opens from club level 20; a lower club's road ends without it.
+            if (kit::number(global_UserLevel) < 20) {
+                ladder_ = Ladder::Done;
+                return true;
+            }
             if (eng::Node* button = eng::TestHost::findByName("middleMenu2", city)) tapOn(button);
             ladder_ = Ladder::Opening;
             ladderFrames_ = 0;
@@ -661,6 +672,7 @@ private:
     // The roster: once the roster and the worn items are in, tap the second player's row; once
     // he is shown, close the page.
     bool rosterRoad(MainCityLayer* city) {
+        // Done once it has closed: a later stop may open the roster again.
         if (rosterDone_) return true;
         PlayerSystem* page = nullptr;
         for (eng::Node* c : city->getChildren())
@@ -828,8 +840,119 @@ private:
             return false;
         }
         case Dev::Done: return true;
+    // The equipment: the bag from the city, one strengthening of a piece nobody wears, back to
+    // the bag once its list has come again; then the roster's player it opens on, the bag as picker
+    // for that piece's slot puts it on him, and once the roster has reloaded his card shows it.
+    enum class Equip { Closed, Bag, Strengthen, Strengthening, BagAgain, Roster, Picker, PuttingOn, Worn, Done };
+    bool equipmentRoad(MainCityLayer* city) {
+        auto* bag = pageOn<CEquipmentSystemLayer>(city);
+        auto* roster = pageOn<PlayerSystem>(city);
+        auto* picker = roster ? childOfKind<CEquipmentSystemLayer>(roster) : nullptr;
+        switch (equip_) {
+        case Equip::Closed: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("DownMenu7", city));
+            // A new club's guide keeps the bag shut.
+            if (!button || !button->isEnabled() || !button->isVisible()) return true;
+            tapOn(button);
+            equip_ = Equip::Bag;
+            return false;
+        }
+        case Equip::Bag: {
+            if (!bag || bag->replyUi().isBusyShown() || bag->cards().empty()) return false;
+            CEquipmentSystemSubLayer* card = cardOf(bag, "");
+            if (!card) return equipmentStuck();
+            piece_ = card->getZbID();
+            pieceSlot_ = equipment::slotIndex(wornItem_);
+            if (pieceSlot_ < 0) return equipmentStuck();
+            tapOn(card->getStrenghenButtonSprite());
+            equip_ = Equip::Strengthen;
+            return false;
+        }
+        case Equip::Strengthen: {
+            auto* page = bag ? childOfKind<CStrenghenPage>(bag) : nullptr;
+            if (!page) return false;
+            if (eng::Node* normal = eng::TestHost::findByName("normalStrengthenButton", page)) tapOn(normal);
+            equip_ = Equip::Strengthening;
+            return false;
+        }
+        case Equip::Strengthening: {
+            auto* page = bag ? childOfKind<CStrenghenPage>(bag) : nullptr;
+            if (!page || page->replyUi().isBusyShown()) return false;
+            if (page->level() != 1) return equipmentStuck();
+            if (eng::Node* back = eng::TestHost::findByName("backButton", page)) tapOn(back);
+            equip_ = Equip::BagAgain;
+            return false;
+        }
+        case Equip::BagAgain: {
+            // The list again, with the piece one level up.
+            CEquipmentSystemSubLayer* card = bag ? cardOf(bag, piece_) : nullptr;
+            if (!card || card->entry()->valueForKey("qh")->getString() != "1") return false;
+            if (eng::Node* back = eng::TestHost::findByName("backButton", bag)) tapOn(back);
+            equip_ = Equip::Roster;
+            return false;
+        }
+        case Equip::Roster: {
+            if (bag) return false;
+            if (!roster) {
+                if (!rosterAgain_)
+                    if (eng::Node* button = eng::TestHost::findByName("DownMenu5", city)) tapOn(button);
+                rosterAgain_ = true;
+                return false;
+            }
+            // The player it opens on (the last of the roster, who wears nothing yet).
+            if (roster->isBusyShown() || m_socketFlag || roster->selectionIndex() < 0) return false;
+            static const char* const kSlotMenus[5] = {"capMenu", "shirtMenu", "cuffMenu", "kneeMenu", "shoesMenu"};
+            if (eng::Node* slot = eng::TestHost::findByName(kSlotMenus[pieceSlot_], roster)) tapOn(slot);
+            equip_ = Equip::Picker;
+            return false;
+        }
+        case Equip::Picker: {
+            if (!picker || picker->replyUi().isBusyShown()) return false;
+            CEquipmentSystemSubLayer* card = cardOf(picker, piece_);
+            if (!card) return false;
+            tapOn(card->getEquipButtonSprite());
+            equip_ = Equip::PuttingOn;
+            return false;
+        }
+        case Equip::PuttingOn: {
+            CEquipmentSystemSubLayer* card = picker ? cardOf(picker, piece_) : nullptr;
+            if (!card || !card->putOnDisabled()) return false;
+            if (eng::Node* back = eng::TestHost::findByName("backButton", picker)) tapOn(back);
+            equip_ = Equip::Worn;
+            return false;
+        }
+        case Equip::Worn: {
+            if (!roster || picker || roster->isBusyShown() || m_socketFlag) return false;
+            // The player's card shows the piece in its slot.
+            eng::SpriteFrame* worn = eng::SpriteFrameCache::shared().spriteFrameByName(wornItem_ + ".png");
+            static const char* const kSlotPictures[5] = {"capSprite", "shirtSprite", "cuffSprite", "kneeSprite", "shoesSprite"};
+            auto* picture = dynamic_cast<eng::Sprite*>(eng::TestHost::findByName(kSlotPictures[pieceSlot_], roster));
+            if (!picture || !picture->isFrameDisplayed(worn)) return false;
+            if (eng::Node* close = eng::TestHost::findByName("closeButton", roster)) tapOn(close);
+            equip_ = Equip::Done;
+            return false;
+        }
+        case Equip::Done: return !roster;
         }
         return true;
+    }
+
+    // The card of piece `id`, or with "" the first one nobody wears (its item kept).
+    CEquipmentSystemSubLayer* cardOf(CEquipmentSystemLayer* bag, const std::string& id) {
+        for (CEquipmentSystemSubLayer* card : bag->cards()) {
+            const bool match = id.empty() ? card->getZbWearPlayerKey() == "none" : card->getZbID() == id;
+            if (!match) continue;
+            if (id.empty()) wornItem_ = card->entry()->valueForKey("ik")->getString();
+            return card;
+        }
+        return nullptr;
+    }
+
+    // The road goes on without this part; the transcript shows what is missing.
+    bool equipmentStuck() {
+        std::cerr << "bm_play: the equipment bag had no piece to strengthen and put on\n";
+        equip_ = Equip::Done;
+        return false;
     }
 
     static bool hasOwnLine(ChatSystem* chat) {
@@ -856,6 +979,10 @@ private:
     int devFrames_ = 0, fedLevel_ = 0;
     bool devOpened_ = false, levelShown_ = false, starsShown_ = false;
     std::string fedKey_, promotedKey_;
+    Equip equip_ = Equip::Closed;
+    std::string piece_, wornItem_;
+    int pieceSlot_ = -1;
+    bool rosterAgain_ = false;
     int lineupVisits_ = 0, lineupTapped_ = 0;
     int tactics_ = 0, strength_ = 0;
     bool tacticUpgraded_ = false, tacticsClosing_ = false, strengthClosing_ = false;
@@ -992,7 +1119,10 @@ int main(int argc, char** argv) {
     eng::GLView::destroy();
     standIns.stop();
 
-    const auto& missing = eng::LogCapture::shared().missingNames();
+    // Each missing resource once, however often the road looked it up.
+    std::vector<std::string> missing;
+    for (const std::string& m : eng::LogCapture::shared().missingNames())
+        if (std::find(missing.begin(), missing.end(), m) == missing.end()) missing.push_back(m);
     if (!missing.empty()) {
         std::cerr << "bm_play: " << missing.size() << " resource(s) missing from the package:\n";
         for (const auto& m : missing) std::cerr << "  " << m << "\n";

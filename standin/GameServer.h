@@ -66,6 +66,15 @@ public:
     static constexpr int kTakeOffUnknown = 1;
     static constexpr int kTakeOffTooFew = 4;
     static constexpr int kEquipmentBusy = 2;
+    // Equipment: seuif 3 no such piece; wuif 1 no such piece or player, 2 another slot, 4 the
+    // club's level too low for the item's quality; stuf 3 at the highest level, 4 silver, 5 gold.
+    static constexpr int kNoSuchPiece = 3;
+    static constexpr int kWearUnknown = 1;
+    static constexpr int kWearWrongSlot = 2;
+    static constexpr int kWearClubLevel = 4;
+    static constexpr int kStrengthenMax = 3;
+    static constexpr int kStrengthenNoSilver = 4;
+    static constexpr int kStrengthenNoGold = 5;
     // The career road: gcbf 3 too few points; rctgf 1 no such city, 4 not cleared, 5 taken;
     // autf 3 not enough gold, 4 stamina already full.
     static constexpr int kCareerNoPoints = 3;
@@ -199,6 +208,9 @@ private:
     Reply onRoster(const Request& request, const World::Account& account);
     Reply onEquipmentList(const Request& request, const World::Account& account);
     Reply onTakeOff(const Request& request, const World::Account& account);
+    Reply onSellEquipment(const Request& request, const World::Account& account);
+    Reply onWearEquipment(const Request& request, const World::Account& account);
+    Reply onStrengthenEquipment(const Request& request, const World::Account& account);
     // The career road (GameServerCareer.cpp).
     Reply onCareerInfo(const Request& request, const World::Account& account);
     Reply onCareerGift(const Request& request, const World::Account& account);

@@ -53,28 +53,67 @@ Reply GameServer::onRoster(const Request& request, const World::Account& account
     return Reply::line(Json::array({element}));
 }
 
-// The items worn by the shown club's players ("pk" "chuan": worn ones only).
+// The shown club's equipment: "pk" "chuan" lists the worn pieces only (the roster page),
+// anything else the whole bag, a piece nobody wears with "pk" "none".
 Reply GameServer::onEquipmentList(const Request& request, const World::Account& account) {
     auto club = shownClub(request, account);
     if (!club) return Reply::failure("uit", kEquipmentBusy);
-    const int silver = world_.tuning().strengthenSilver;
+    const bool wornOnly = request.text("pk") == "chuan";
     Json n = Json::array();
     for (const World::Equipment& e : club->equipment) {
-        if (e.playerKey.empty()) continue;
+        if (wornOnly && e.playerKey.empty()) continue;
         n.push_back(Json{{"id", e.id},
-                         {"pk", e.playerKey},
+                         {"pk", e.playerKey.empty() ? std::string("none") : e.playerKey},
                          {"wz", number(e.slot)},
                          {"qh", number(e.level)},
                          {"ik", e.itemKey},
-                         {"zdl", number(10 * (e.level + 1))},
-                         {"adl", number(5 * e.level)},
-                         {"ssv", number(silver * (e.level + 1))}});
+                         {"zdl", number(world_.piecePower(e))},
+                         {"adl", World::pieceBonusName(e)},
+                         {"ssv", World::pieceBonusSteps(e)}});
     }
     Json element = Json::object();
     element["c"] = "uit";
     element["p"] = Json::object();
     element["n"] = n;
     return Reply::line(Json::array({element}));
+}
+
+Reply GameServer::onSellEquipment(const Request& request, const World::Account& account) {
+    int silver = 0;
+    switch (world_.sellEquipment(account.id, request.text("id"), &silver)) {
+    case World::EquipmentResult::Ok: return Reply::element("seui", Json{{"ug", number(silver)}});
+    case World::EquipmentResult::NoPiece: return Reply::failure("seui", kNoSuchPiece);
+    default: return Reply::failure("seui", kEquipmentBusy);
+    }
+}
+
+Reply GameServer::onWearEquipment(const Request& request, const World::Account& account) {
+    switch (world_.wearEquipment(account.id, request.text("id"), request.text("ib"), request.text("pk"))) {
+    case World::EquipmentResult::Ok: return Reply::element("wui", Json::object());
+    case World::EquipmentResult::WrongSlot: return Reply::failure("wui", kWearWrongSlot);
+    case World::EquipmentResult::ClubLevelTooLow: return Reply::failure("wui", kWearClubLevel);
+    default: return Reply::failure("wui", kWearUnknown);
+    }
+}
+
+Reply GameServer::onStrengthenEquipment(const Request& request, const World::Account& account) {
+    const std::string type = request.text("ct");
+    if (type != "1" && type != "2") return Reply::failure("stu", kEquipmentBusy);
+    World::Equipment piece;
+    switch (world_.strengthenEquipment(account.id, request.text("id"), type == "2", &piece)) {
+    case World::EquipmentResult::Ok: break;
+    case World::EquipmentResult::MaxLevel: return Reply::failure("stu", kStrengthenMax);
+    case World::EquipmentResult::NotEnoughSilver: return Reply::failure("stu", kStrengthenNoSilver);
+    case World::EquipmentResult::NotEnoughGold: return Reply::failure("stu", kStrengthenNoGold);
+    case World::EquipmentResult::NoPiece: return Reply::failure("stu", 1);
+    default: return Reply::failure("stu", kEquipmentBusy);
+    }
+    auto club = world_.clubOf(account.id);
+    return Reply::element("stu", Json{{"dq", number(club ? club->gold : 0)},
+                                      {"g", number(club ? club->silver : 0)},
+                                      {"adl", World::pieceBonusName(piece)},
+                                      {"ssv", World::pieceBonusSteps(piece)},
+                                      {"zdl", number(world_.piecePower(piece))}});
 }
 
 Reply GameServer::onTakeOff(const Request& request, const World::Account& account) {

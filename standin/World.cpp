@@ -244,6 +244,17 @@ bool World::loadDatabase(const std::string& path) {
                   if (!t.key.empty()) tactics[t.key] = std::move(t);
               });
 
+    std::map<std::string, ItemKind> items;
+    readTable(db.handle, log_, "zq_items", {"key"}, {"i_body_type", "i_sale_much", "i_add_zdl", "i_self_level"}, "items",
+              [&](const Row& row) {
+                  ItemKind k;
+                  k.bodyType = leadingInt(row.at("i_body_type"));
+                  k.salePrice = leadingInt(row.at("i_sale_much"));
+                  k.addZdl = leadingInt(row.at("i_add_zdl"));
+                  k.quality = leadingInt(row.at("i_self_level"));
+                  if (!row.at("key").empty()) items[row.at("key")] = k;
+              });
+
     std::map<int, int> levelNeeds;
     readTable(db.handle, log_, "zq_level", {"level", "need_experience"}, {}, "club levels", [&](const Row& row) {
         const int level = leadingInt(row.at("level")), need = leadingInt(row.at("need_experience"));
@@ -265,6 +276,7 @@ bool World::loadDatabase(const std::string& path) {
         cards_ = std::move(cards);
         npcs_ = std::move(npcs);
         tactics_ = std::move(tactics);
+        items_ = std::move(items);
         levelNeeds_ = std::move(levelNeeds);
         playerLevelNeeds_ = std::move(playerLevelNeeds);
     }

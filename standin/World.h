@@ -389,6 +389,29 @@ public:
     enum class TakeOffResult { Ok, NoClub, NoPlayer, TooFew };
     TakeOffResult takeOffPlayer(int accountId, const std::string& playerKey);
 
+    // Equipment (WorldRoster.cpp). An item kind of the equipment table; a piece's combat power
+    // and the bonus its strengthening raises; selling a piece for its price, putting it on a
+    // roster player (the piece he wore in that slot goes back to the bag), and one
+    // strengthening step for silver or, lucky, for gold.
+    struct ItemKind {
+        int bodyType = 0;
+        int salePrice = 0;  // base price in silver
+        int addZdl = 0;     // combat power at level 0
+        int quality = 0;    // 1-5
+    };
+    static constexpr int kMaxEquipmentLevel = 10;
+    std::optional<ItemKind> itemKind(const std::string& itemKey) const;
+    int piecePower(const Equipment& piece) const;
+    int piecePrice(const Equipment& piece) const;
+    // The quality a piece's slot raises, and its bonus after each step ("2|4|6").
+    static std::string pieceBonusName(const Equipment& piece);
+    static std::string pieceBonusSteps(const Equipment& piece);
+    enum class EquipmentResult { Ok, NoClub, NoPiece, NoPlayer, WrongSlot, ClubLevelTooLow, MaxLevel, NotEnoughSilver, NotEnoughGold };
+    EquipmentResult sellEquipment(int accountId, const std::string& pieceId, int* silver = nullptr);
+    EquipmentResult wearEquipment(int accountId, const std::string& pieceId, const std::string& slot,
+                                  const std::string& playerKey);
+    EquipmentResult strengthenEquipment(int accountId, const std::string& pieceId, bool lucky, Equipment* after = nullptr);
+
     // Friends (WorldFriends.cpp). A friendship is stored on both clubs.
     static constexpr std::size_t kMaxFriends = 20;
     static constexpr std::size_t kFriendsPerPage = 6;
@@ -546,6 +569,7 @@ private:
     std::map<std::string, Card> cards_;
     std::map<std::string, NpcClub> npcs_;           // by name
     std::map<std::string, Tactic> tactics_;         // by key
+    std::map<std::string, ItemKind> items_;         // by item key
     std::map<int, int> levelNeeds_;                 // club level -> experience completing it
     std::map<int, int> playerLevelNeeds_;           // player level -> experience completing it
     Tuning tuning_;

@@ -10,6 +10,7 @@
 #include "DBLookup.h"
 #include "LayoutAnimation.h"
 #include "MainCityLayer/PlaceholderPage.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "Pages.h"
@@ -350,9 +351,7 @@ void CGameReward::onPlayerUpgradeButtonCliked(Ref*) { pages::open("CPlayerUpgrad
 void CGameReward::onZhanShuUpgradeCliked(Ref*) { pages::open("TacticalUpgradeSystem", opener(kFlagA, true)); }
 
 void CGameReward::onEpuitUpgradeCliked(Ref*) {
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) page->initInfo(3, -1, nullptr);
-    pages::open(page, opener(kFlagA, false), kPageZ);
+    pages::open(equipment::showBag({}), opener(kFlagA, false), kPageZ);
 }
 
 void CGameReward::onPrometeStepButtonCliked(Ref*) { pages::open("CPlayerPromoteStep", opener(kFlagB, false)); }

@@ -7,6 +7,7 @@
 // no request; the rewards are what the match command's reply says the club was given.
 #include "BattlePage/BattleFlow.h"
 #include "Layer.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/DevelopmentDelegates.h"
 #include "MenuItem.h"
 #include "MySocket.h"
@@ -22,12 +23,7 @@ namespace eng {
 class LayoutAnimationManager;
 }
 
-// The equipment and strengthen pages' listeners (the strengthen page's is shared with the
-// roster page); the window keeps their empty defaults.
-class CEquipmentSystemSubLayerDelegate {
-public:
-    virtual ~CEquipmentSystemSubLayerDelegate() = default;
-};
+// The window keeps the equipment card's and the strengthen page's empty defaults.
 
 class CGameReward : public ScreenLayer,
                     public MySocketDelegate,

@@ -1,4 +1,5 @@
 #include "FightingSystem/PlayerFightingAddSystem.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "PageKit.h"
 #include "PlayerState.h"
@@ -52,9 +53,7 @@ void PlayerFightingAddSystem::choujiangAction(Ref*) {
 }
 
 void PlayerFightingAddSystem::EquipmentSystemAction(Ref*) {
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
-    if (page) page->initInfo(3, -1, nullptr);
-    pages::open(page, pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, true}, kPageZ);
+    pages::open(equipment::showBag({}), pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, true}, kPageZ);
 }
 
 void PlayerFightingAddSystem::CloseAction(Ref*) {

@@ -8,6 +8,7 @@
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "ChatSystem/ChatSystem.h"
 #include "tianti/LadderFlow.h"
+#include "Equipment/EquipmentFlow.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -665,9 +666,6 @@ void ownStrength(City&, ScreenLayer* p) {
 void inventory(City&, ScreenLayer* p) {
     if (auto* bag = as<CCardProp>(p)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }
-void wholeEquipmentBag(City&, ScreenLayer* p) {
-    if (auto* bag = as<PlaceholderPage>(p)) bag->initInfo(3, -1, nullptr);
-}
 void scoutFromCity(City&, ScreenLayer* p) {
     if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
 }
@@ -714,7 +712,7 @@ const CityButton kButtons[] = {
     {BM_CITY_ROW(PromotedSystemAction), "CPlayerPromoteStep", true, Badge::None, Guide::TeamHand, Guide::None, nullptr,
      nullptr},
     {BM_CITY_ROW(EquipmentSystemAction), "CEquipmentSystemLayer", true, Badge::Equipment, Guide::None, Guide::None,
-     wholeEquipmentBag, nullptr},
+     nullptr, nullptr},
     {BM_CITY_ROW(TacticsSystemAction), "TacticalUpgradeSystem", true, Badge::None, Guide::None, Guide::None, nullptr,
      nullptr},
     {BM_CITY_ROW(FriendSystemAction), "LuckyMallSystem", true, Badge::None, Guide::None, Guide::None, scoutFromCity,

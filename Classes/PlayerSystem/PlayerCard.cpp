@@ -3,7 +3,7 @@
 #include "CardPictures.h"
 #include "PageKit.h"
 #include "Log.h"
-#include "MainCityLayer/PlaceholderPage.h"
+#include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
@@ -97,21 +97,17 @@ void PlayerSystem::afterClickEquipMenuWitTag(int slot) {
         openBag(1, slot);
         return;
     }
-    PlaceholderPage* page = CStrenghenPage::ShowStrenghenPage();
-    if (!page) return;
     // Opened from a worn slot, it keeps its change-equipment button.
-    page->initInfo(worn, false);
-    addChild(page, kPageZ);
-    page->m_pStrengthenDelegate = this;
+    if (ScreenLayer* page = equipment::showStrengthen(worn, false, this)) addChild(page, kPageZ);
 }
 
 void PlayerSystem::openBag(int mode, int slot) {
-    PlaceholderPage* page = CEquipmentSystemLayer::ShowEquipmentSystemLayer();
+    equipment::BagOpening how;
+    if (mode == 1) how = {1, slot, m_currentKey};
+    how.delegate = this;
+    how.notifyOnClose = true;
+    ScreenLayer* page = equipment::showBag(how);
     if (!page) return;
-    if (mode == 1) page->initInfo(1, slot, m_currentKey);
-    else page->initInfo(3, -1, nullptr);
-    page->setCallDelegete();
-    page->m_pEquipmentDelegate = this;
     pages::open(page, pages::Opener{this}, kPageZ);
 }
 

@@ -2,6 +2,7 @@
 // after a real match against the stand-in (the rewards the world gave, the card turned by
 // touch or by OK, the close), and from reward dictionaries for the outcome, the level
 // arithmetic, the loss buttons and the guide.
+#include "Equipment/EquipmentSystemLayer.h"
 #include "BattleFixture.h"
 #include "BattlePage/GameReward.h"
 #include "BattlePage/GameRewardModel.h"
@@ -384,7 +385,6 @@ TEST_F(GameRewardTest, LossButtonsByLevelAndThePagesTheyOpen) {
         std::vector<std::string> calls;
     };
     const Open opens[] = {{"playerUpgradeButton", "CPlayerUpgrade", true, {}},
-                          {"epuitUpgrade", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
                           {"prometeStepButton", "CPlayerPromoteStep", true, {}},
                           {"tanSuoQiuYuanAction", "LuckyMallSystem", false, {"setLayerBack(1)"}}};
     global_UserLevel = "26";
@@ -401,6 +401,19 @@ TEST_F(GameRewardTest, LossButtonsByLevelAndThePagesTheyOpen) {
         EXPECT_EQ(citytest::callsOf(pages[0]), o.calls);
         EXPECT_EQ(global_bIsFourthLayerOpen, o.fourth);
         EXPECT_TRUE(eng::TestHost::findAllOfKind<CGameReward>().size() == 1u);  // the window stays
+        w->removeScreen();
+        eng::TestHost::advanceFrames(1);
+    }
+    // The equipment button opens the general bag over the window, posting nothing when it leaves.
+    global_bIsFourthLayerOpen = false;
+    {
+        CGameReward* w = openWith({{"e", "4"}, {"g", "30"}, {"r", "0"}, {"df", "40-50"}, {"pk", ""}, {"ik", ""}});
+        ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("epuitUpgrade", w)));
+        auto bags = eng::TestHost::findAllOfKind<CEquipmentSystemLayer>(w);
+        ASSERT_EQ(bags.size(), 1u);
+        EXPECT_EQ(bags[0]->mode(), 3);
+        EXPECT_FALSE(bags[0]->postsTimerRestart());
+        EXPECT_TRUE(global_bIsFourthLayerOpen);
         w->removeScreen();
         eng::TestHost::advanceFrames(1);
     }

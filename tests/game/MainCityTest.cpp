@@ -201,7 +201,7 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
         {"middleMenu5", "SuperMarketSystem", true, {}},
         {"DownMenu3", "CPlayerUpgrade", true, {}},
         {"DownMenu4", "CPlayerPromoteStep", true, {}},
-        {"DownMenu7", "CEquipmentSystemLayer", true, {"initInfo(3,-1,null,null)"}},
+        {"DownMenu7", "CEquipmentSystemLayer", true, {}},
         {"DownMenu8", "LuckyMallSystem", true, {"setLayerBack(1)"}},
         {"DownMenu10", "SevenDaysPackageSystem", true, {}},
         {"DownMenu13", "SuperMarketSystem", true, {}},
@@ -243,6 +243,10 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
             EXPECT_EQ(pages[0]->getZOrder(), 9);
             if (auto* placeholder = dynamic_cast<PlaceholderPage*>(pages[0])) {
                 EXPECT_EQ(placeholder->calls(), c.calls);
+            }
+            if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(pages[0])) {
+                EXPECT_EQ(bag->mode(), 3);
+                EXPECT_EQ(bag->tabIndex(), -1);
             }
             EXPECT_FALSE(city->refreshEnabled());
             EXPECT_TRUE(global_bIsFirstLayerOpen);

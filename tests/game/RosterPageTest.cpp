@@ -2,6 +2,8 @@
 // club), driven by real touches on the virtual clock, with the stand-in game server answering
 // "gbbi", "uit", "bcp" and "abv" from its world. The row and button rules are also checked
 // as plain tables.
+#include "Equipment/EquipmentSystemLayer.h"
+#include "Equipment/StrenghenPage.h"
 #include "CityOpen.h"
 #include "CardFixture.h"
 #include "MainCityFixtureClub.h"
@@ -553,44 +555,52 @@ TEST_F(RosterPageTest, SlotTapsOpenTheStrengthenPageOrTheBagForThatSlot) {
     ASSERT_TRUE(TestHost::tapNamed("capMenu"));
     EXPECT_EQ(effectsSinceMark(), std::vector<std::string>{ScreenLayer::kClickSound});
     EXPECT_TRUE(global_bIsSecondLayerOpen);
-    auto pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "CStrenghenPage");
-    EXPECT_EQ(pages[0]->calls(), std::vector<std::string>{"initInfo(id=1,false)"});
-    EXPECT_EQ(pages[0]->m_pStrengthenDelegate, page);
-    // Its change button asks for the bag for that slot, then the page closes itself.
-    pages[0]->m_pStrengthenDelegate->callChangeEquipment(0);
-    pages[0]->closeAction(nullptr);
+    auto strengthen = TestHost::findAllOfKind<CStrenghenPage>();
+    ASSERT_EQ(strengthen.size(), 1u);
+    EXPECT_EQ(strengthen[0]->m_pDelegate, page);
+    EXPECT_EQ(strengthen[0]->getZOrder(), 9);
+    EXPECT_EQ(strengthen[0]->level(), 0);
+    // Its change button (on, opened from a slot) asks for the bag for the cap's slot and
+    // closes the page.
+    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("changeEquipmentMenu", strengthen[0])));
     TestHost::advanceFrames(1);
-    pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "CEquipmentSystemLayer");
-    EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"initInfo(1,0," + first + ")", "setCallDelegete()"}));
+    EXPECT_TRUE(TestHost::findAllOfKind<CStrenghenPage>().empty());
+    auto bags = TestHost::findAllOfKind<CEquipmentSystemLayer>();
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_EQ(bags[0]->mode(), 1);
+    EXPECT_EQ(bags[0]->tabIndex(), 0);
+    EXPECT_EQ(bags[0]->playerKey(), first);
+    EXPECT_TRUE(bags[0]->notifiesOnClose());
     // Closing the strengthen page reloads nothing; closing the bag reloads the roster.
     EXPECT_TRUE(gameRequests().empty());
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+    TestHost::advanceSeconds(0.35);
+    m_game->kit().clearRecords();
+    bags[0]->onBackCliked(nullptr);
     TestHost::advanceSeconds(0.35);
     EXPECT_EQ(commands(gameRequests()), (std::vector<std::string>{"gbbi", "uit"}));
     EXPECT_EQ(page->selectionIndex(), 0);
 
     // An empty slot: the bag for that slot and player.
     ASSERT_TRUE(TestHost::tapNamed("kneeMenu"));
-    pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"initInfo(1,3," + first + ")", "setCallDelegete()"}));
-    EXPECT_FALSE(pages[0]->postsTimerRestart());
-    EXPECT_EQ(pages[0]->getZOrder(), 9);
-    ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("closeButton", pages[0])));
+    bags = TestHost::findAllOfKind<CEquipmentSystemLayer>();
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_EQ(bags[0]->mode(), 1);
+    EXPECT_EQ(bags[0]->tabIndex(), 3);
+    EXPECT_EQ(bags[0]->playerKey(), first);
+    EXPECT_FALSE(bags[0]->postsTimerRestart());
+    EXPECT_EQ(bags[0]->getZOrder(), 9);
+    bags[0]->onBackCliked(nullptr);
     TestHost::advanceSeconds(0.35);
 
     // The equipment button: the whole bag, no click.
     markSounds();
     ASSERT_TRUE(TestHost::tapNamed("rightMenu3"));
     EXPECT_TRUE(effectsSinceMark().empty());
-    pages = TestHost::findAllOfKind<PlaceholderPage>();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->calls(), (std::vector<std::string>{"initInfo(3,-1,null,null)", "setCallDelegete()"}));
-    EXPECT_EQ(pages[0]->m_pEquipmentDelegate, page);
+    bags = TestHost::findAllOfKind<CEquipmentSystemLayer>();
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_EQ(bags[0]->mode(), 3);
+    EXPECT_TRUE(bags[0]->notifiesOnClose());
+    EXPECT_EQ(bags[0]->m_pDelegate, page);
 }
 
 TEST_F(RosterPageTest, AnotherClubIsShownReadOnlyAndItsKeyIsInTheLog) {

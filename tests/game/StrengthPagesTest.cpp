@@ -1,8 +1,10 @@
 // The team strength page and its three detail pages over their real layouts, opened where
 // the player opens them (the main city, the friend list), with real touches, the virtual
 // clock and the stand-in game server reporting from its world.
+#include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "PageProbe.h"
+#include "MainCityPages.h"
 #include "CityOpen.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
@@ -306,7 +308,7 @@ TEST_F(StrengthPagesTest, ThePlayerBonusShowsTheSummaryAndItsShortcutsOpenTheirP
     } cases[] = {
         {"levelUpMenu", "CPlayerUpgrade", {}, false},
         {"starMenu", "CPlayerPromoteStep", {}, false},
-        {"equipmentMenu", "CEquipmentSystemLayer", {"initInfo(3,-1,null,null)"}, false},
+        {"equipmentMenu", "CEquipmentSystemLayer", {}, false},
         {"lotteryMenu", "LuckyMallSystem", {}, true},
     };
     for (const Case& c : cases) {
@@ -319,6 +321,11 @@ TEST_F(StrengthPagesTest, ThePlayerBonusShowsTheSummaryAndItsShortcutsOpenTheirP
         EXPECT_EQ(pages[0]->getParent(), bonus[0]);
         EXPECT_EQ(pages[0]->getZOrder(), 9);
         EXPECT_EQ(citytest::callsOf(pages[0]), c.calls);
+        if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(pages[0])) {
+            // The general bag.
+            EXPECT_EQ(bag->mode(), 3);
+            EXPECT_EQ(bag->tabIndex(), -1);
+        }
         EXPECT_EQ(pages[0]->postsTimerRestart(), c.posts);
         EXPECT_TRUE(global_bIsThirdLayerOpen);
         ASSERT_TRUE(citytest::tapClose(pages[0]));

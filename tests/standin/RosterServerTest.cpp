@@ -76,9 +76,61 @@ TEST_F(RosterServerTest, TheWornItemsOfTheShownClub) {
     ASSERT_EQ(line[0].value("c", ""), "uit") << line;
     ASSERT_EQ(line[0]["n"].size(), 2u);  // the third item of the start waits in the bag
     EXPECT_EQ(line[0]["n"][1], Json::parse(R"({"id":"2","pk":")" + club.roster[0].playerKey +
-                                           R"(","wz":"2","qh":"1","ik":"zb3002","zdl":"20","adl":"5","ssv":"1000"})"));
+                                           R"(","wz":"2","qh":"1","ik":"zb3002","zdl":"102","adl":"防守","ssv":"2"})"));
     EXPECT_EQ(items(other.key)[0]["n"].size(), 2u);
     EXPECT_EQ(failureOf(items("nobody")), "uitf2");
+}
+
+// The whole bag: every piece, "none" for the one nobody wears.
+TEST_F(RosterServerTest, TheEquipmentBagListsEveryPieceAndWhatChangesStaysChanged) {
+    const World::Club club = *world.clubOf(own.account);
+    const std::string starter = club.roster[0].playerKey, second = club.roster[1].playerKey;
+    auto bag = [&] { return ask("uit", {{"ouk", own.key}, {"id", "0"}, {"pk", ""}, {"ik", ""}}, true)[0]["n"]; };
+    auto piece = [&](const std::string& id) {
+        for (const Json& e : bag())
+            if (e.value("id", "") == id) return e;
+        return Json();
+    };
+    ASSERT_EQ(bag().size(), 3u);
+    EXPECT_EQ(piece("3").value("pk", ""), "none");
+    EXPECT_EQ(piece("3").value("ik", ""), "zb2004");
+
+    // Put on: the knee pad onto the second player, then the cap moves from the starter to him.
+    EXPECT_EQ(ask("wui", {{"id", "3"}, {"ib", "4"}, {"pk", second}})[0].value("c", ""), "wui");
+    EXPECT_EQ(piece("3").value("pk", ""), second);
+    EXPECT_EQ(failureOf(ask("wui", {{"id", "1"}, {"ib", "2"}, {"pk", second}})), "wuif2");
+    EXPECT_EQ(failureOf(ask("wui", {{"id", "9"}, {"ib", "1"}, {"pk", second}})), "wuif1");
+    EXPECT_EQ(failureOf(ask("wui", {{"id", "1"}, {"ib", "1"}, {"pk", "nobody"}})), "wuif1");
+    EXPECT_EQ(ask("wui", {{"id", "1"}, {"ib", "1"}, {"pk", second}})[0].value("c", ""), "wui");
+    EXPECT_EQ(piece("1").value("pk", ""), second);
+    // A fourth-quality item wants club level 20.
+    world.editClub(own.account, [](World::Club& c) { c.equipment.push_back({"4", "zb4001", "", 1, 0}); });
+    EXPECT_EQ(failureOf(ask("wui", {{"id", "4"}, {"ib", "1"}, {"pk", second}})), "wuif4");
+    EXPECT_EQ(piece("1").value("pk", ""), second);
+
+    // Strengthening: 500 silver for the first step, 1000 for the next, or 10 and 20 gold.
+    world.editClub(own.account, [](World::Club& c) { c.silver = 1600; c.gold = 15; });
+    Json line = ask("stu", {{"id", "3"}, {"ct", "1"}}, true);
+    ASSERT_EQ(line[0].value("c", ""), "stu") << line;
+    EXPECT_EQ(line[0]["p"], Json::parse(R"({"dq":"15","g":"1100","adl":"弹跳","ssv":"2","zdl":"54"})"));
+    EXPECT_EQ(piece("3").value("qh", ""), "1");
+    EXPECT_EQ(ask("stu", {{"id", "3"}, {"ct", "1"}}, true)[0]["p"].value("g", ""), "100");
+    EXPECT_EQ(failureOf(ask("stu", {{"id", "3"}, {"ct", "1"}}, true)), "stuf4");
+    EXPECT_EQ(failureOf(ask("stu", {{"id", "3"}, {"ct", "2"}}, true)), "stuf5");
+    world.editClub(own.account, [](World::Club& c) { c.gold = 30; });
+    EXPECT_EQ(ask("stu", {{"id", "3"}, {"ct", "2"}}, true)[0]["p"].value("ssv", ""), "2|4|6");
+    EXPECT_EQ(world.clubOf(own.account)->gold, 0);
+    world.editClub(own.account, [](World::Club& c) { c.equipment[2].level = World::kMaxEquipmentLevel; c.silver = 99999; });
+    EXPECT_EQ(failureOf(ask("stu", {{"id", "3"}, {"ct", "1"}}, true)), "stuf3");
+    EXPECT_EQ(failureOf(ask("stu", {{"id", "9"}, {"ct", "1"}}, true)), "stuf1");
+
+    // Selling: the base price and 125 a level, the piece gone from the list.
+    world.editClub(own.account, [](World::Club& c) { c.silver = 100; c.equipment[1].level = 3; });
+    line = ask("seui", {{"id", "2"}}, true);
+    ASSERT_EQ(line[0].value("c", ""), "seui") << line;
+    EXPECT_EQ(line[0]["p"].value("ug", ""), std::to_string(100 + 340 + 3 * 125));
+    EXPECT_TRUE(piece("2").is_null());
+    EXPECT_EQ(failureOf(ask("seui", {{"id", "2"}}, true)), "seuif3");
 }
 
 TEST_F(RosterServerTest, TakingOffMovesThePlayerToTheBagAndHisItemsOff) {

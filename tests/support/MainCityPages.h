@@ -1,6 +1,7 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
@@ -21,7 +22,7 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
             out.push_back(p);
     return out;
 }
@@ -35,6 +36,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<PlayerSystem*>(page)) return "PlayerSystem";
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
+    if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -66,6 +68,10 @@ inline bool tapClose(ScreenLayer* page) {
     }
     if (dynamic_cast<CPlayerUpgrade*>(page) || dynamic_cast<CPlayerPromoteStep*>(page))
         return eng::TestHost::tapNode(eng::TestHost::findByName("back", page));
+    if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(page)) {
+        bag->onBackCliked(nullptr);
+        return true;
+    }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
