@@ -47,8 +47,8 @@ private:
     std::optional<standin::World::Club> first_;
 };
 
-// Puts the club back as it was at the first "udbb" (before the level-up is applied) on each
-// "gbbi" after an "adbr": the roster then shows neither the level-up nor the promotion.
+// Puts the club back as it was at the first "udbb" (before the level-up is applied) on the
+// first "gbbi" after an "adbr": the roster then shows neither the level-up nor the promotion.
 class ForgettingDevelopment {
 public:
     ForgettingDevelopment(standin::World& world, int accountId) : world_(world), accountId_(accountId) {}
@@ -59,6 +59,7 @@ public:
         if (request.command == "gbbi" && promoted_ && before_) {
             const standin::World::Club club = *before_;
             world_.editClub(accountId_, [&club](standin::World::Club& c) { c = club; });
+            before_.reset();  // once: the road goes on from there
         }
     }
 

@@ -840,6 +840,10 @@ private:
             return false;
         }
         case Dev::Done: return true;
+        }
+        return true;
+    }
+
     // The equipment: the bag from the city, one strengthening of a piece nobody wears, back to
     // the bag once its list has come again; then the roster's player it opens on, the bag as picker
     // for that piece's slot puts it on him, and once the roster has reloaded his card shows it.

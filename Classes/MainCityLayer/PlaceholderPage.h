@@ -89,8 +89,6 @@ BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
-BM_PLACEHOLDER_PAGE(CEquipmentSystemLayer, ShowEquipmentSystemLayer);
-BM_PLACEHOLDER_PAGE(CStrenghenPage, ShowStrenghenPage);
 BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);

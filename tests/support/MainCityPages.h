@@ -80,7 +80,8 @@ inline bool tapClose(ScreenLayer* page) {
 inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p))
+        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
+            dynamic_cast<CEquipmentSystemLayer*>(p))
             out.push_back(p);
     return out;
 }
