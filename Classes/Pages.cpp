@@ -66,6 +66,7 @@ const pages::Description kPages[] = {
     {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},
     // A scene of its own; its way back is a new main city.
     {"CHighLadder", nullptr, &tianti::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
 };

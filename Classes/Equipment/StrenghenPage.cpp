@@ -218,5 +218,5 @@ void CStrenghenPage::onBlackMarkEquipmentButtonCliked(Ref*) {
 
 void CStrenghenPage::onChargeButtonCliked(Ref*) {
     playClickSound();
-    openOver("RechargeSystem");
+    openOver("RechargeSystem360");
 }

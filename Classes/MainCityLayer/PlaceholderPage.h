@@ -94,3 +94,4 @@ BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
+BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);
