@@ -298,8 +298,7 @@ void CEquipmentSystemLayer::closeScreen() {
     playClickSound();
     RefGuard self(this);
     if (m_notifyOnClose && m_pDelegate) m_pDelegate->callEquipmentClose();
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 // ---- touches over the cards ----

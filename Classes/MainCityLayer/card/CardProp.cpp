@@ -625,3 +625,7 @@ void CCardProp::closeScreen() {
     if (m_notify && m_pDelegate) m_pDelegate->afterCCardPropDelegateFinish();
     ScreenLayer::closeScreen();
 }
+
+void cardbag::showInventory(ScreenLayer* page) {
+    if (auto* bag = dynamic_cast<CCardProp*>(page)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
+}
