@@ -1,4 +1,5 @@
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
+#include "TutorialSteps.h"
 #include "Actions.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/card/CardPages.h"
@@ -163,7 +164,7 @@ void CBeSwallowedPage::initInfo(int path, int mode, String* developmentKey, Arra
         shown(m_pSelectLabel, false);
         setCounter("1/1");
     }
-    if (beginnerGuideFlag == 5 && path == kLevelUpPath) {
+    if (tutorial::firstUpgrade() && path == kLevelUpPath) {
         if (m_pScroll) m_pScroll->setTouchEnabled(false);
         enabled(m_pOK, false);
         enabled(m_pBack, false);
@@ -439,7 +440,7 @@ void CBeSwallowedPage::onTouchMoved(Touch* touch, Event*) {
 void CBeSwallowedPage::onTouchEnded(Touch* touch, Event*) {
     RefGuard self(this);
     const Point end = touch->getLocation();
-    if (beginnerGuideFlag != 5 && beginnerGuideFlag != 6 && m_pageCount > 1 && m_pScroll) {
+    if (!tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch) && m_pageCount > 1 && m_pScroll) {
         const int next =
             cardpages::pageAfterSwipe(m_page, m_pageCount, end.x - m_touchStart.x, m_pScroll->getContentOffset().x);
         if (next >= 0) {
@@ -465,7 +466,7 @@ void CBeSwallowedPage::tapAt(const Point& at) {
         }
     }
     if (!hit) return;
-    const bool guided = beginnerGuideFlag == 5 && m_enterPath == kLevelUpPath;
+    const bool guided = tutorial::firstUpgrade() && m_enterPath == kLevelUpPath;
     if (guided) {
         // The guide lets only the top-left tile through, and in materials mode one pick.
         const Point p = hit->getPosition();
@@ -551,7 +552,7 @@ void CBeSwallowedPage::OK(Ref*) {
     }
     if (promotion()) {
         if (m_picked >= m_maxPicks) handBack();
-        else if (beginnerGuideFlag != 6) showBox("  您需要选择2个球员哦 !  ", 1, false);
+        else if (!tutorial::secondMatch()) showBox("  您需要选择2个球员哦 !  ", 1, false);
         return;
     }
     bool highCard = false;
@@ -561,7 +562,7 @@ void CBeSwallowedPage::OK(Ref*) {
         handBack();
         return;
     }
-    if (beginnerGuideFlag == 5 || beginnerGuideFlag == 6) return;
+    if (tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch)) return;
     const char* text = highCard && players ? " 吞噬球员中包含B级以上和在比赛阵容中的球员,是否吞噬?  "
                        : players           ? " 吞噬球员中包含在比赛阵容中的球员,是否吞噬? "
                                            : " 吞噬球员中包含B级以上的球员,是否吞噬?  ";
@@ -578,7 +579,7 @@ void CBeSwallowedPage::back(Ref*) {
 }
 
 void CBeSwallowedPage::keyBackClicked() {
-    if (beginnerGuideFlag < 7) return;
+    if (tutorial::beforeLastPanel()) return;
     back(nullptr);
 }
 
@@ -616,7 +617,7 @@ void CBeSwallowedPage::guideArrowAt(Node* marker, float dx, float dy) {
 }
 
 void CBeSwallowedPage::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 5 && beginnerGuideFlag != 6) return;
+    if (!tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch)) return;
     if (m_enterPath == kLevelUpPath) {
         guideArrowAt(m_pArrow[1], 10, 100);
         return;

@@ -121,4 +121,14 @@ bool holdsNotice(Array* lines) {
     return false;
 }
 
+void send(MySocketDelegate* page, ReplyHandler& reply, const GameRequest& request) {
+    request.send(page);
+    reply.sent();
+}
+
+void finished(ReplyHandler& reply, Array* lines, const std::function<void()>& restore) {
+    if (holdsNotice(lines)) restore();
+    reply.callSocketFinished(lines);
+}
+
 }  // namespace devparts

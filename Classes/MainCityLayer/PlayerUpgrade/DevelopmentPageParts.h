@@ -6,8 +6,10 @@
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "ReplyHandler.h"
+#include "RequestEnvelope.h"
 #include "ScreenLayer.h"
 #include "Sprite.h"
+#include <functional>
 #include <string>
 
 namespace devparts {
@@ -62,5 +64,10 @@ void expectTutorialStep(ReplyHandler& reply, eng::Node* page, int z);
 
 // A reply batch holding a notice line ("perr", "restart", "tonly": not an array).
 bool holdsNotice(eng::Array* lines);
+
+// The exchange both pages run. The page is the socket's delegate, so that it sees a notice
+// before the handler does: a notice gives the page back (`restore`) as a failure does.
+void send(MySocketDelegate* page, ReplyHandler& reply, const GameRequest& request);
+void finished(ReplyHandler& reply, eng::Array* lines, const std::function<void()>& restore);
 
 }  // namespace devparts
