@@ -3,6 +3,7 @@
 #include "Actions.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/card/CardPages.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include <algorithm>
@@ -22,27 +23,12 @@ constexpr int kOverlayZ = 9;
 constexpr int kGuidePanelZ = 18;
 constexpr int kGuideTextTag = 1;
 
-std::string leaf(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
-int number(Dictionary* d, const char* key) { return intLeaf(leaf(d, key)).value_or(0); }
-int number(const std::string& text) { return intLeaf(text).value_or(0); }
+using kit::leaf;
+int number(Dictionary* d, const char* key) { return kit::number(leaf(d, key)); }
+int number(const std::string& text) { return kit::number(text); }
 
 int band(int quality) { return (quality - 1) / 3; }
 
-std::string format1(const char* fmt, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string format2(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
-
-void shown(Node* n, bool on) {
-    if (n) n->setVisible(on);
-}
-
-void enabled(MenuItem* item, bool on) {
-    if (item) item->setEnabled(on);
-}
 
 void sortOwnPlayers(std::vector<Dictionary*>& players) {
     cardpages::exchangeSort(players, [](Dictionary* a, Dictionary* b) {
@@ -132,15 +118,12 @@ void CBeSwallowedPage::setUpReplies() {
 }
 
 void CBeSwallowedPage::onLayoutLoaded() {
-    for (Node* a : m_pArrow) shown(a, false);
-    shown(m_pHaveno, false);
-    shown(m_pTemplate, false);
+    for (Node* a : m_pArrow) kit::setShown(a, false);
+    kit::setShown(m_pHaveno, false);
+    kit::setShown(m_pTemplate, false);
     const Size view = m_pScrollNull ? m_pScrollNull->getContentSize() : Size();
     m_pContainer = Layer::create();
-    m_pScroll = ScrollView::create(view, m_pContainer);
-    m_pScroll->setAnchorPoint(Point(0, 0));
-    m_pScroll->setDirection(ScrollDirection::Horizontal);
-    m_pScroll->setTouchEnabled(true);
+    m_pScroll = kit::scrollList(view, m_pContainer, ScrollDirection::Horizontal);
     if (m_pScrollNull) m_pScroll->setPosition(m_pScrollNull->getPosition());
     m_pContainer->setContentSize(view);
     m_pScroll->setContentSize(view);
@@ -154,20 +137,20 @@ void CBeSwallowedPage::onLayoutLoaded() {
 void CBeSwallowedPage::initInfo(int path, int mode, String* developmentKey, Array* chosen) {
     m_enterPath = path;
     if (mode == kMaterialsMode) {
-        shown(m_pSelectLabel, true);
+        kit::setShown(m_pSelectLabel, true);
         if (m_pPageNull) {
             if (m_pSelectFrame) m_pSelectFrame->setPosition(m_pPageNull->getPosition());
             if (m_pSelectNum) m_pSelectNum->setPosition(m_pPageNull->getPosition());
         }
         setCounter("0");
     } else {
-        shown(m_pSelectLabel, false);
+        kit::setShown(m_pSelectLabel, false);
         setCounter("1/1");
     }
     if (tutorial::firstUpgrade() && path == kLevelUpPath) {
         if (m_pScroll) m_pScroll->setTouchEnabled(false);
-        enabled(m_pOK, false);
-        enabled(m_pBack, false);
+        kit::setEnabled(m_pOK, false);
+        kit::setEnabled(m_pBack, false);
         if (mode == kPlayerMode) {
             guideArrowAt(m_pArrow[1], 10, 100);
         } else {
@@ -332,7 +315,7 @@ void CBeSwallowedPage::buildLists() {
         }
         return;
     }
-    shown(m_pHaveno, false);
+    kit::setShown(m_pHaveno, false);
     showPage();
 }
 
@@ -340,7 +323,7 @@ void CBeSwallowedPage::paginate() {
     const size_t n = offered();
     m_pageCount = static_cast<int>((n + cardpages::kPerPage - 1) / cardpages::kPerPage);
     if (m_page == m_pageCount && m_page != 0) --m_page;
-    if (!materials()) setCounter(format2(m_page + 1, m_pageCount + 1));
+    if (!materials()) setCounter(cardpages::pageText(m_page + 1, m_pageCount + 1));
     for (Sprite* a : {m_pLeftArrow, m_pRightArrow}) {
         if (!a) continue;
         a->stopAllActions();
@@ -403,7 +386,7 @@ void CBeSwallowedPage::showPage() {
         m_pContainer->addChild(t);
         m_tiles->addObject(t);
     }
-    if (!materials()) setCounter(format2(m_page + 1, m_pageCount));
+    if (!materials()) setCounter(cardpages::pageText(m_page + 1, m_pageCount));
     else markPicks();
 }
 
@@ -476,7 +459,7 @@ void CBeSwallowedPage::tapAt(const Point& at) {
             m_pArrow[1]->setVisible(false);
         }
         guideArrowAt(m_pArrow[0], 0, 0);
-        if (materials()) enabled(m_pOK, true);
+        if (materials()) kit::setEnabled(m_pOK, true);
     }
     if (hit->getIsSelected()) {
         if (!guided && (materials() || hit->getType() != CCardPropSub::kPlayerRecord)) unpick(hit);
@@ -517,7 +500,7 @@ void CBeSwallowedPage::pickInPlayerMode(CCardPropSub* tile) {
 void CBeSwallowedPage::pickMaterial(CCardPropSub* tile) {
     if (promotion() && !tile->getIsTouchable()) return;
     if (m_picked >= m_maxPicks) {
-        showBox(format1("选中不得超过%d人!", m_maxPicks), 1, false);
+        showBox(kit::format("选中不得超过%d人!", m_maxPicks), 1, false);
         return;
     }
     playClickSound();

@@ -50,7 +50,7 @@ eng::Node* showGuideArrow(eng::Node* page, const eng::Point& at);
 // A kind-1 (or 2) message box added to page at z; delegate set (with its flag) when given.
 void showBox(eng::Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate = nullptr);
 
-// Small steps both pages take on their nodes; a null node is left alone.
+// The page kit's steps under the names both pages use; a null node is left alone.
 std::string leaf(eng::Dictionary* d, const char* key);
 int number(eng::Dictionary* d, const char* key);
 void shown(eng::Node* n, bool on);
