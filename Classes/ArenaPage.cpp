@@ -17,10 +17,10 @@ ArenaPage::ArenaPage(const char* sheet, const char* perrText)
     setOwnSpriteSheets({sheet});
     setLayerDepthFlag(&global_bIsFirstLayerOpen);
     // The pages opened from here choose their own depth flags by it.
-    global_bIsTrainingOrSportHallLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsTrainingOrSportHallLayerOpen);
 }
 
-ArenaPage::~ArenaPage() { global_bIsTrainingOrSportHallLayerOpen = false; }
+ArenaPage::~ArenaPage() = default;
 
 void ArenaPage::Ui::showMessage(const std::string& text) {
     ScreenReplyUi::showMessage(text);
@@ -62,29 +62,25 @@ void ArenaPage::callBattlePage(Dictionary* preMatch) {
 
 void ArenaPage::callRewardPage(Dictionary* reward, Dictionary* statistics, std::vector<std::string>& home,
                                std::vector<std::string>& away) {
-    global_bIsSecondLayerOpen = true;
     CGameReward* window = CGameReward::ShowGameRewardLayer();
     if (!window) return;
     window->initInfo(reward);
     window->setSkillAnylsisKingInfo(statistics);
     window->setSkillAnylsisPlayerInfo(home, away);
-    addChild(window, kRewardZ);
     window->m_delegate = this;
+    pages::open(window, pages::Opener{this, &global_bIsSecondLayerOpen, true}, kRewardZ);
 }
 
 // ---- the roster-full popup's ways out ----
 
 void ArenaPage::addPlayerUpgradeSystem() {
-    global_bIsSecondLayerOpen = true;
     pages::open("CPlayerUpgrade", pages::Opener{this, &global_bIsSecondLayerOpen});
 }
 
 void ArenaPage::addPlayerPromoteStepSystem() {
-    global_bIsSecondLayerOpen = true;
     if (CCardProp* bag = CCardProp::ShowCardPropPage()) {
         bag->initInfo(6, 0, nullptr, nullptr);
-        bag->setIsNotEnterFromMainCity();
-        addChild(bag, kMatchZ);
+        pages::open(bag, pages::Opener{this, &global_bIsSecondLayerOpen}, kMatchZ);
     }
 }
 

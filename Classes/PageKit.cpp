@@ -32,6 +32,20 @@ void setShown(eng::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }
 
+void setEnabled(eng::MenuItem* item, bool enabled) {
+    if (item) item->setEnabled(enabled);
+}
+
+eng::ScrollView* scrollList(const eng::Size& view, eng::Node* container, eng::ScrollDirection direction) {
+    eng::ScrollView* scroll = eng::ScrollView::create(view);
+    scroll->setAnchorPoint(eng::Point(0, 0));
+    scroll->setContentOffset(eng::Point(0, 0), false);
+    scroll->setContainer(container);
+    scroll->setDirection(direction);
+    scroll->setTouchEnabled(true);
+    return scroll;
+}
+
 void hideAndStop(eng::Node* node) {
     if (!node) return;
     node->setVisible(false);

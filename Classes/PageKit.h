@@ -4,7 +4,9 @@
 // decimal digits that fit an int); "12x", " 7", "" and "2147483648" are no number.
 #include "Containers.h"
 #include "Label.h"
+#include "MenuItem.h"
 #include "Node.h"
+#include "ScrollView.h"
 #include <optional>
 #include <string>
 
@@ -26,8 +28,14 @@ std::optional<int> wholePart(const std::string& text);
 void setLabel(eng::LabelTTF* label, const std::string& text);
 // Shows or hides a bound node; an unbound one is left alone.
 void setShown(eng::Node* node, bool shown);
+// Enables or disables a bound button; an unbound one is left alone.
+void setEnabled(eng::MenuItem* item, bool enabled);
 // Hides a bound node and stops what it runs (a blinking guide finger, a badge's loop).
 void hideAndStop(eng::Node* node);
+// A scrolling list: a scroll view of `view`'s size anchored at its corner, its offset at the
+// origin, scrolling `container` one way, touch on (autoreleased, not yet added).
+eng::ScrollView* scrollList(const eng::Size& view, eng::Node* container,
+                            eng::ScrollDirection direction = eng::ScrollDirection::Vertical);
 // printf of one integer ("+%d%%", "Lv. %d").
 std::string format(const char* fmt, int value);
 

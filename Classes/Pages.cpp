@@ -92,11 +92,33 @@ const pages::Description* find(const std::string& name) {
 ScreenLayer* open(ScreenLayer* page, const Opener& by, int z) {
     if (!page || !by.parent) return page;
     if (by.click) ScreenLayer::playClickSound();
-    if (by.depthFlag) *by.depthFlag = true;
-    if (by.winMatchMark) iswinMatch = by.winMatchMark;
+    raise(by.depthFlag);
+    if (by.winMatchMark) recordMatchMark(by.winMatchMark);
     if (!by.ownLeaving) page->setIsNotEnterFromMainCity();
-    by.parent->addChild(page, z);
+    if (by.tag != Opener::kNoTag) by.parent->addChild(page, z, by.tag);
+    else by.parent->addChild(page, z);
     return page;
+}
+
+void recordMatchMark(int mark) { iswinMatch = mark; }
+
+bool takeSubPageMark() {
+    if (iswinMatch != kMarkFromSubPage) return false;
+    recordMatchMark(kMarkFromCity);
+    return true;
+}
+
+void forgetOpenPages() {
+    for (bool* flag : {&global_bIsZhandouliLayerOpen, &global_bIsPlayerLayerOpen, &global_bIsGameRewardLayerOpen,
+                       &global_bIsTrainingOrSportHallLayerOpen, &global_bIsCreerRoadLayerOpen,
+                       &global_bIsZhanRongLayerOpen, &global_bIsLucklyDrawLayerOpen, &global_bIsFirstLayerOpen,
+                       &global_bIsSecondLayerOpen, &global_bIsThirdLayerOpen, &global_bIsFourthLayerOpen,
+                       &global_bIsFifthLayerOpen})
+        *flag = false;
+}
+
+void raise(bool* depthFlag) {
+    if (depthFlag) *depthFlag = true;
 }
 
 ScreenLayer* open(const std::string& name, const Opener& by) {
@@ -109,14 +131,16 @@ ScreenLayer* open(const std::string& name, const Opener& by) {
     return open(row->show(), by, row->z);
 }
 
-Scene* scene(const std::string& name) {
+Scene* scene(const std::string& name, bool* depthFlag) {
     const pages::Description* row = find(name);
     if (!row || !row->showScene) {
         log("error: no page %s to show as a scene", name.c_str());
         return nullptr;
     }
     loadSheets(*row);
-    return row->showScene();
+    Scene* made = row->showScene();
+    if (made) raise(depthFlag);
+    return made;
 }
 
 }  // namespace pages

@@ -40,7 +40,26 @@ struct Opener {
     bool ownLeaving = false;    // true: the page leaves as its own (as from the city); false: it posts no timer restart
     int winMatchMark = 0;       // iswinMatch set before the page goes on; 0 leaves it
     bool click = false;         // the click sound first (music on only)
+    int tag = kNoTag;           // the page's tag under its parent, where the parent finds it by one
+    static constexpr int kNoTag = -1;
 };
+
+// The match mark (iswinMatch): 1 for a page opened from the main city or after a won or guided
+// match, 2 for one opened from a sub-page after a lost match, whose leaving then is not the
+// city's timer's to hear.
+constexpr int kMarkFromCity = 1;
+constexpr int kMarkFromSubPage = 2;
+void recordMatchMark(int mark);
+// A lineup or tactics page leaving: true (and the mark back to 1) when it was opened under mark 2.
+bool takeSubPageMark();
+
+// A new main city has no page over it: the depth flags and the flags of the pages that say they
+// are up are lowered (the friend page's is its own to lower).
+void forgetOpenPages();
+
+// Raises a layer-depth flag a rule chose (null: none), for a depth taken whether or not a page
+// follows.
+void raise(bool* depthFlag);
 
 // The row of a page by its name; null for a name the table lacks.
 const Description* find(const std::string& name);
@@ -59,7 +78,8 @@ Page* open(Page* page, const Opener& by, int z) {
 // The page of the row named `name`, at its own depth. Null when the table has no such page
 // or it could not be read.
 ScreenLayer* open(const std::string& name, const Opener& by);
-// A page that is a scene of its own, made by its row; null when it could not be made.
-eng::Scene* scene(const std::string& name);
+// A page that is a scene of its own, made by its row; null when it could not be made. The
+// opener's depth flag is raised once it is made.
+eng::Scene* scene(const std::string& name, bool* depthFlag = nullptr);
 
 }  // namespace pages

@@ -13,6 +13,7 @@ ScreenLayer::ScreenLayer(ScreenKind kind)
     : m_handlesBackKey(kind == ScreenKind::Page), m_postsTimerRestart(kind == ScreenKind::Page) {}
 
 ScreenLayer::~ScreenLayer() {
+    if (m_aliveFlag) *m_aliveFlag = false;
     for (Member& m : m_members)
         if (m.held) m.held->release();
 }
@@ -83,9 +84,19 @@ bool ScreenLayer::hasBackKeyPageOver() const {
     return false;
 }
 
+void ScreenLayer::holdFlagWhileAlive(bool* flag) {
+    m_aliveFlag = flag;
+    if (flag) *flag = true;
+}
+
 void ScreenLayer::closeScreen() {
     RefGuard self(this);
     playClickSound();
+    leaveScreen();
+}
+
+void ScreenLayer::leaveScreen() {
+    RefGuard self(this);
     if (m_layerDepthFlag) *m_layerDepthFlag = false;
     removeScreen();
 }

@@ -118,8 +118,13 @@ protected:
     void addMenuSelector(const char* name, eng::SEL_MenuHandler handler);
     void addControlSelector(const char* name, eng::SEL_ControlHandler handler);
 
-    // The flag closeScreen clears (one of the layer-depth flags).
+    // The flag closeScreen and leaveScreen clear (one of the layer-depth flags).
     void setLayerDepthFlag(bool* flag) { m_layerDepthFlag = flag; }
+    // A flag that tells the pages opened over this one that it is up: raised now, lowered when
+    // this screen is destroyed.
+    void holdFlagWhileAlive(bool* flag);
+    // The close without the click: the layer-depth flag cleared, the screen removed.
+    void leaveScreen();
     // Sheets this screen loads for itself and releases when it leaves the stage.
     void setOwnSpriteSheets(std::initializer_list<std::string> sheets) { m_ownSheets = sheets; }
     void setHandlesBackKey(bool on) { m_handlesBackKey = on; }
@@ -136,6 +141,7 @@ private:
     std::vector<std::pair<std::string, eng::SEL_ControlHandler>> m_controlSelectors;
     std::vector<std::string> m_ownSheets;
     bool* m_layerDepthFlag = nullptr;
+    bool* m_aliveFlag = nullptr;
     bool m_handlesBackKey;
     bool m_postsTimerRestart;
 };

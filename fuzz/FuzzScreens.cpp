@@ -491,7 +491,7 @@ void openLadder() {
 // The daily reward ("rter"), then a reload as after a match ("qttm" once the reward is in).
 void rewardAndReload() {
     for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
-        page->RewardDay(nullptr);
+        pressHandler(page, ENG_MENU(CHighLadder::RewardDay));
         page->callRewardPageClosed(false, "");
     }
 }
@@ -500,19 +500,17 @@ void challengeOrBuy() {
     for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
         page->BuySomething();
         for (CTeamInfo* row : page->rows()) {
-            if (!TestHost::isShown(TestHost::findByName("challengeButton", row))) continue;
-            row->onChallengeButtonCliked(nullptr);
-            break;
+            if (press("challengeButton", row)) break;
         }
     }
 }
 // The points shop shown and two goods bought ("ehjc" twice, answered inside the taps).
 void buyInTheShop() {
     for (CHighLadder* page : TestHost::findAllOfKind<CHighLadder>()) {
-        page->GoShop(nullptr);
+        pressHandler(page, ENG_MENU(CHighLadder::GoShop));
         if (CtiantiIntegralShop* shop = page->shop()) {
-            shop->BuyCommodityAction0(nullptr);
-            shop->BuyCommodityAction7(nullptr);
+            pressHandler(shop, ENG_MENU(CtiantiIntegralShop::BuyCommodityAction0));
+            pressHandler(shop, ENG_MENU(CtiantiIntegralShop::BuyCommodityAction7));
         }
     }
 }

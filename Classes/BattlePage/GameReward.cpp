@@ -51,7 +51,7 @@ CGameReward* CGameReward::ShowGameRewardLayer() {
 
 CGameReward::CGameReward() : ScreenLayer(ScreenKind::Dialog) {
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
-    global_bIsGameRewardLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsGameRewardLayerOpen);
     addMember("OK", OK);
     addMember("prometeStepButton", prometeStepButton);
     addMember("playerUpgradeButton", playerUpgradeButton);
@@ -69,7 +69,6 @@ CGameReward::CGameReward() : ScreenLayer(ScreenKind::Dialog) {
 }
 
 CGameReward::~CGameReward() {
-    global_bIsGameRewardLayerOpen = false;
     if (m_guideReader) m_guideReader->release();
 }
 

@@ -240,6 +240,9 @@ void ChatSystem::closeMenuAction(Ref*) { closeScreen(); }
 
 void ChatSystem::closeScreen() {
     log("关闭 ");
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
+}
+
+void chat::showRecords(ScreenLayer* page, Array* records) {
+    if (auto* shown = dynamic_cast<ChatSystem*>(page)) shown->myTableViewReload(records);
 }

@@ -4,6 +4,7 @@
 // a box to post a line ("sc"). The chat cursor and the shared list of recent lines are the
 // player state's, kept current here while the screen is open. Touching another club's line
 // offers to add that club as a friend ("afs").
+#include "ChatSystem/ChatFlow.h"
 #include "EditBox.h"
 #include "Label.h"
 #include "MyMessageBox/MyMessageBox.h"

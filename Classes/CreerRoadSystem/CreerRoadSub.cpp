@@ -65,6 +65,7 @@ CreerRoadSub::CreerRoadSub() : ScreenLayer(ScreenKind::Page), m_reply(this, &m_u
     setPostsTimerRestart(false);
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("TestSprite", m_testSprite);
     addMember("huoqiuSprite", m_huoqiuSprite);
     addMember("beginnerGuideSprite1", m_guideSprite1);
@@ -405,7 +406,7 @@ void CreerRoadSub::callRewardPage(Dictionary* reward, Dictionary* statistics, st
 
 void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
     if (tutorial::guidedMatch()) {
-        iswinMatch = 1;
+        pages::recordMatchMark(pages::kMarkFromCity);
         if (tutorial::secondMatch()) {
             m_tutorialMatchDone = true;
             lastBeginnerGuideFlag = true;
@@ -421,7 +422,7 @@ void CreerRoadSub::callRewardPageClosed(bool won, const std::string&) {
         CreerRoadSubInit(next, m_roomKey);
     } else {
         m_playingCurrent = false;
-        iswinMatch = 2;
+        pages::recordMatchMark(pages::kMarkFromSubPage);
     }
     m_reply.send(GameRequest("ml", "abo").add("ouk", global_UserKey.getString()));
 }
@@ -501,10 +502,10 @@ void CreerRoadSub::onCityReward(Dictionary* p) {
 // ---- leaving ----
 
 void CreerRoadSub::BackMenuAction(Ref*) {
-    global_bIsSecondLayerOpen = false;
+    RefGuard self(this);
     if (tutorial::firstMatch()) m_guideArrow.hide();
     if ((tutorial::firstScout() || tutorial::lastPanel()) && m_guideSprite2) m_guideSprite2->stopAllActions();
     if (m_delegate) m_delegate->afterCreerRoadSubFinish();
-    removeScreen();
+    leaveScreen();
 }
 

@@ -1,5 +1,6 @@
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "PageKit.h"
+#include "Pages.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -32,7 +33,7 @@ CreerRoadSystem* CreerRoadSystem::ShowCreerRoadSystem() {
 const std::vector<std::string>& CreerRoadSystem::cityNames() { return g_cityNames; }
 
 CreerRoadSystem::CreerRoadSystem() : ScreenLayer(ScreenKind::Page), m_ui(this, kPageZ), m_reply(this, &m_ui) {
-    global_bIsCreerRoadLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsCreerRoadLayerOpen);
     setLayerDepthFlag(&global_bIsFirstLayerOpen);
     for (const char* sheet : {"huoqiu1.plist", "career1.plist", "career.plist"})
         SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
@@ -51,7 +52,6 @@ CreerRoadSystem::CreerRoadSystem() : ScreenLayer(ScreenKind::Page), m_ui(this, k
 }
 
 CreerRoadSystem::~CreerRoadSystem() {
-    global_bIsCreerRoadLayerOpen = false;
     if (m_scrollView) m_scrollView->release();
     for (Sprite* s : m_cards) s->release();
     for (Sprite* s : m_highlights) s->release();
@@ -303,12 +303,13 @@ void CreerRoadSystem::onTouchEnded(Touch* touch, Event*) {
 CreerRoadSub* CreerRoadSystem::subPage() const { return dynamic_cast<CreerRoadSub*>(getChildByTag(CreerRoadSub::kTag)); }
 
 void CreerRoadSystem::openCity(int zone, const std::string& roomKey) {
-    global_bIsSecondLayerOpen = true;
     CreerRoadSub* page = CreerRoadSub::ShowCreerRoadSub();
     if (!page) return;
     page->CreerRoadSubInit(zone, roomKey);
     page->m_delegate = this;
-    addChild(page, kSubPageZ, CreerRoadSub::kTag);
+    pages::Opener by{this, &global_bIsSecondLayerOpen, true};
+    by.tag = CreerRoadSub::kTag;
+    pages::open(page, by, kSubPageZ);
 }
 
 void CreerRoadSystem::showSubPage() { openCity(m_zone, m_roomKey); }
@@ -322,14 +323,12 @@ void CreerRoadSystem::afterCreerRoadSubFinish() {
 }
 
 void CreerRoadSystem::afterNextDelegate(int n) {
-    global_bIsSecondLayerOpen = true;
     removeChildByTag(CreerRoadSub::kTag);
     m_zone = career::zoneForNextCity(n, m_cleared, m_currentStage);
     openCity(m_zone, career::cityKey(n + 1));
 }
 
 void CreerRoadSystem::afterGetRewardDelegate(int n) {
-    global_bIsSecondLayerOpen = true;
     removeChildByTag(CreerRoadSub::kTag);
     m_zone = career::kNextCitySlot;
     openCity(m_zone, career::cityKey(n + 1));

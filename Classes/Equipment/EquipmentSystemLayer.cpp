@@ -132,13 +132,8 @@ void CEquipmentSystemLayer::onLayoutLoaded() {
     const Size view = m_pListArea ? m_pListArea->getContentSize() : Size();
     m_container = Layer::create();
     m_container->retain();
-    m_scrollView = ScrollView::create(view);
+    m_scrollView = kit::scrollList(view, m_container);
     m_scrollView->retain();
-    m_scrollView->setAnchorPoint(Point(0, 0));
-    m_scrollView->setContentOffset(Point(0, 0), false);
-    m_scrollView->setContainer(m_container);
-    m_scrollView->setDirection(ScrollDirection::Vertical);
-    m_scrollView->setTouchEnabled(true);
     if (m_pListArea) m_scrollView->setPosition(m_pListArea->getPosition());
     addChild(m_scrollView);
     resetTabs();
@@ -298,8 +293,7 @@ void CEquipmentSystemLayer::closeScreen() {
     playClickSound();
     RefGuard self(this);
     if (m_notifyOnClose && m_pDelegate) m_pDelegate->callEquipmentClose();
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 // ---- touches over the cards ----

@@ -31,7 +31,8 @@ FightingSystem::FightingSystem()
     : ScreenLayer(ScreenKind::Page), m_ui(this, kPageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
-    global_bIsZhandouliLayerOpen = true;
+    setLayerDepthFlag(&global_bIsFirstLayerOpen);
+    holdFlagWhileAlive(&global_bIsZhandouliLayerOpen);
 
     addMember("totalFightingLabel", m_totalLabel);
     addMember("teamFightingLabel", m_teamLabel);
@@ -58,7 +59,6 @@ FightingSystem::FightingSystem()
 }
 
 FightingSystem::~FightingSystem() {
-    global_bIsZhandouliLayerOpen = false;
     if (m_summary) m_summary->release();
     if (m_quarters) m_quarters->release();
 }
@@ -120,7 +120,6 @@ void FightingSystem::FightingInitorUpdate() {
 
 void FightingSystem::nodeAction(int n) {
     playClickSound();
-    global_bIsSecondLayerOpen = true;
     // Before the first reply (or after a short one) the quarter has nothing to show.
     auto* entry = m_quarters && static_cast<size_t>(n) <= m_quarters->count()
                       ? dynamic_cast<Dictionary*>(m_quarters->objectAtIndex(n - 1))
@@ -131,11 +130,13 @@ void FightingSystem::nodeAction(int n) {
     page->NodeFightingSystemInit(entry, n);
     page->m_quarter = n;
     page->m_delegate = this;
-    addChild(page, kPageZ);
+    pages::open(page, detailOpener(false), kPageZ);
 }
 
 // The detail pages sit one level above this page and leave as their own.
-pages::Opener FightingSystem::detailOpener() { return pages::Opener{this, &global_bIsSecondLayerOpen, true, 0, true}; }
+pages::Opener FightingSystem::detailOpener(bool click) {
+    return pages::Opener{this, &global_bIsSecondLayerOpen, true, 0, click};
+}
 
 void FightingSystem::PlayerFightingAction(Ref*) {
     PlayerFightingAddSystem* page = PlayerFightingAddSystem::ShowPlayerFightingAddSystem();
@@ -158,6 +159,9 @@ void FightingSystem::CloseAction(Ref*) {
 }
 
 void FightingSystem::close() {
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
+}
+
+void strength::showOwnClub(ScreenLayer* page, const std::string& userKey) {
+    if (auto* own = dynamic_cast<FightingSystem*>(page)) own->UseMyPlayerKey(userKey);
 }

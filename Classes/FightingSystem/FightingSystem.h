@@ -4,6 +4,7 @@
 // quarter buttons and the two share buttons open their detail pages, and the page asks again
 // whenever one of them closes. Another club's team (the friend list): the six buttons stay
 // inert and the page only shows.
+#include "FightingSystem/FightingFlow.h"
 #include "FightingSystem/NodeFightingSystem.h"
 #include "FightingSystem/PlayerFightingAddSystem.h"
 #include "FightingSystem/TacitFightingAddSystem.h"
@@ -57,7 +58,7 @@ public:
     void PlayerFightingAction(eng::Ref* sender);
     void tacticFightingAction(eng::Ref* sender);
     void close();
-    pages::Opener detailOpener();
+    pages::Opener detailOpener(bool click = true);
     void closeScreen() override { CloseAction(nullptr); }
 
     // What tests read.

@@ -37,6 +37,7 @@ NodeFightingSystem* NodeFightingSystem::ShowNodeFightingSystem() {
 NodeFightingSystem::NodeFightingSystem()
     : ScreenLayer(ScreenKind::Dialog), m_ui(this, kPageZ), m_reply(this, &m_ui, ReplyHandler::Form::Immediate) {
     setHandlesBackKey(true);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("headerSprite", m_header);
     addMember("NodeFightingDataLabel", m_power);
     for (int i = 0; i < kLabels; ++i) addMember(("Label" + std::to_string(i + 1)).c_str(), m_labels[i]);
@@ -90,10 +91,9 @@ void NodeFightingSystem::onStrength(Dictionary* element) {
 
 void NodeFightingSystem::CloseAction(Ref*) {
     playClickSound();
-    global_bIsSecondLayerOpen = false;
     RefGuard self(this);
     NodeFightingSystemDelegate* d = m_delegate;
-    close();
+    leaveScreen();
     if (d) d->afterNodeFightingSystemFinish();
 }
 

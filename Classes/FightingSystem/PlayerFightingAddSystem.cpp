@@ -25,6 +25,7 @@ PlayerFightingAddSystem* PlayerFightingAddSystem::ShowPlayerFightingAddSystem() 
 // Modal over the strength page; it posts nothing when it leaves.
 PlayerFightingAddSystem::PlayerFightingAddSystem() : ScreenLayer(ScreenKind::Dialog) {
     setHandlesBackKey(true);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("headerLabel", m_header);
     for (int i = 0; i < 4; ++i) addMember(("Label" + std::to_string(i + 1)).c_str(), m_labels[i]);
     addMenuSelector("CloseAction", ENG_MENU(PlayerFightingAddSystem::CloseAction));
@@ -58,10 +59,9 @@ void PlayerFightingAddSystem::EquipmentSystemAction(Ref*) {
 
 void PlayerFightingAddSystem::CloseAction(Ref*) {
     playClickSound();
-    global_bIsSecondLayerOpen = false;
     RefGuard self(this);
     PlayerFightingAddSystemDelegate* d = m_delegate;
-    close();
+    leaveScreen();
     if (d) d->afterPlayerFightingAddSystemFinish();
 }
 

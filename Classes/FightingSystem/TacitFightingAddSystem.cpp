@@ -28,6 +28,7 @@ TacitFightingAddSystem* TacitFightingAddSystem::ShowTacitFightingAddSystem() {
 TacitFightingAddSystem::TacitFightingAddSystem()
     : ScreenLayer(ScreenKind::Dialog), m_ui(this, kPageZ), m_reply(this, &m_ui, ReplyHandler::Form::Immediate) {
     setHandlesBackKey(true);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("headerLabel", m_header);
     for (int i = 0; i < kLabels; ++i) addMember(("Label" + std::to_string(i + 1)).c_str(), m_labels[i]);
     addMenuSelector("CloseAction", ENG_MENU(TacitFightingAddSystem::CloseAction));
@@ -96,10 +97,9 @@ void TacitFightingAddSystem::afterTacticalUpgradeSystemFinish() {
 
 void TacitFightingAddSystem::CloseAction(Ref*) {
     playClickSound();
-    global_bIsSecondLayerOpen = false;
     RefGuard self(this);
     TacitFightingAddSystemDelegate* d = m_delegate;
-    close();
+    leaveScreen();
     if (d) d->afterTacitFightingAddSystemFinish();
 }
 

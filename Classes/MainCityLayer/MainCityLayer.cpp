@@ -1,12 +1,9 @@
 #include "MainCityLayer/MainCityLayer.h"
 #include "CardPictures.h"
-#include "SetLineupSystem/SetLineupSystem.h"
-#include "CreerRoadSystem/CreerRoadSystem.h"
-#include "FightingSystem/FightingSystem.h"
-#include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "FightingSystem/FightingFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
-#include "ChatSystem/ChatSystem.h"
+#include "ChatSystem/ChatFlow.h"
 #include "tianti/LadderFlow.h"
 #include "Equipment/EquipmentFlow.h"
 #include "ActionsInstant.h"
@@ -20,7 +17,7 @@
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "ProfileRefresh.h"
-#include "PlayerSystem/PlayerSystem.h"
+#include "PlayerSystem/PlayerSystemFlow.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
@@ -101,11 +98,8 @@ MainCityLayer::MainCityLayer()
     m_plistsToLoad = initPlistPath();
     schedule(ENG_SCHEDULE(MainCityLayer::loadImg), 0.1f);
     for (const char* sheet : kSheets) SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
-    global_bIsZhandouliLayerOpen = global_bIsPlayerLayerOpen = global_bIsGameRewardLayerOpen = false;
-    global_bIsTrainingOrSportHallLayerOpen = global_bIsCreerRoadLayerOpen = global_bIsZhanRongLayerOpen = false;
-    global_bIsLucklyDrawLayerOpen = false;
-    global_bIsFirstLayerOpen = global_bIsSecondLayerOpen = global_bIsThirdLayerOpen = false;
-    global_bIsFourthLayerOpen = global_bIsFifthLayerOpen = global_bIsBattling = false;
+    pages::forgetOpenPages();
+    global_bIsBattling = false;
 
     addMember("teamSprite", m_pTeamSprite);
     addMember("userNameLabel", m_pUserNameLabel);
@@ -212,7 +206,7 @@ void MainCityLayer::onLayoutLoaded() {
 
     setKeypadEnabled(true);
     m_bLineupBadgePending = false;
-    iswinMatch = 1;
+    pages::recordMatchMark(pages::kMarkFromCity);
     m_nRefreshCount = 0;
     zaixianTime = 0;
 
@@ -654,18 +648,10 @@ Page* as(ScreenLayer* page) {
 }
 
 // The opener's own calls on a page, before it goes on (or, for the card bag, after).
-void reloadChat(City&, ScreenLayer* p) {
-    if (auto* chat = as<ChatSystem>(p)) chat->myTableViewReload(m_chatSystemArray);
-}
-void ownRoster(City&, ScreenLayer* p) {
-    if (auto* roster = as<PlayerSystem>(p)) roster->UserMyPlayerKey(global_UserKey.getString());
-}
-void ownStrength(City&, ScreenLayer* p) {
-    if (auto* strength = as<FightingSystem>(p)) strength->UseMyPlayerKey(global_UserKey.getString());
-}
-void inventory(City&, ScreenLayer* p) {
-    if (auto* bag = as<CCardProp>(p)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
-}
+void reloadChat(City&, ScreenLayer* p) { chat::showRecords(p, m_chatSystemArray); }
+void ownRoster(City&, ScreenLayer* p) { roster::showOwnClub(p, global_UserKey.getString()); }
+void ownStrength(City&, ScreenLayer* p) { strength::showOwnClub(p, global_UserKey.getString()); }
+void inventory(City&, ScreenLayer* p) { cardbag::showInventory(p); }
 void scoutFromCity(City&, ScreenLayer* p) {
     if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
 }
@@ -846,13 +832,12 @@ void MainCityLayer::TrainingCenterSystemAction(Ref*) {
         showNotice(kLadderLocked, kPageZ);
         return;
     }
-    Scene* ladder = pages::scene("CHighLadder");
+    Scene* ladder = pages::scene("CHighLadder", &global_bIsFirstLayerOpen);
     if (!ladder) {
         log("main city: the ladder could not be opened");
         return;
     }
     playClickSound();
-    global_bIsFirstLayerOpen = true;
     StopTheTimeUpdate();
     Director::shared()->replaceScene(ladder);
 }

@@ -5,7 +5,7 @@
 // the announcements ("ggn") every 100 s online.
 #include "Label.h"
 #include "MainCityLayer/PlaceholderPage.h"
-#include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/card/CardPropFlow.h"
 #include "MainCityLayer/HelpBox.h"
 #include "Animation.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"

@@ -1,7 +1,6 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "Log.h"
 #include "Pages.h"
-#include "PageKit.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
 
@@ -52,45 +51,13 @@ void PlaceholderPage::initInfo(int a, int b, void* c, void* d) {
     record("initInfo(" + std::to_string(a) + "," + std::to_string(b) + (c ? ",set" : ",null") +
            (d ? ",set" : ",null") + ")");
 }
-void PlaceholderPage::initInfo(int mode, int slot, const std::string& playerKey) {
-    record("initInfo(" + std::to_string(mode) + "," + std::to_string(slot) + "," + playerKey + ")");
-}
-
-void PlaceholderPage::initInfo(Dictionary* record) { this->record("initInfo(bk=" + kit::leaf(record, "bk") + ")"); }
-void PlaceholderPage::initInfo(Dictionary* record, bool fromBag) {
-    this->record("initInfo(id=" + kit::leaf(record, "id") + (fromBag ? ",true)" : ",false)"));
-}
 void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_string(back) + ")"); }
-void PlaceholderPage::setPlayerPageUseDelegate() {
-    record("setPlayerPageUseDelegate()");
-    m_callsPlayerPage = true;
-}
-void PlaceholderPage::setCallDelegete() {
-    record("setCallDelegete()");
-    m_callsEquipmentClose = true;
-}
-void PlaceholderPage::setLineUpPageUseDelegate() {
-    record("setLineUpPageUseDelegate()");
-    m_callsLineupPage = true;
-}
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
     PresentExchangeDelegate* delegate = m_pDelegate;
-    if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
     if (delegate) delegate->afterPresentExchangeDelegate("-1");
 }
 
-void PlaceholderPage::closeScreen() {
-    RefGuard self(this);
-    // The development pages tell their opener before they go: the roster page, else the lineup.
-    if (m_callsPlayerPage) {
-        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToPlayerPage();
-        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToPlayerPage();
-    } else if (m_callsLineupPage) {
-        if (m_pUpgradeDelegate) m_pUpgradeDelegate->callBackToSetLineUpPage();
-        if (m_pPromoteDelegate) m_pPromoteDelegate->callBackToSetLineUpPage();
-    }
-    ScreenLayer::closeScreen();
-}
+

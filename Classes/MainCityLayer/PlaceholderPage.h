@@ -6,7 +6,6 @@
 #include "ScreenLayer.h"
 #include "Containers.h"
 #include "Label.h"
-#include "MainCityLayer/DevelopmentDelegates.h"
 #include "Pages.h"
 #include <string>
 #include <vector>
@@ -38,41 +37,19 @@ public:
     void UserOtherPlayerKey(const std::string& key, const std::string& name);
     void UseOtherPlayerKey(const std::string& key);
     void initInfo(int a, int b, void* c = nullptr, void* d = nullptr);
-    // The bag for one player's slot (mode, slot, the player's key).
-    void initInfo(int mode, int slot, const std::string& playerKey);
-    // The level-up and promotion pages take a player record, the strengthen page an
-    // equipment record and whether it was opened from the bag.
-    void initInfo(eng::Dictionary* record);
-    void initInfo(eng::Dictionary* record, bool fromBag);
     void setLayerBack(int back);
-    // The development pages' close then calls back the roster page; the bag's calls its
-    // delegate.
-    void setPlayerPageUseDelegate();
-    void setCallDelegete();
-    // Their close then calls the lineup page back.
-    void setLineUpPageUseDelegate();
 
     void closeAction(eng::Ref* sender);
-    // The close button and the back key: a development page tells its opener first.
-    void closeScreen() override;
     // Leaving the stage: whether the page it stands for tells the timer (the scout only after
     // the guide; the lineup and tactics pages not when opened from a sub-page).
     void onExit() override;
 
     // The gift-code page's listener; not owned.
     PresentExchangeDelegate* m_pDelegate = nullptr;
-    // The development pages' openers; not owned.
-    CPlayerUpgradeDelegate* m_pUpgradeDelegate = nullptr;
-    CPlayerPromoteStepDelegate* m_pPromoteDelegate = nullptr;
-    CEquipmentSystemLayerDelegate* m_pEquipmentDelegate = nullptr;
-    CStrenghenPageDelegate* m_pStrengthenDelegate = nullptr;
 
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
     pages::Leave m_leave = pages::Leave::RestartsCityTimer;
-    bool m_callsPlayerPage = false;
-    bool m_callsEquipmentClose = false;
-    bool m_callsLineupPage = false;
     std::string m_pageName;
     std::vector<std::string> m_calls;
     eng::LabelTTF* m_pTitle = nullptr;

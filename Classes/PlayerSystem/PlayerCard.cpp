@@ -84,7 +84,6 @@ void PlayerSystem::afterClickEquipMenuWitTag(int slot) {
     playClickSound();
     // No player shown (an empty roster): no slot to fill.
     if (m_currentKey.empty()) return;
-    global_bIsSecondLayerOpen = true;
     Dictionary* worn = nullptr;
     for (Ref* r : *m_equipment) {
         auto* e = dynamic_cast<Dictionary*>(r);
@@ -94,21 +93,22 @@ void PlayerSystem::afterClickEquipMenuWitTag(int slot) {
         }
     }
     if (!worn) {
-        openBag(1, slot);
+        openBag(1, slot, &global_bIsSecondLayerOpen);
         return;
     }
     // Opened from a worn slot, it keeps its change-equipment button.
-    if (ScreenLayer* page = equipment::showStrengthen(worn, false, this)) addChild(page, kPageZ);
+    pages::open(equipment::showStrengthen(worn, false, this), pages::Opener{this, &global_bIsSecondLayerOpen, true},
+                kPageZ);
 }
 
-void PlayerSystem::openBag(int mode, int slot) {
+void PlayerSystem::openBag(int mode, int slot, bool* depthFlag) {
     equipment::BagOpening how;
     if (mode == 1) how = {1, slot, m_currentKey};
     how.delegate = this;
     how.notifyOnClose = true;
     ScreenLayer* page = equipment::showBag(how);
     if (!page) return;
-    pages::open(page, pages::Opener{this}, kPageZ);
+    pages::open(page, pages::Opener{this, depthFlag}, kPageZ);
 }
 
 void PlayerSystem::capMenuAction(Ref*) { afterClickEquipMenuWitTag(0); }
@@ -118,8 +118,7 @@ void PlayerSystem::kneeMenuAction(Ref*) { afterClickEquipMenuWitTag(3); }
 void PlayerSystem::shoesMenuAction(Ref*) { afterClickEquipMenuWitTag(4); }
 
 void PlayerSystem::EquipmentLevelUpAction(Ref*) {
-    global_bIsSecondLayerOpen = true;
-    openBag(3, -1);
+    openBag(3, -1, &global_bIsSecondLayerOpen);
 }
 
 void PlayerSystem::callChangeEquipment(int slot) { openBag(1, slot); }

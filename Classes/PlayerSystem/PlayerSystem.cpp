@@ -41,7 +41,7 @@ PlayerSystem::PlayerSystem() : ScreenLayer(ScreenKind::Page), m_ui(this, kBoxZ),
     SpriteFrameCache::shared().addSpriteFramesWithFile(kEquipmentSheet);
     setOwnSpriteSheets({kEquipmentSheet, kPlayerSheet});
     setLayerDepthFlag(&global_bIsFirstLayerOpen);
-    global_bIsPlayerLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsPlayerLayerOpen);
 
     addMember("PlayerTopSprite", m_pPlayerTopSprite);
     addMember("PlayerSystemTitle", m_pTitle);
@@ -99,7 +99,6 @@ PlayerSystem::PlayerSystem() : ScreenLayer(ScreenKind::Page), m_ui(this, kBoxZ),
 }
 
 PlayerSystem::~PlayerSystem() {
-    global_bIsPlayerLayerOpen = false;
     for (Ref* r : std::initializer_list<Ref*>{m_players, m_equipment, m_rows, m_lockedRows, m_current})
         if (r) r->release();
 }
@@ -461,8 +460,7 @@ void PlayerSystem::callBackToPlayerPage() { getPlayerGBBIAction(); }
 
 void PlayerSystem::close() {
     RefGuard self(this);
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 std::string PlayerSystem::playerColumn(const std::string& playerKey, const char* column) {
@@ -472,4 +470,8 @@ std::string PlayerSystem::playerColumn(const std::string& playerKey, const char*
     // A key with no row names nothing (rather than the previous player's value).
     if (!rows || rows->count() == 0) return std::string();
     return valueOf(dynamic_cast<Dictionary*>(rows->objectAtIndex(0)), column);
+}
+
+void roster::showOwnClub(ScreenLayer* page, const std::string& userKey) {
+    if (auto* own = dynamic_cast<PlayerSystem*>(page)) own->UserMyPlayerKey(userKey);
 }

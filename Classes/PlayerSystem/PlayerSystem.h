@@ -8,6 +8,7 @@
 //
 // PlayerSystem.cpp: the page, its requests and replies, the list and its touches, the buttons.
 // PlayerCard.cpp: the card and the equipment slots.
+#include "PlayerSystem/PlayerSystemFlow.h"
 #include "Containers.h"
 #include "Label.h"
 #include "Layer.h"
@@ -140,7 +141,7 @@ private:
     // The touch hits the sprite's frame box around its anchor.
     static bool hits(eng::Sprite* sprite, eng::Touch* touch);
     void openDevelopmentPage(bool promote);
-    void openBag(int mode, int slot);
+    void openBag(int mode, int slot, bool* depthFlag = nullptr);
     eng::Sprite* slotPicture(int slot) const { return m_pSlotSprites[slot]; }
 
     // Layout members.

@@ -1,5 +1,6 @@
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "Log.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
 
@@ -24,7 +25,7 @@ SetLineupSystem::SetLineupSystem()
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
     setLayerDepthFlag(&global_bIsFirstLayerOpen);
-    global_bIsZhanRongLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsZhanRongLayerOpen);
 
     addMember("scrollLayer", m_scrollLayer);
     addMember("scorllMoveSprite", m_scorllMoveSprite);
@@ -79,7 +80,6 @@ SetLineupSystem::SetLineupSystem()
 }
 
 SetLineupSystem::~SetLineupSystem() {
-    global_bIsZhanRongLayerOpen = false;
     if (m_stripView) m_stripView->release();
     if (m_guideOverlay) m_guideOverlay->release();
     if (m_guidePanelReader) m_guidePanelReader->release();
@@ -243,18 +243,14 @@ void SetLineupSystem::close() {
     // Kept alive until the delegate has heard of it.
     retain();
     SetLineupSystemDelegate* d = m_delegateEnabled ? m_delegate : nullptr;
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
     if (d) d->afterSetLineupSystemDelegate();
     autorelease();
 }
 
 void SetLineupSystem::onExit() {
     eng::log("iswinMatch====%d", iswinMatch);
-    if (iswinMatch == 2) {
-        iswinMatch = 1;
-        setPostsTimerRestart(false);
-    }
+    if (pages::takeSubPageMark()) setPostsTimerRestart(false);
     ScreenLayer::onExit();
 }
 

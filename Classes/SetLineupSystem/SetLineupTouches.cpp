@@ -1,6 +1,7 @@
 // The lineup page's touches: picking a player up, the picture following the finger, where a
 // released player lands, and the taps on players and seats.
 #include "CardPictures.h"
+#include "PageDepths.h"
 #include "PageKit.h"
 #include "Director.h"
 #include "Log.h"
@@ -219,11 +220,8 @@ void SetLineupSystem::tapPlayer(const Point& end, const std::array<Point, lineup
 void SetLineupSystem::addPlayerInformation(const std::string& key, const std::string& ys, const std::string& djz,
                                            const std::string& colour, const std::string& level,
                                            const std::string& zdl, bool onBench) {
-    // The depth flags are set whether or not the popup follows.
-    if (global_bIsZhandouliLayerOpen) global_bIsFourthLayerOpen = true;
-    else if (global_bIsTrainingOrSportHallLayerOpen) {
-        if (global_bIsGameRewardLayerOpen) global_bIsFourthLayerOpen = true;
-    } else if (global_bIsCreerRoadLayerOpen && global_bIsGameRewardLayerOpen) global_bIsFifthLayerOpen = true;
+    // The depth is taken whether or not the popup follows.
+    pages::raise(depth::lineupPlayerCard());
     if (tutorial::lineupBag() || !m_tapPending) return;
     if (!m_lineupChanged && m_model.tacticChanged()) m_lineupChanged = true;
     PlayerInformation* popup = PlayerInformation::ShowPlayerInformation();
@@ -232,7 +230,7 @@ void SetLineupSystem::addPlayerInformation(const std::string& key, const std::st
     popup->m_pDelegate = this;
     popup->ifChangePlayerPosition(m_lineupChanged);
     if (!onBench) popup->SetChubeiMenuVisibelIsFalse();
-    addChild(popup, kPageZ);
+    pages::open(popup, pages::Opener{this, nullptr, true}, kPageZ);
 }
 
 void SetLineupSystem::addPlayerUpgradeSystem(Dictionary* player) {
@@ -259,10 +257,7 @@ void SetLineupSystem::showDevelopmentPage(Page* page, Dictionary* player) {
 }
 
 void SetLineupSystem::openCardBag() {
-    if (global_bIsTrainingOrSportHallLayerOpen) global_bIsFourthLayerOpen = true;
-    else if (global_bIsCreerRoadLayerOpen) global_bIsFifthLayerOpen = true;
-    else if (global_bIsZhandouliLayerOpen) global_bIsFourthLayerOpen = true;
-    else global_bIsSecondLayerOpen = true;
+    bool* const bagDepth = depth::lineupCardBag();
     if (tutorial::lineupBag()) {
         if (m_guideSprite[1]) {
             m_guideSprite[1]->setVisible(false);
@@ -276,7 +271,7 @@ void SetLineupSystem::openCardBag() {
     bag->initInfo(6, 0, nullptr, nullptr);
     bag->m_pDelegate = this;
     bag->changeDelegateData();
-    pages::open(bag, pages::Opener{this}, kPageZ);
+    pages::open(bag, pages::Opener{this, bagDepth}, kPageZ);
 }
 
 void SetLineupSystem::askSeatPurchase() {

@@ -1,7 +1,9 @@
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "DBLookup.h"
 #include "Log.h"
+#include "PageDepths.h"
 #include "PageKit.h"
+#include "Pages.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
@@ -54,6 +56,7 @@ TacticalUpgradeSystem::TacticalUpgradeSystem()
     : ScreenLayer(ScreenKind::Page), m_ui(this, kPageZ), m_reply(this, &m_ui, ReplyHandler::Form::SharedFlag) {
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
+    setLayerDepthFlag(&global_bIsFirstLayerOpen);
     m_socketFlag = false;
 
     // Bound in the layout's order.
@@ -224,9 +227,7 @@ void TacticalUpgradeSystem::assaultMenuAction(int n) {
         if (e && leaf(e, "tk") == kNames[n - 1].key) entry = e;
     }
     if (!entry) return;
-    if (global_bIsZhandouliLayerOpen || global_bIsTrainingOrSportHallLayerOpen) global_bIsFourthLayerOpen = true;
-    else if (global_bIsCreerRoadLayerOpen) global_bIsFifthLayerOpen = true;
-    else global_bIsSecondLayerOpen = true;
+    pages::raise(depth::tacticUpgrade());
     m_selectedKey = leaf(entry, "tk");
     upgradeMenuAction(entry);
 }
@@ -259,10 +260,9 @@ void TacticalUpgradeSystem::tacticalUpgradeClose(Ref*) {
 
 void TacticalUpgradeSystem::close() {
     RefGuard self(this);
-    global_bIsFirstLayerOpen = false;
     const int mode = m_mode;
     TacticalUpgradeSystemDelegate* d = m_delegate;
-    removeScreen();
+    leaveScreen();
     if (mode == kModeCallsBack && d) d->afterTacticalUpgradeSystemFinish();
 }
 
@@ -273,10 +273,7 @@ void TacticalUpgradeSystem::afterUpgradeTacticsLayerFinish(const std::string& ke
 
 void TacticalUpgradeSystem::onExit() {
     // Opened from another page: that page's timer is not the main city's.
-    if (iswinMatch == 2) {
-        iswinMatch = 1;
-        setPostsTimerRestart(false);
-    }
+    if (pages::takeSubPageMark()) setPostsTimerRestart(false);
     ScreenLayer::onExit();
 }
 

@@ -6,6 +6,7 @@
 #include "Director.h"
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
+#include "PageKit.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "PlayerState.h"
@@ -223,13 +224,8 @@ void CHighLadder::setInfo(Array* entries) {
 
     m_container = Layer::create();
     m_container->retain();
-    m_scrollView = ScrollView::create(view);
+    m_scrollView = kit::scrollList(view, m_container);
     m_scrollView->retain();
-    m_scrollView->setAnchorPoint(Point(0, 0));
-    m_scrollView->setContentOffset(Point(0, 0), false);
-    m_scrollView->setContainer(m_container);
-    m_scrollView->setDirection(ScrollDirection::Vertical);
-    m_scrollView->setTouchEnabled(true);
     m_scrollView->setPosition(at);
 
     // The kept rows and their starters' keys, for one query of every portrait.

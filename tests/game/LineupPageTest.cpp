@@ -1,6 +1,7 @@
 // The lineup page over its real layout, opened from the main city, with real touches, the
 // virtual clock and the stand-in game server answering from its world.
 #include "CityOpen.h"
+#include "DepthFlags.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
@@ -74,6 +75,12 @@ protected:
 
     // The main city, its lineup button, and the page after its first load.
     SetLineupSystem* openFromCity() { return citytest::openFromCity<SetLineupSystem>(*m_game, "DownMenu1", 0.2, &m_city); }
+    // A fresh world, signed in again, and the page opened from the city.
+    SetLineupSystem* reopen() {
+        restart();
+        signIn();
+        return openFromCity();
+    }
 
     // An opener other than the main city: a plain running scene, with the head pictures the
     // main city leaves loaded.
@@ -775,35 +782,39 @@ TEST_F(LineupPageTest, APopupKnowsOfUnsavedChangesAndADropOpensNone) {
 
 // The depth flags a player tap sets, whether or not a popup follows.
 TEST_F(LineupPageTest, APlayerTapSetsTheDepthFlagOfThePageUnderneath) {
-    struct Case {
-        const char* name;
-        bool zhandouli, trainingHall, careerRoad, reward;
-        bool fourth, fifth;
-    } cases[] = {
-        {"strength page", true, false, false, false, true, false},
-        {"training hall", false, true, false, false, false, false},
-        {"training hall's result", false, true, false, true, true, false},
-        {"career road's result", false, false, true, true, false, true},
-        {"career road", false, false, true, false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        signIn();
-        SetLineupSystem* page = openFromCity();
-        ASSERT_NE(page, nullptr);
-        global_bIsZhandouliLayerOpen = c.zhandouli;
-        global_bIsTrainingOrSportHallLayerOpen = c.trainingHall;
-        global_bIsCreerRoadLayerOpen = c.careerRoad;
-        global_bIsGameRewardLayerOpen = c.reward;
-        global_bIsFourthLayerOpen = global_bIsFifthLayerOpen = false;
-        TestHost::tap(centre(page->courtHead(0)));
-        EXPECT_EQ(global_bIsFourthLayerOpen, c.fourth);
-        EXPECT_EQ(global_bIsFifthLayerOpen, c.fifth);
-        EXPECT_EQ(popups().size(), 1u);
-        global_bIsZhandouliLayerOpen = global_bIsTrainingOrSportHallLayerOpen = false;
-        global_bIsCreerRoadLayerOpen = global_bIsGameRewardLayerOpen = false;
-    }
+    SetLineupSystem* page = nullptr;
+    depthtest::check(
+        {
+            {"strength page", {true, false, false, false}, {false, true, false}},
+            {"training hall", {false, true, false, false}, {}},
+            {"training hall's result", {false, true, false, true}, {false, true, false}},
+            {"career road's result", {false, false, true, true}, {false, false, true}},
+            {"career road", {false, false, true, false}, {}},
+        },
+        [&] { return (page = reopen()) != nullptr; },
+        [&] {
+            TestHost::tap(centre(page->courtHead(0)));
+            EXPECT_EQ(popups().size(), 1u);
+        });
+}
+
+// The card bag from the open seat takes the depth of the page the lineup page was opened over.
+TEST_F(LineupPageTest, AnOpenSeatTapSetsTheDepthFlagOfThePageUnderneath) {
+    SetLineupSystem* page = nullptr;
+    depthtest::check(
+        {
+            {"main city", {}, {true, false, false}},
+            {"strength page", {true, false, false, false}, {false, true, false}},
+            {"training hall", {false, true, false, false}, {false, true, false}},
+            {"career road", {false, false, true, false}, {false, false, true}},
+            {"training hall over the career road", {false, true, true, false}, {false, true, false}},
+            {"strength page over the career road", {true, false, true, false}, {false, false, true}},
+        },
+        [&] { return (page = reopen()) != nullptr && !page->openCells().empty(); },
+        [&] {
+            TestHost::tap(centre(page->openCells()[0]));
+            EXPECT_EQ(TestHost::findAllOfKind<CCardProp>().size(), 1u);
+        });
 }
 
 TEST_F(LineupPageTest, TheBenchShowsEachGainAndAHeldPlayerHisComparison) {

@@ -141,6 +141,23 @@ TEST_F(MainCityTest, BarsAreFullOverTheMaximumAndAtTheTopLevel) {
     EXPECT_FLOAT_EQ(sprite("greenLevelSprite")->getScaleX(), 1.0f);
 }
 
+// A new city has nothing open over it: its constructor lowers the page and depth flags and the
+// battle flag; the friend list's flag is not among them.
+TEST_F(MainCityTest, ANewCityLowersThePageAndDepthFlags) {
+    bool* const lowered[] = {&global_bIsZhandouliLayerOpen, &global_bIsPlayerLayerOpen,
+                             &global_bIsGameRewardLayerOpen, &global_bIsTrainingOrSportHallLayerOpen,
+                             &global_bIsCreerRoadLayerOpen, &global_bIsZhanRongLayerOpen,
+                             &global_bIsLucklyDrawLayerOpen, &global_bIsFirstLayerOpen,
+                             &global_bIsSecondLayerOpen, &global_bIsThirdLayerOpen,
+                             &global_bIsFourthLayerOpen, &global_bIsFifthLayerOpen, &global_bIsBattling};
+    for (bool* flag : lowered) *flag = true;
+    global_bIsFriendLayerOpen = true;
+    ASSERT_NE(MainCityLayer::ShowMainCityLayer(), nullptr);
+    for (size_t i = 0; i < std::size(lowered); ++i) EXPECT_FALSE(*lowered[i]) << "flag " << i;
+    EXPECT_TRUE(global_bIsFriendLayerOpen);
+    global_bIsFriendLayerOpen = false;
+}
+
 TEST_F(MainCityTest, TheSevenDayGiftFlagHidesOrPlacesItsButton) {
     for (int gift : {0, 1}) {
         SCOPED_TRACE(gift);

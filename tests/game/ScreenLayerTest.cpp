@@ -19,10 +19,13 @@ public:
         addMember("ball", m_pBall);
         addMenuSelector("closeAction", ENG_MENU(TestPage::closeAction));
         addMenuSelector("pingAction", ENG_MENU(TestPage::pingAction));
+        addMenuSelector("leaveAction", ENG_MENU(TestPage::leaveAction));
         setLayerDepthFlag(&global_bIsSecondLayerOpen);
         setOwnSpriteSheets({kOwnSheet});
+        holdFlagWhileAlive(&global_bIsFriendLayerOpen);
     }
     void closeAction(Ref*) { closeScreen(); }
+    void leaveAction(Ref*) { leaveScreen(); }
     void pingAction(Ref*) { ++pings; }
 
     LabelTTF* m_pTitle = nullptr;
@@ -49,7 +52,8 @@ const char* kPageLayout = R"({
     {"class": "Node", "name": "notAMember"},
     {"class": "Menu", "children": [
       {"class": "MenuItem", "name": "closeBtn", "size": [80, 80], "position": [900, 580], "selector": "closeAction"},
-      {"class": "MenuItem", "name": "pingBtn", "size": [80, 80], "position": [60, 580], "selector": "pingAction"}
+      {"class": "MenuItem", "name": "pingBtn", "size": [80, 80], "position": [60, 580], "selector": "pingAction"},
+      {"class": "MenuItem", "name": "leaveBtn", "size": [80, 80], "position": [300, 580], "selector": "leaveAction"}
     ]}
   ]}
 })";
@@ -145,6 +149,31 @@ TEST_F(ScreenLayerTest, ClosingRemovesThePageAndLeavingPostsTheTimerRestartAndRe
     EXPECT_EQ(KeyDispatcher::shared().delegateCount(), keypads - 1);
     TestHost::tap(Point(480, 320));
     EXPECT_EQ(m_caller->taps, 1);
+}
+
+TEST_F(ScreenLayerTest, LeavingWithoutTheClickClearsTheDepthFlagAndThePagesUpFlagLastsAsLongAsThePage) {
+    global_isMusicFlag = true;
+    SoundEngine::shared().clearRecord();
+    global_bIsFriendLayerOpen = false;
+    TestPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(global_bIsFriendLayerOpen);
+    tapNamed(page, "leaveBtn");
+    EXPECT_TRUE(pagesOnStage().empty());
+    EXPECT_FALSE(global_bIsSecondLayerOpen);
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(timerRestarts(), 1u);
+    TestHost::advanceFrames(1);
+    EXPECT_FALSE(global_bIsFriendLayerOpen);
+
+    // Taken off by its parent rather than closed: the depth flag stays, the up flag goes with it.
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    global_bIsSecondLayerOpen = true;
+    m_caller->removeChild(page);
+    EXPECT_TRUE(global_bIsSecondLayerOpen);
+    TestHost::advanceFrames(1);
+    EXPECT_FALSE(global_bIsFriendLayerOpen);
 }
 
 TEST_F(ScreenLayerTest, APageOpenedFromAnotherPagePostsNoTimerRestart) {

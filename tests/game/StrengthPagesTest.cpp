@@ -218,7 +218,10 @@ TEST_F(StrengthPagesTest, TheQuarterDetailOpensTheLineupOnItsQuarterAndRefreshes
     scriptGame("suf", strengthReply({quarter(1, 11), quarter(2, 22), quarter(3, 33, "12.7"), quarter(4, 44)}));
     FightingSystem* page = openFromCity();
     ASSERT_NE(page, nullptr);
+    global_isMusicFlag = true;
+    const size_t sounds = TestHost::effectsPlayed().size();
     ASSERT_TRUE(TestHost::tapNamed("FightingMenu3"));
+    EXPECT_EQ(TestHost::effectsPlayed().size(), sounds + 1) << "one click";
     TestHost::advanceFrames(1);
     auto details = TestHost::findAllOfKind<NodeFightingSystem>();
     ASSERT_EQ(details.size(), 1u);

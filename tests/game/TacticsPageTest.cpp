@@ -2,6 +2,7 @@
 // touches, the virtual clock and the stand-in game server answering from its world; and the
 // tactic detail dialog over its own layout.
 #include "CityOpen.h"
+#include "DepthFlags.h"
 #include "PageProbe.h"
 #include "LoginFixture.h"
 #include "MainCityFixtureClub.h"
@@ -177,6 +178,28 @@ TEST_F(TacticsPageTest, EachAttackTacticsUpgradeNamesItself) {
         EXPECT_EQ(messages(), std::vector<std::string>{notices[n - 1]});
         TestHost::advanceSeconds(1.5);
     }
+}
+
+// An upgrade tap takes the depth of the page the tactics page was opened over.
+TEST_F(TacticsPageTest, AnUpgradeTapSetsTheDepthFlagOfThePageUnderneath) {
+    depthtest::check(
+        {
+            {"main city", {}, {true, false, false}},
+            {"strength page", {true, false, false, false}, {false, true, false}},
+            {"training hall", {false, true, false, false}, {false, true, false}},
+            {"career road", {false, false, true, false}, {false, false, true}},
+            {"strength page over the career road", {true, false, true, false}, {false, true, false}},
+        },
+        [&] {
+            restart();
+            signIn();
+            return openFromCity() != nullptr;
+        },
+        [&] {
+            EXPECT_TRUE(TestHost::tapNamed("assaultMenu2"));
+            EXPECT_EQ(sent("utt").size(), 1u);
+            TestHost::advanceSeconds(0.2);
+        });
 }
 
 TEST_F(TacticsPageTest, TheWorldsUpgradeStatesRefuseOnTheClientAndOnTheServer) {

@@ -13,6 +13,7 @@ CAddNewFriend* CAddNewFriend::ShowAddNewFriendPage() {
 CAddNewFriend::CAddNewFriend()
     : ScreenLayer(ScreenKind::Page), m_ui(this, kMessageZ, false, &m_busy), m_reply(this, &m_ui, ReplyHandler::Form::OwnFlag) {
     setPostsTimerRestart(false);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("inputBox", m_pInputBox);
     addMember("nickName", m_pNickName);
     addMember("nickLabel", m_pNickLabel);
@@ -107,8 +108,7 @@ void CAddNewFriend::callMessageBox(const std::string& text) { m_ui.showMessage(t
 void CAddNewFriend::afterFinishMessageBox() {
     RefGuard self(this);
     if (m_pDelegate) m_pDelegate->callAddFriendFinished();
-    global_bIsSecondLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 void CAddNewFriend::back(Ref*) { removeScreen(); }

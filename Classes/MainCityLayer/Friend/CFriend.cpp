@@ -30,7 +30,7 @@ CFriend::CFriend()
     addMenuSelector("addFriend", ENG_MENU(CFriend::addFriend));
     addMenuSelector("back", ENG_MENU(CFriend::back));
     friendsheet::take();
-    global_bIsFriendLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsFriendLayerOpen);
     m_tiles = Array::create();
     m_tiles->retain();
 
@@ -40,7 +40,6 @@ CFriend::CFriend()
 }
 
 CFriend::~CFriend() {
-    global_bIsFriendLayerOpen = false;
     m_tiles->release();
     friendsheet::giveBack();
 }
@@ -152,29 +151,26 @@ void CFriend::onTouchEnded(Touch* touch, Event*) {
 // ---- buttons and popups ----
 
 void CFriend::addFriend(Ref*) {
-    global_bIsSecondLayerOpen = true;
     CAddNewFriend* popup = CAddNewFriend::ShowAddNewFriendPage();
     if (!popup) return;
     popup->m_pDelegate = this;
-    addChild(popup);
+    pages::open(popup, pages::Opener{this, &global_bIsSecondLayerOpen, true}, 0);
 }
 
 void CFriend::back(Ref*) { closeScreen(); }
 
 void CFriend::closeScreen() {
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 void CFriend::callFriendSubInfoPage(const std::string& key, const std::string& name) {
-    global_bIsSecondLayerOpen = true;
     CFriendSubInfo* popup = CFriendSubInfo::ShowFriendSubInfoPage();
     if (!popup) return;
     popup->initFriendKey(key, name);
     popup->m_pDelegate = this;
     // Its delete button goes to the server first; the list then reloads what the server has.
     popup->setDeletesOnServer(true);
-    addChild(popup);
+    pages::open(popup, pages::Opener{this, &global_bIsSecondLayerOpen, true}, 0);
 }
 
 void CFriend::callPlayerPage(const std::string& key, const std::string& name) {

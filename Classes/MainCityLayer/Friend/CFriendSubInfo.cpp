@@ -15,6 +15,7 @@ CFriendSubInfo* CFriendSubInfo::ShowFriendSubInfoPage() {
 CFriendSubInfo::CFriendSubInfo()
     : ScreenLayer(ScreenKind::Page), m_ui(this, kMessageZ, false, &m_busy), m_reply(this, &m_ui, ReplyHandler::Form::OwnFlag) {
     setPostsTimerRestart(false);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("teamName", m_pTeamName);
     addMember("deleteButton", m_pDeleteButton);
     addMenuSelector("deleteButton", ENG_MENU(CFriendSubInfo::deleteButton));
@@ -27,8 +28,7 @@ CFriendSubInfo::CFriendSubInfo()
                 [this](Ref*, Dictionary*) {
                     RefGuard self(this);
                     if (m_pDelegate) m_pDelegate->callDeleteFriendFinished(m_key, m_name);
-                    global_bIsSecondLayerOpen = false;
-                    close();
+                    leaveScreen();
                 })
         .failureTexts("dfsf", {{2, " 网络繁忙,请您重试... "}, {3, " 要删除的好友不存在! "}})
         .expect("nwm",

@@ -1,7 +1,9 @@
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
+#include "TutorialSteps.h"
 #include "Actions.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/card/CardPages.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include <algorithm>
@@ -21,27 +23,12 @@ constexpr int kOverlayZ = 9;
 constexpr int kGuidePanelZ = 18;
 constexpr int kGuideTextTag = 1;
 
-std::string leaf(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
-int number(Dictionary* d, const char* key) { return intLeaf(leaf(d, key)).value_or(0); }
-int number(const std::string& text) { return intLeaf(text).value_or(0); }
+using kit::leaf;
+int number(Dictionary* d, const char* key) { return kit::number(leaf(d, key)); }
+int number(const std::string& text) { return kit::number(text); }
 
 int band(int quality) { return (quality - 1) / 3; }
 
-std::string format1(const char* fmt, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string format2(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
-
-void shown(Node* n, bool on) {
-    if (n) n->setVisible(on);
-}
-
-void enabled(MenuItem* item, bool on) {
-    if (item) item->setEnabled(on);
-}
 
 void sortOwnPlayers(std::vector<Dictionary*>& players) {
     cardpages::exchangeSort(players, [](Dictionary* a, Dictionary* b) {
@@ -131,15 +118,12 @@ void CBeSwallowedPage::setUpReplies() {
 }
 
 void CBeSwallowedPage::onLayoutLoaded() {
-    for (Node* a : m_pArrow) shown(a, false);
-    shown(m_pHaveno, false);
-    shown(m_pTemplate, false);
+    for (Node* a : m_pArrow) kit::setShown(a, false);
+    kit::setShown(m_pHaveno, false);
+    kit::setShown(m_pTemplate, false);
     const Size view = m_pScrollNull ? m_pScrollNull->getContentSize() : Size();
     m_pContainer = Layer::create();
-    m_pScroll = ScrollView::create(view, m_pContainer);
-    m_pScroll->setAnchorPoint(Point(0, 0));
-    m_pScroll->setDirection(ScrollDirection::Horizontal);
-    m_pScroll->setTouchEnabled(true);
+    m_pScroll = kit::scrollList(view, m_pContainer, ScrollDirection::Horizontal);
     if (m_pScrollNull) m_pScroll->setPosition(m_pScrollNull->getPosition());
     m_pContainer->setContentSize(view);
     m_pScroll->setContentSize(view);
@@ -153,20 +137,20 @@ void CBeSwallowedPage::onLayoutLoaded() {
 void CBeSwallowedPage::initInfo(int path, int mode, String* developmentKey, Array* chosen) {
     m_enterPath = path;
     if (mode == kMaterialsMode) {
-        shown(m_pSelectLabel, true);
+        kit::setShown(m_pSelectLabel, true);
         if (m_pPageNull) {
             if (m_pSelectFrame) m_pSelectFrame->setPosition(m_pPageNull->getPosition());
             if (m_pSelectNum) m_pSelectNum->setPosition(m_pPageNull->getPosition());
         }
         setCounter("0");
     } else {
-        shown(m_pSelectLabel, false);
+        kit::setShown(m_pSelectLabel, false);
         setCounter("1/1");
     }
-    if (beginnerGuideFlag == 5 && path == kLevelUpPath) {
+    if (tutorial::firstUpgrade() && path == kLevelUpPath) {
         if (m_pScroll) m_pScroll->setTouchEnabled(false);
-        enabled(m_pOK, false);
-        enabled(m_pBack, false);
+        kit::setEnabled(m_pOK, false);
+        kit::setEnabled(m_pBack, false);
         if (mode == kPlayerMode) {
             guideArrowAt(m_pArrow[1], 10, 100);
         } else {
@@ -331,7 +315,7 @@ void CBeSwallowedPage::buildLists() {
         }
         return;
     }
-    shown(m_pHaveno, false);
+    kit::setShown(m_pHaveno, false);
     showPage();
 }
 
@@ -339,7 +323,7 @@ void CBeSwallowedPage::paginate() {
     const size_t n = offered();
     m_pageCount = static_cast<int>((n + cardpages::kPerPage - 1) / cardpages::kPerPage);
     if (m_page == m_pageCount && m_page != 0) --m_page;
-    if (!materials()) setCounter(format2(m_page + 1, m_pageCount + 1));
+    if (!materials()) setCounter(cardpages::pageText(m_page + 1, m_pageCount + 1));
     for (Sprite* a : {m_pLeftArrow, m_pRightArrow}) {
         if (!a) continue;
         a->stopAllActions();
@@ -402,7 +386,7 @@ void CBeSwallowedPage::showPage() {
         m_pContainer->addChild(t);
         m_tiles->addObject(t);
     }
-    if (!materials()) setCounter(format2(m_page + 1, m_pageCount));
+    if (!materials()) setCounter(cardpages::pageText(m_page + 1, m_pageCount));
     else markPicks();
 }
 
@@ -439,7 +423,7 @@ void CBeSwallowedPage::onTouchMoved(Touch* touch, Event*) {
 void CBeSwallowedPage::onTouchEnded(Touch* touch, Event*) {
     RefGuard self(this);
     const Point end = touch->getLocation();
-    if (beginnerGuideFlag != 5 && beginnerGuideFlag != 6 && m_pageCount > 1 && m_pScroll) {
+    if (!tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch) && m_pageCount > 1 && m_pScroll) {
         const int next =
             cardpages::pageAfterSwipe(m_page, m_pageCount, end.x - m_touchStart.x, m_pScroll->getContentOffset().x);
         if (next >= 0) {
@@ -465,7 +449,7 @@ void CBeSwallowedPage::tapAt(const Point& at) {
         }
     }
     if (!hit) return;
-    const bool guided = beginnerGuideFlag == 5 && m_enterPath == kLevelUpPath;
+    const bool guided = tutorial::firstUpgrade() && m_enterPath == kLevelUpPath;
     if (guided) {
         // The guide lets only the top-left tile through, and in materials mode one pick.
         const Point p = hit->getPosition();
@@ -475,7 +459,7 @@ void CBeSwallowedPage::tapAt(const Point& at) {
             m_pArrow[1]->setVisible(false);
         }
         guideArrowAt(m_pArrow[0], 0, 0);
-        if (materials()) enabled(m_pOK, true);
+        if (materials()) kit::setEnabled(m_pOK, true);
     }
     if (hit->getIsSelected()) {
         if (!guided && (materials() || hit->getType() != CCardPropSub::kPlayerRecord)) unpick(hit);
@@ -516,7 +500,7 @@ void CBeSwallowedPage::pickInPlayerMode(CCardPropSub* tile) {
 void CBeSwallowedPage::pickMaterial(CCardPropSub* tile) {
     if (promotion() && !tile->getIsTouchable()) return;
     if (m_picked >= m_maxPicks) {
-        showBox(format1("选中不得超过%d人!", m_maxPicks), 1, false);
+        showBox(kit::format("选中不得超过%d人!", m_maxPicks), 1, false);
         return;
     }
     playClickSound();
@@ -551,7 +535,7 @@ void CBeSwallowedPage::OK(Ref*) {
     }
     if (promotion()) {
         if (m_picked >= m_maxPicks) handBack();
-        else if (beginnerGuideFlag != 6) showBox("  您需要选择2个球员哦 !  ", 1, false);
+        else if (!tutorial::secondMatch()) showBox("  您需要选择2个球员哦 !  ", 1, false);
         return;
     }
     bool highCard = false;
@@ -561,7 +545,7 @@ void CBeSwallowedPage::OK(Ref*) {
         handBack();
         return;
     }
-    if (beginnerGuideFlag == 5 || beginnerGuideFlag == 6) return;
+    if (tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch)) return;
     const char* text = highCard && players ? " 吞噬球员中包含B级以上和在比赛阵容中的球员,是否吞噬?  "
                        : players           ? " 吞噬球员中包含在比赛阵容中的球员,是否吞噬? "
                                            : " 吞噬球员中包含B级以上的球员,是否吞噬?  ";
@@ -578,7 +562,7 @@ void CBeSwallowedPage::back(Ref*) {
 }
 
 void CBeSwallowedPage::keyBackClicked() {
-    if (beginnerGuideFlag < 7) return;
+    if (tutorial::beforeLastPanel()) return;
     back(nullptr);
 }
 
@@ -616,7 +600,7 @@ void CBeSwallowedPage::guideArrowAt(Node* marker, float dx, float dy) {
 }
 
 void CBeSwallowedPage::afterBeginnerGuideSystemFinish() {
-    if (beginnerGuideFlag != 5 && beginnerGuideFlag != 6) return;
+    if (!tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch)) return;
     if (m_enterPath == kLevelUpPath) {
         guideArrowAt(m_pArrow[1], 10, 100);
         return;

@@ -1,6 +1,7 @@
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
 #include "Animation.h"
 #include "MyMessageBox/MyMessageBox.h"
+#include "PageKit.h"
 #include "PlayerState.h"
 
 using namespace eng;
@@ -87,17 +88,11 @@ void showBox(Node* page, int kind, const std::string& text, int z, MyMessageBoxD
     page->addChild(box, z);
 }
 
-std::string leaf(Dictionary* d, const char* key) { return d ? d->valueForKey(key)->getString() : std::string(); }
-int number(Dictionary* d, const char* key) { return intLeaf(leaf(d, key)).value_or(0); }
-void shown(Node* n, bool on) {
-    if (n) n->setVisible(on);
-}
-void enabled(MenuItem* m, bool on) {
-    if (m) m->setEnabled(on);
-}
-void text(LabelTTF* l, const std::string& s) {
-    if (l) l->setString(s);
-}
+std::string leaf(Dictionary* d, const char* key) { return kit::leaf(d, key); }
+int number(Dictionary* d, const char* key) { return kit::number(kit::leaf(d, key)); }
+void shown(Node* n, bool on) { kit::setShown(n, on); }
+void enabled(MenuItem* m, bool on) { kit::setEnabled(m, on); }
+void text(LabelTTF* l, const std::string& s) { kit::setLabel(l, s); }
 
 std::string ratingLabelName(int i, bool gain) { return std::string(kRatings[i].label) + (gain ? "2" : "1"); }
 
@@ -119,6 +114,16 @@ bool holdsNotice(Array* lines) {
         if (s && !s->getString().empty() && s->getString()[0] != '[') return true;
     }
     return false;
+}
+
+void send(MySocketDelegate* page, ReplyHandler& reply, const GameRequest& request) {
+    request.send(page);
+    reply.sent();
+}
+
+void finished(ReplyHandler& reply, Array* lines, const std::function<void()>& restore) {
+    if (holdsNotice(lines)) restore();
+    reply.callSocketFinished(lines);
 }
 
 }  // namespace devparts

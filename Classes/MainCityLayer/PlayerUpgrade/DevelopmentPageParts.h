@@ -6,8 +6,10 @@
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "ReplyHandler.h"
+#include "RequestEnvelope.h"
 #include "ScreenLayer.h"
 #include "Sprite.h"
+#include <functional>
 #include <string>
 
 namespace devparts {
@@ -48,7 +50,7 @@ eng::Node* showGuideArrow(eng::Node* page, const eng::Point& at);
 // A kind-1 (or 2) message box added to page at z; delegate set (with its flag) when given.
 void showBox(eng::Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate = nullptr);
 
-// Small steps both pages take on their nodes; a null node is left alone.
+// The page kit's steps under the names both pages use; a null node is left alone.
 std::string leaf(eng::Dictionary* d, const char* key);
 int number(eng::Dictionary* d, const char* key);
 void shown(eng::Node* n, bool on);
@@ -62,5 +64,10 @@ void expectTutorialStep(ReplyHandler& reply, eng::Node* page, int z);
 
 // A reply batch holding a notice line ("perr", "restart", "tonly": not an array).
 bool holdsNotice(eng::Array* lines);
+
+// The exchange both pages run. The page is the socket's delegate, so that it sees a notice
+// before the handler does: a notice gives the page back (`restore`) as a failure does.
+void send(MySocketDelegate* page, ReplyHandler& reply, const GameRequest& request);
+void finished(ReplyHandler& reply, eng::Array* lines, const std::function<void()>& restore);
 
 }  // namespace devparts

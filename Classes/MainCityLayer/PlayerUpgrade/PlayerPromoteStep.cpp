@@ -112,18 +112,12 @@ void CPlayerPromoteStep::setUpReplies() {
 }
 
 void CPlayerPromoteStep::callSocketFinished(Array* lines) {
-    // A notice gives the page back as a failure does.
-    if (devparts::holdsNotice(lines)) restoreTouch();
-    m_reply.callSocketFinished(lines);
+    devparts::finished(m_reply, lines, [this] { restoreTouch(); });
 }
 
 void CPlayerPromoteStep::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
-// The page is the client's delegate, so that it sees a notice before the handler does.
-void CPlayerPromoteStep::sendRequest(const GameRequest& request) {
-    request.send(this);
-    m_reply.sent();
-}
+void CPlayerPromoteStep::sendRequest(const GameRequest& request) { devparts::send(this, m_reply, request); }
 
 void CPlayerPromoteStep::restoreTouch() {
     m_touchEnabled = true;

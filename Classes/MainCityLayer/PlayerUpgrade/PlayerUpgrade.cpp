@@ -1,4 +1,5 @@
 #include "MainCityLayer/PlayerUpgrade/PlayerUpgrade.h"
+#include "TutorialSteps.h"
 #include "DBLookup.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
@@ -147,18 +148,12 @@ void CPlayerUpgrade::setUpReplies() {
 }
 
 void CPlayerUpgrade::callSocketFinished(Array* lines) {
-    // A notice gives the taps back as a failure does.
-    if (devparts::holdsNotice(lines)) restoreTaps();
-    m_reply.callSocketFinished(lines);
+    devparts::finished(m_reply, lines, [this] { restoreTaps(); });
 }
 
 void CPlayerUpgrade::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
-// The page is the client's delegate, so that it sees a notice before the handler does.
-void CPlayerUpgrade::sendRequest(const GameRequest& request) {
-    request.send(this);
-    m_reply.sent();
-}
+void CPlayerUpgrade::sendRequest(const GameRequest& request) { devparts::send(this, m_reply, request); }
 
 void CPlayerUpgrade::restoreTaps() {
     m_headsTappable = true;
@@ -174,7 +169,7 @@ void CPlayerUpgrade::onLayoutLoaded() {
     text(m_pBalance, global_SilverCoins);
     for (Sprite* a : m_pArrow) shown(a, false);
     if (m_pSilver) m_silverColour = m_pSilver->getColor();
-    if (beginnerGuideFlag == 5) {
+    if (tutorial::firstUpgrade()) {
         m_headsTappable = false;
         enabled(m_pBack, false);
         enabled(m_pUpdate, false);
@@ -343,7 +338,7 @@ void CPlayerUpgrade::OnSmallHeadButtonCliked() { openPicker(CBeSwallowedPage::kM
 
 void CPlayerUpgrade::OnSelectUpdatePlayerCliked(Ref*) {
     playClickSound();
-    if (beginnerGuideFlag == 5) {
+    if (tutorial::firstUpgrade()) {
         if (m_pArrow[0]) {
             m_pArrow[0]->stopAllActions();
             m_pArrow[0]->setVisible(false);
@@ -358,17 +353,17 @@ bool CPlayerUpgrade::onTouchBegan(Touch*, Event*) {
     if (m_panelShown) {
         if (m_pPanelReader) m_pPanelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
         m_panelShown = false;
-        if (beginnerGuideFlag == 5) {
+        if (tutorial::firstUpgrade()) {
             if (++m_tutorialTaps == 3) {
                 enabled(m_pSelectUpdate, false);
                 enabled(m_pUpdate, true);
             }
             afterBeginnerGuideSystemFinish();
-        } else if (beginnerGuideFlag == 6) {
+        } else if (tutorial::secondMatch()) {
             afterBeginnerGuideSystemFinish();
             enabled(m_pSelectUpdate, false);
             enabled(m_pUpdate, false);
-        } else if (beginnerGuideFlag == 7) {
+        } else if (tutorial::lastPanel()) {
             enabled(m_pSelectUpdate, false);
             enabled(m_pUpdate, true);
         }
@@ -400,7 +395,7 @@ void CPlayerUpgrade::callSendSecltList(std::vector<Dictionary*>& players, std::v
                                        std::vector<sExpCard>& expCards) {
     m_levelsGained = 0;
     if (m_pickerMode == CBeSwallowedPage::kPlayerMode) {
-        if (beginnerGuideFlag == 5) showPanel("  再选择提供经验的球员或教练!", 0);
+        if (tutorial::firstUpgrade()) showPanel("  再选择提供经验的球员或教练!", 0);
         cleanBigPicInfo();
         if (players.empty() || !players.front()) {
             m_targetKey.clear();
@@ -422,7 +417,7 @@ void CPlayerUpgrade::callSendSecltList(std::vector<Dictionary*>& players, std::v
     }
     m_rosterMaterials = m_cardMaterials = 0;
     m_gain = 0;
-    if (beginnerGuideFlag == 5) {
+    if (tutorial::firstUpgrade()) {
         showPanel("     一旦您吸收了某个教练经验或球员经验,\n   那么他将从您的球员列表中消失!", 1);
         enabled(m_pFilter, false);
         enabled(m_pUpdate, false);
@@ -558,7 +553,7 @@ void CPlayerUpgrade::runPreview(bool choiceEmpty) {
 void CPlayerUpgrade::OnFilterBeSwallowedPlayerCliked(Ref*) {
     cleanSmallPicInfo();
     m_chosen.clear();
-    if (beginnerGuideFlag == 5) {
+    if (tutorial::firstUpgrade()) {
         removeTutorialOverlay();
         enabled(m_pUpdate, false);
     }
@@ -592,7 +587,7 @@ void CPlayerUpgrade::onSuggestion(Dictionary* element) {
 
 void CPlayerUpgrade::OnPlayerUpgradeCliked(Ref*) {
     playClickSound();
-    if (beginnerGuideFlag == 5) {
+    if (tutorial::firstUpgrade()) {
         if (m_pArrow[1]) {
             m_pArrow[1]->stopAllActions();
             m_pArrow[1]->setVisible(false);
@@ -768,7 +763,7 @@ void CPlayerUpgrade::hadeUpgradeAnimate() {
     shown(m_pBloodFrame, false);
     shown(m_pBar, false);
     restart();
-    if (beginnerGuideFlag == 5) sendRequest(GameRequest("ml", "nwm").add("nh", "6").userKeyHere());
+    if (tutorial::firstUpgrade()) sendRequest(GameRequest("ml", "nwm").add("nh", "6").userKeyHere());
     if (development::atStarCap(m_stars, m_level) && m_step == 0) return;
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
@@ -792,7 +787,7 @@ void CPlayerUpgrade::restart() {
 
 // ---- tutorial ----
 
-bool CPlayerUpgrade::inTutorial() const { return beginnerGuideFlag == 5 || beginnerGuideFlag == 6; }
+bool CPlayerUpgrade::inTutorial() const { return tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch); }
 
 void CPlayerUpgrade::showPanel(const std::string& panelText, int index) {
     m_tutorialIndex = index;

@@ -59,4 +59,6 @@ std::string saleIds(const std::vector<sPlayerCard>& players, const std::vector<s
     return out;
 }
 
+std::string pageText(int page, int pages) { return std::to_string(page) + "/" + std::to_string(pages); }
+
 }  // namespace cardpages

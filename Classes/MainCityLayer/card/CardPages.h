@@ -38,6 +38,8 @@ void sortPlayerCards(std::vector<sPlayerCard>& cards);
 
 // n cards: n / 6 rounded up, at least 1.
 int pageCount(size_t n);
+// The page number as it shows under the cards: "2/5".
+std::string pageText(int page, int pages);
 // Page after page, up to six codes each: "plc<i>" (player tab) or "exp<i>" (coach tab).
 std::vector<std::vector<std::string>> pageLists(Tab tab, size_t n);
 // A slot code's kind ("plc", "exp"; the card picker's "pla", "uPc", "uPa") and index; false

@@ -20,18 +20,6 @@ const char* const CCardProp::kNoCoachesText = "您还未获得任何教练!";
 
 namespace {
 
-std::string format1(const char* fmt, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string pageText(int page, int pages) { return std::to_string(page) + "/" + std::to_string(pages); }
-
-void setEnabled(MenuItem* item, bool on) {
-    if (item) item->setEnabled(on);
-}
-
 template <class Fn>
 void eachTile(Array* tiles, Fn fn) {
     for (Ref* r : *tiles)
@@ -126,11 +114,7 @@ void CCardProp::onLayoutLoaded() {
 
     const Size view = m_pScrollNull ? m_pScrollNull->getContentSize() : Size();
     m_pContainer = Layer::create();
-    m_pScroll = ScrollView::create(view, m_pContainer);
-    m_pScroll->setAnchorPoint(Point(0, 0));
-    m_pScroll->setContentOffset(Point(0, 0), false);
-    m_pScroll->setDirection(ScrollDirection::Horizontal);
-    m_pScroll->setTouchEnabled(true);
+    m_pScroll = kit::scrollList(view, m_pContainer, ScrollDirection::Horizontal);
     if (m_pScrollNull) m_pScroll->setPosition(m_pScrollNull->getPosition());
     m_pContainer->setContentSize(view);
     m_pContainer->setPosition(Point(0, 0));
@@ -199,9 +183,9 @@ void CCardProp::onCardList(Dictionary* element) {
     unschedule(ENG_SCHEDULE(CCardProp::resolveReplies));
     if (!tutorial::lineupBag()) return;
     if (m_pScroll) m_pScroll->setTouchEnabled(false);
-    setEnabled(m_pBack, false);
-    setEnabled(m_pSaleButton, false);
-    setEnabled(m_pCoachButton, false);
+    kit::setEnabled(m_pBack, false);
+    kit::setEnabled(m_pSaleButton, false);
+    kit::setEnabled(m_pCoachButton, false);
     showTutorialArrow(m_pArrow[1], 10, 100);
 }
 
@@ -278,7 +262,7 @@ void CCardProp::paginate() {
     m_pageLists.clear();
     if (m_pageCount == 1) m_page = 0;
     kit::setLabel(m_pSelectNum, pageText(m_page + 1, m_pageCount));
-    kit::setLabel(m_pHold, format1("%d/80", static_cast<int>(m_playerCards.size() + m_coachCards.size())));
+    kit::setLabel(m_pHold, kit::format("%d/80", static_cast<int>(m_playerCards.size() + m_coachCards.size())));
     showArrows(m_pageCount >= 2);
     m_pageLists = pageLists(static_cast<Tab>(m_tab), n);
 }
@@ -423,7 +407,7 @@ void CCardProp::tapTile(const Point& at) {
             kit::setLabel(m_pCoinNum, std::to_string(m_totalPrice));
             t->setNormalState();
         } else if (m_selectionCount == m_selectionLimit) {
-            showBox(format1("选中不得超过%d人!", m_selectionCount), false);
+            showBox(kit::format("选中不得超过%d人!", m_selectionCount), false);
         } else {
             ++m_selectionCount;
             kit::setLabel(m_pSelectNum, std::to_string(m_selectionCount));
@@ -553,7 +537,7 @@ void CCardProp::BuySomething() {
     GameRequest("ml", "abv").send(this);
     m_ui.startBusy();
     schedule(ENG_SCHEDULE(CCardProp::resolveReplies), kTick);
-    setEnabled(m_pBack, true);
+    kit::setEnabled(m_pBack, true);
     setSubPageUseButtonEnabled();
 }
 
@@ -578,7 +562,7 @@ void CCardProp::afterFinishMessageBox() {
             m_panelUp = true;
             panel.play("play");
         }
-        setEnabled(m_pBack, true);
+        kit::setEnabled(m_pBack, true);
     }
     setSubPageUseButtonEnabled();
 }
@@ -624,4 +608,8 @@ void CCardProp::closeScreen() {
     RefGuard self(this);
     if (m_notify && m_pDelegate) m_pDelegate->afterCCardPropDelegateFinish();
     ScreenLayer::closeScreen();
+}
+
+void cardbag::showInventory(ScreenLayer* page) {
+    if (auto* bag = dynamic_cast<CCardProp*>(page)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }

@@ -8,3 +8,12 @@ public:
     // The page closed (only after changeDelegateData).
     virtual void afterCCardPropDelegateFinish() {}
 };
+
+class ScreenLayer;
+
+namespace cardbag {
+
+// The card bag `page` shows the unused cards (the inventory); any other page is left as it is.
+void showInventory(ScreenLayer* page);
+
+}  // namespace cardbag
