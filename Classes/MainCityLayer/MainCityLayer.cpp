@@ -9,6 +9,7 @@
 #include "ChatSystem/ChatSystem.h"
 #include "tianti/LadderFlow.h"
 #include "Equipment/EquipmentFlow.h"
+#include "LuckyDrawSystem/LuckyDrawFlow.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -667,7 +668,7 @@ void inventory(City&, ScreenLayer* p) {
     if (auto* bag = as<CCardProp>(p)) bag->initInfo(CCardPropSub::kInventoryPath, 0, nullptr, nullptr);
 }
 void scoutFromCity(City&, ScreenLayer* p) {
-    if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
+    lottery::setLayerBack(p, 1);
 }
 void giftCodeTellsCity(City& city, ScreenLayer* p) {
     if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;
