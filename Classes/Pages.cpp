@@ -4,6 +4,7 @@
 #include "Equipment/EquipmentFlow.h"
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
+#include "LuckyDrawSystem/LuckyDrawFlow.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
@@ -13,6 +14,7 @@
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
+#include "SuperMarketSystem/SuperMarketFlow.h"
 #include "Sprite.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TextUtils.h"
@@ -59,9 +61,8 @@ const pages::Description kPages[] = {
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
-     ""},
+    {"SuperMarketSystem", &market::show, nullptr, 9, nullptr, kPosts, ""},
+    {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},

@@ -39,6 +39,9 @@
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
+#include "LuckyDrawSystem/LuckyMallSystem.h"
+#include "PlayerSystem/PlayerContentSystem.h"
+#include "SuperMarketSystem/SuperMarketSystem.h"
 #include "TrainingCenterSystem/TrainingCenterSystem.h"
 #include "TestHost.h"
 #include "tianti/HighLadder.h"
@@ -621,6 +624,34 @@ void putEveryPieceOn() {
         for (CEquipmentSystemSubLayer* card : bag->cards()) card->onEquipButtonCliked(nullptr);
 }
 
+// The ten-card draw ("pdw"), its cards turned over and the result view paged; then one more
+// card from the view.
+void drawTenThenOnceMore() {
+    global_GoldCoins = "100000";
+    for (LuckyMallSystem* lottery : TestHost::findAllOfKind<LuckyMallSystem>())
+        TestHost::tapNode(TestHost::findByName("DrawTenMenu", lottery));
+    TestHost::advanceSeconds(5.5);
+    for (PlayerContentSystem* view : TestHost::findAllOfKind<PlayerContentSystem>()) {
+        TestHost::tapNode(TestHost::findByName("rightMenu", view));
+        TestHost::tapNode(TestHost::findByName("leftMenu", view));
+        TestHost::tapNode(TestHost::findByName("oneTimeMenu", view));
+    }
+}
+// A stamina refill and a bench seat, each confirmed ("aut", "abv").
+void buyStaminaAndASeat() {
+    global_UserCurentPhysicalStrength = "10";
+    lockPlayerNum = 2;
+    tibuweiNum = 3;
+    costForLockPlayerSeat = "4-100|5-200";
+    for (const char* button : {"BuyPhysicalMenu", "BuyBenchMenu"}) {
+        for (SuperMarketSystem* hub : TestHost::findAllOfKind<SuperMarketSystem>())
+            TestHost::tapNode(TestHost::findByName(button, hub));
+        TestHost::advanceSeconds(0.2);
+        for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>()) TestHost::tapNode(TestHost::findByName("sureMenu", box));
+        TestHost::advanceSeconds(0.5);
+    }
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -666,6 +697,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"equipment_bag", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, sellAndSwitchTabs, 1.5},
         {"equipment_strengthen", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, strengthenTwice, 2.5},
         {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
+        {"lottery", pageOverMainCity<&MainCityLayer::FriendSystemAction>, drawTenThenOnceMore, 2.5},
+        {"shop_hub", pageOverMainCity<&MainCityLayer::MallSystemAction>, buyStaminaAndASeat, 2.0},
     };
     return screens;
 }

@@ -17,6 +17,7 @@ const GameServer::Command GameServer::kCommands[] = {
     {"upr", Auth::Session, &GameServer::onUseCard},
     {"sep", Auth::Session, &GameServer::onSellCards},
     {"abv", Auth::Session, &GameServer::onBuyBenchSeat},
+    {"pdw", Auth::Session, &GameServer::onDrawCards},
     {"nwm", Auth::Session, &GameServer::onTutorialStep},
     {"grts", Auth::Session, &GameServer::onPreMatch},
     {"tms", Auth::Session, &GameServer::onMatch},

@@ -48,6 +48,11 @@ public:
     // abvf: 3 not enough gold, 4 every seat bought.
     static constexpr int kSeatNoGold = 3;
     static constexpr int kSeatNoneLeft = 4;
+    // pdwf: 1 no such draw, 3 not enough gold, 4 the bag is full, 5 the free draw is used up.
+    static constexpr int kDrawBadKind = 1;
+    static constexpr int kDrawNoGold = 3;
+    static constexpr int kDrawBagFull = 4;
+    static constexpr int kDrawNoFreeLeft = 5;
     // sep sells at most this many cards at once (the client's limit).
     static constexpr std::size_t kMaxSale = 10;
     static constexpr int kLastTutorialStep = 20;
@@ -193,6 +198,7 @@ private:
     Reply onUseCard(const Request& request, const World::Account& account);
     Reply onSellCards(const Request& request, const World::Account& account);
     Reply onBuyBenchSeat(const Request& request, const World::Account& account);
+    Reply onDrawCards(const Request& request, const World::Account& account);
     Reply onTutorialStep(const Request& request, const World::Account& account);
     Reply onPreMatch(const Request& request, const World::Account& account);
     Reply onMatch(const Request& request, const World::Account& account);

@@ -92,6 +92,22 @@ Reply GameServer::onBuyBenchSeat(const Request&, const World::Account& account) 
     return Reply::element("abv", Json{{"ubv", number(club->benchSeats)}, {"ubvc", number(club->lockedSeats)}});
 }
 
+Reply GameServer::onDrawCards(const Request& request, const World::Account& account) {
+    std::vector<std::string> keys;
+    switch (world_.drawCards(account.id, request.text("ty"), &keys)) {
+    case World::DrawResult::Ok: break;
+    case World::DrawResult::NoClub: return Reply::failure("pdw", kBusy);
+    case World::DrawResult::BadKind: return Reply::failure("pdw", kDrawBadKind);
+    case World::DrawResult::NotEnoughGold: return Reply::failure("pdw", kDrawNoGold);
+    case World::DrawResult::BagFull: return Reply::failure("pdw", kDrawBagFull);
+    case World::DrawResult::NoFreeDraw: return Reply::failure("pdw", kDrawNoFreeLeft);
+    }
+    Json cards = Json::array();
+    for (const std::string& key : keys) cards.push_back(Json{{"pk", key}});
+    auto club = world_.clubOf(account.id);
+    return Reply::element("pdw", Json{{"ug", number(club->gold)}, {"n", std::move(cards)}});
+}
+
 // The tutorial moves on to the step the client names, never back and never past its end.
 Reply GameServer::onTutorialStep(const Request& request, const World::Account& account) {
     const std::string text = request.text("nh");

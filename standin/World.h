@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -338,6 +339,13 @@ public:
     SeatResult buyBenchSeat(int accountId);
     // Adds a card to the bag; its new instance id, or "" for an unknown card or club.
     std::string giveCard(int accountId, const std::string& cardKey, int level = 1);
+    // The card lottery (WorldCards.cpp): "ty" 4 basic (50 gold), 3 the free draw of the day,
+    // 1 one card (280 gold), 5 the guide's free card (at tutorial step 2 only), 2 ten cards
+    // (2500 gold). The drawn player cards go into the bag, in the order drawn.
+    static constexpr int kBasicDrawGold = 50, kOneDrawGold = 280, kTenDrawGold = 2500;
+    static constexpr std::size_t kBagLimit = 100;  // a draw that would pass it is refused
+    enum class DrawResult { Ok, NoClub, BadKind, NotEnoughGold, BagFull, NoFreeDraw };
+    DrawResult drawCards(int accountId, const std::string& kind, std::vector<std::string>* cardKeys);
 
     // A match's winnings (WorldMatch.cpp): silver, experience (the club goes up a level each
     // time it completes one, as the level table says, and stops at the table's end), player
@@ -567,6 +575,7 @@ private:
     LogBook log_;
     std::map<std::string, Player> players_;
     std::map<std::string, Card> cards_;
+    std::uint64_t draws_ = 0;  // lottery draws so far: the next card is picked by it
     std::map<std::string, NpcClub> npcs_;           // by name
     std::map<std::string, Tactic> tactics_;         // by key
     std::map<std::string, ItemKind> items_;         // by item key

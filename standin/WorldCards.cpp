@@ -104,4 +104,40 @@ std::string World::giveCard(int accountId, const std::string& cardKey, int level
     return id;
 }
 
+World::DrawResult World::drawCards(int accountId, const std::string& kind, std::vector<std::string>* cardKeys) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clubs_.find(accountId);
+    if (it == clubs_.end()) return DrawResult::NoClub;
+    Club& club = it->second;
+    int gold = 0;
+    std::size_t count = 1;
+    if (kind == "4") {
+        gold = kBasicDrawGold;
+    } else if (kind == "1") {
+        gold = kOneDrawGold;
+    } else if (kind == "2") {
+        gold = kTenDrawGold;
+        count = 10;
+    } else if (kind == "3") {
+        if (!club.freeDraw) return DrawResult::NoFreeDraw;
+    } else if (kind != "5" || club.tutorialStep != 2) {
+        return DrawResult::BadKind;
+    }
+    if (club.gold < gold) return DrawResult::NotEnoughGold;
+    if (club.bag.size() + count > kBagLimit) return DrawResult::BagFull;
+    std::vector<const std::string*> pool;
+    for (const auto& [key, c] : cards_)
+        if (c.type == 1 && players_.count(c.playerKey)) pool.push_back(&key);
+    if (pool.empty()) return DrawResult::BadKind;
+    if (kind == "3") club.freeDraw = false;
+    club.gold -= gold;
+    for (std::size_t i = 0; i < count; ++i) {
+        // A fixed walk over the catalogue: every draw a different card, the same in every run.
+        const std::string& key = *pool[(draws_++ * 7919u + 13u) % pool.size()];
+        club.bag.push_back({std::to_string(club.nextCardId++), key, 1});
+        if (cardKeys) cardKeys->push_back(key);
+    }
+    return DrawResult::Ok;
+}
+
 }  // namespace standin

@@ -9,7 +9,7 @@
 #include "Clock.h"
 #include "DBLookup.h"
 #include "LayoutAnimation.h"
-#include "MainCityLayer/PlaceholderPage.h"
+#include "LuckyDrawSystem/LuckyDrawFlow.h"
 #include "Equipment/EquipmentFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
@@ -356,8 +356,8 @@ void CGameReward::onEpuitUpgradeCliked(Ref*) {
 void CGameReward::onPrometeStepButtonCliked(Ref*) { pages::open("CPlayerPromoteStep", opener(kFlagB, false)); }
 
 void CGameReward::tanSuoQiuYuanAction(Ref*) {
-    PlaceholderPage* page = LuckyMallSystem::ShowLuckyMallSystem();
-    if (page) page->setLayerBack(1);
+    ScreenLayer* page = lottery::show();
+    lottery::setLayerBack(page, 1);
     pages::open(page, opener(kNoFlag, true), 0);
 }
 

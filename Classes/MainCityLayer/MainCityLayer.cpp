@@ -6,6 +6,7 @@
 #include "ChatSystem/ChatFlow.h"
 #include "tianti/LadderFlow.h"
 #include "Equipment/EquipmentFlow.h"
+#include "LuckyDrawSystem/LuckyDrawFlow.h"
 #include "ActionsInstant.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
@@ -653,7 +654,7 @@ void ownRoster(City&, ScreenLayer* p) { roster::showOwnClub(p, global_UserKey.ge
 void ownStrength(City&, ScreenLayer* p) { strength::showOwnClub(p, global_UserKey.getString()); }
 void inventory(City&, ScreenLayer* p) { cardbag::showInventory(p); }
 void scoutFromCity(City&, ScreenLayer* p) {
-    if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
+    lottery::setLayerBack(p, 1);
 }
 void giftCodeTellsCity(City& city, ScreenLayer* p) {
     if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;

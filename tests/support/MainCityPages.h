@@ -3,12 +3,14 @@
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
+#include "LuckyDrawSystem/LuckyMallSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SuperMarketSystem/SuperMarketSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -22,7 +24,8 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
+            dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -37,6 +40,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
+    if (dynamic_cast<LuckyMallSystem*>(page)) return "LuckyMallSystem";
+    if (dynamic_cast<SuperMarketSystem*>(page)) return "SuperMarketSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -72,6 +77,9 @@ inline bool tapClose(ScreenLayer* page) {
         bag->onBackCliked(nullptr);
         return true;
     }
+    if (dynamic_cast<LuckyMallSystem*>(page)) return eng::TestHost::tapNode(eng::TestHost::findByName("BackMenu", page));
+    if (dynamic_cast<SuperMarketSystem*>(page))
+        return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
@@ -81,12 +89,16 @@ inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
-            dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CEquipmentSystemLayer*>(p) || dynamic_cast<LuckyMallSystem*>(p) ||
+            dynamic_cast<SuperMarketSystem*>(p))
             out.push_back(p);
     return out;
 }
 // A stand-in page's recorded calls (a built page records none).
 inline std::vector<std::string> callsOf(ScreenLayer* page) {
+    if (auto* lottery = dynamic_cast<LuckyMallSystem*>(page))
+        return lottery->layerBack() ? std::vector<std::string>{"setLayerBack(" + std::to_string(lottery->layerBack()) + ")"}
+                                    : std::vector<std::string>{};
     auto* p = dynamic_cast<PlaceholderPage*>(page);
     return p ? p->calls() : std::vector<std::string>{};
 }
