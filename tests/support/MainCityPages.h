@@ -1,6 +1,7 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "DarkMarket/DarkMarket.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/PlaceholderPage.h"
@@ -22,7 +23,8 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
+            dynamic_cast<DarkMarket*>(p))
             out.push_back(p);
     return out;
 }
@@ -37,6 +39,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
+    if (dynamic_cast<DarkMarket*>(page)) return "DarkMarket";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -72,6 +75,10 @@ inline bool tapClose(ScreenLayer* page) {
         bag->onBackCliked(nullptr);
         return true;
     }
+    if (auto* market = dynamic_cast<DarkMarket*>(page)) {
+        market->CloseMenuAction(nullptr);
+        return true;
+    }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
@@ -81,7 +88,7 @@ inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
-            dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CEquipmentSystemLayer*>(p) || dynamic_cast<DarkMarket*>(p))
             out.push_back(p);
     return out;
 }
