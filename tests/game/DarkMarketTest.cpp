@@ -228,6 +228,21 @@ TEST_F(DarkMarketTest, RefreshCaptionsAndThePaidRefreshChargeTheNewReplysPrice) 
     }
 }
 
+TEST_F(DarkMarketTest, AListCommandTakesItsFreeCountAsThePreviousOneBeforeCharging) {
+    // A "ubm" list (whatever request it answers) is its own previous count: no free refresh
+    // left means this list was paid for; a "rub" list compares with the count before it.
+    global_GoldCoins = "500";
+    List first;
+    first.mc = "1";
+    ASSERT_NE(open(first), nullptr);
+    List none;
+    none.mc = "0";
+    none.sx = "50";
+    scriptGame("rub", Reply::element("ubm", none.payload()));
+    ASSERT_TRUE(tapIn(m_page, "DarkRefreshBtn"));
+    EXPECT_EQ(global_GoldCoins, "450");
+}
+
 TEST_F(DarkMarketTest, AFirstListWithNoFreeRefreshChargesNothing) {
     global_GoldCoins = "100";
     List first;
@@ -350,6 +365,35 @@ TEST_F(DarkMarketTest, APurchaseChargesDisablesNamesTheGoodAndFlagsItsKind) {
         EXPECT_EQ(global_playerNewFlag, c.playerFlag ? 1 : 0);
         EXPECT_EQ(global_equipmentNewFlag, c.equipmentFlag ? 1 : 0);
         EXPECT_EQ(m_page->pendingSlot(), '0');
+    }
+}
+
+TEST_F(DarkMarketTest, AnEquipmentTextShowsItsAttributeOnlyWithThreePieces) {
+    struct Case {
+        const char* jyk;
+        const char* power;
+        bool extra;
+        const char* attribute;
+        const char* percent;
+    } cases[] = {
+        {"120", "+120", false, "", ""},
+        {"120-投篮", "+120", false, "", ""},
+        {"120-投篮-5", "+120", true, "投篮战力", "+5%"},
+        {"", "+0", false, "", ""},
+        {"x-防守-y", "+0", true, "防守战力", "+0%"},
+    };
+    ASSERT_NE(open(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jyk);
+        List l;
+        l.jyk = std::string("3650|coach2-1200|4120|") + c.jyk + "|1";
+        refreshWith(l);
+        EXPECT_EQ(text("Equip1PowerLabel"), c.power);
+        for (const char* n : {"Equip1ExtraNameLabel", "Equip1ExtraLabel", "Equip1ExtraSpr"}) EXPECT_EQ(shown(n), c.extra) << n;
+        if (c.extra) {
+            EXPECT_EQ(text("Equip1ExtraNameLabel"), c.attribute);
+            EXPECT_EQ(text("Equip1ExtraLabel"), c.percent);
+        }
     }
 }
 
