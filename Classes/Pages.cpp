@@ -1,6 +1,7 @@
 #include "Pages.h"
 #include "ChatSystem/ChatSystem.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "DarkMarket/DarkMarketFlow.h"
 #include "Equipment/EquipmentFlow.h"
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
@@ -59,7 +60,7 @@ const pages::Description kPages[] = {
     {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
+    {"DarkMarket", &darkmarket::showDarkMarket, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", &market::show, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},

@@ -48,6 +48,7 @@
 #include "Equipment/EquipmentCard.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "Equipment/StrenghenPage.h"
+#include "DarkMarket/DarkMarket.h"
 #include "tianti/TeamInfo.h"
 #include "tianti/tiantiIntegralShop.h"
 #include "Transition.h"
@@ -593,6 +594,20 @@ void sellAndSwitchTabs() {
         bag->onAllEquipButtonCliked(nullptr);
     }
 }
+// The black market's refresh ("rub") and each of its five buys ("bub"), tapped, with money
+// enough for any price; the countdown runs on between them.
+void refreshAndBuyEverything() {
+    global_SilverCoins = "100000";
+    global_GoldCoins = "100000";
+    for (DarkMarket* market : TestHost::findAllOfKind<DarkMarket>()) {
+        for (const char* button : {"DarkRefreshBtn", "DarkPlayer1Buybtn", "DarkTrainerBuyBtn", "DarkPlayer2Buybtn",
+                                   "DarkEquip1BuyBtn", "DarkEquip2BuyBtn"}) {
+            TestHost::tapNode(TestHost::findByName(button, market));
+            TestHost::advanceSeconds(0.5);
+        }
+    }
+}
+
 // The first card's strengthening page: one normal and one lucky step ("stu"), then back (the
 // bag's "uit" on its one-second handler).
 void strengthenTwice() {
@@ -699,6 +714,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
         {"lottery", pageOverMainCity<&MainCityLayer::FriendSystemAction>, drawTenThenOnceMore, 2.5},
         {"shop_hub", pageOverMainCity<&MainCityLayer::MallSystemAction>, buyStaminaAndASeat, 2.0},
+        {"black_market", pageOverMainCity<&MainCityLayer::SportHallSystemAction>, refreshAndBuyEverything, 1.5},
     };
     return screens;
 }

@@ -57,6 +57,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gsr", Auth::Session, &GameServer::onHallReward},
     {"tgi", Auth::Session, &GameServer::onTrainingInfo},
     {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
+    {"ubm", Auth::Session, &GameServer::onBlackMarket},
+    {"rub", Auth::Session, &GameServer::onBlackMarketRefresh},
+    {"bub", Auth::Session, &GameServer::onBlackMarketBuy},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -91,6 +91,14 @@ public:
     // The sports hall and the training centre: rsif/rgif 3 not enough gold, gsrf 3 collected.
     static constexpr int kArenaNoGold = 3;
     static constexpr int kHallRewardTaken = 3;
+    // The black market: bubf 1 no such good, 3 silver, 4 gold, 5 sold, 6 the offer changed;
+    // rubf 3 not enough gold.
+    static constexpr int kMarketNoGood = 1;
+    static constexpr int kMarketNoSilver = 3;
+    static constexpr int kMarketNoGold = 4;
+    static constexpr int kMarketSold = 5;
+    static constexpr int kMarketChanged = 6;
+    static constexpr int kMarketRefreshNoGold = 3;
 
     // Development: udbbf 1 busy, 3 no such player, 4 silver, 5 too few left, 6 not a bench
     // player, 8 no such card, 9 the target fed to himself, 10 top level; scbrf/sxbrf 4 no such
@@ -233,6 +241,10 @@ private:
     Reply onHallReward(const Request& request, const World::Account& account);
     Reply onTrainingInfo(const Request& request, const World::Account& account);
     Reply onTrainingRefresh(const Request& request, const World::Account& account);
+    // The black market (GameServerBlackMarket.cpp).
+    Reply onBlackMarket(const Request& request, const World::Account& account);
+    Reply onBlackMarketRefresh(const Request& request, const World::Account& account);
+    Reply onBlackMarketBuy(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     Json bagEntry(const World::BagCard& card) const;
     // Player development (GameServerDevelopment.cpp).

@@ -91,6 +91,15 @@ public:
         int rewardState = 2;            // sports hall: 0 collectable, 1 collected, 2 no match yet
     };
 
+    // A club's black market (WorldBlackMarket.cpp): which offer it sees, which of its five
+    // goods it bought, the free refreshes left on the day of the offer.
+    struct BlackMarket {
+        long day = -1;              // the day of the automatic refresh the offer follows
+        int round = 0;              // which goods are offered
+        std::array<bool, 5> sold{};
+        int freeLeft = 2;
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -124,6 +133,7 @@ public:
         Career career;
         Ladder ladder;
         Arena hall, training;
+        BlackMarket market;
     };
 
     struct Player {  // one row of the player catalogue
@@ -530,6 +540,38 @@ public:
     static constexpr int kArenaRefreshGold = 20;
     static constexpr long long kArenaRefreshSeconds = 7200;
     static constexpr const char* kHallRewardKey = "lb0001";
+
+    // The black market (WorldBlackMarket.cpp): five goods in the order player card,
+    // experience card, player card, equipment, equipment, drawn from the card table and the
+    // equipment table by the club's round, each for gold or silver. The offer changes by itself
+    // every day at midnight (the wall clock), when the free refreshes come back; a refresh
+    // beyond them costs gold.
+    static constexpr int kMarketGoods = 5;
+    static constexpr int kMarketFreeRefreshes = 2;
+    static constexpr int kMarketRefreshGold = 50;
+    static constexpr long long kMarketDaySeconds = 86400;
+    struct MarketGood {
+        std::string key;
+        int type = 0;       // 24 player card, 21 experience card, 22 equipment
+        int currency = 1;   // 1 silver, 2 gold
+        int price = 0;
+        std::string extra;  // player: combat power; experience card: "coach<stars>-<experience>";
+                            // equipment: the power bonus, or bonus-attribute-percentage
+        bool sold = false;
+    };
+    struct MarketView {
+        std::vector<MarketGood> goods;  // five, or none when the tables have nothing to sell
+        long long secondsToRefresh = 0;
+        int freeLeft = 0;
+        int refreshGold = kMarketRefreshGold;
+    };
+    std::optional<MarketView> blackMarketOf(int accountId);
+    enum class MarketRefreshResult { Free, Paid, NoClub, NotEnoughGold };
+    MarketRefreshResult refreshBlackMarket(int accountId);
+    enum class MarketBuyResult { Ok, NoClub, BadSlot, Changed, Sold, NotEnoughSilver, NotEnoughGold };
+    // Good `slot` 1-5, which must still be `key`: charged at its price, put in the bag (cards)
+    // or the equipment bag, marked sold.
+    MarketBuyResult buyFromBlackMarket(int accountId, int slot, const std::string& key);
     void setClock(std::function<long long()> clock);
     long long now() const;
     std::optional<ArenaView> arenaOf(int accountId, ArenaKind kind) const;
@@ -569,6 +611,10 @@ private:
     std::optional<ArenaOffer> offerLocked(const Club& club, ArenaKind kind, const std::string& npcKey,
                                           std::size_t* index) const;
     std::vector<ArenaOffer> offersLocked(const Club& club, ArenaKind kind) const;
+    std::vector<MarketGood> marketGoodsLocked(const Club& club) const;
+    void marketDayLocked(Club& club) const;
+    // One past the highest id of the club's equipment.
+    static int nextEquipmentId(const Club& club);
 
     mutable std::mutex mutex_;
     std::function<long long()> clock_;

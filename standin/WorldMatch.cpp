@@ -41,11 +41,16 @@ bool World::awardMatch(int accountId, const MatchAward& award) {
     }
     for (const std::string& key : award.cardKeys)
         if (cards_.count(key)) club.bag.push_back({std::to_string(club.nextCardId++), key, 1});
-    int nextItem = 1;
-    for (const Equipment& e : club.equipment) nextItem = std::max(nextItem, std::atoi(e.id.c_str()) + 1);
+    int nextItem = nextEquipmentId(club);
     for (const std::string& key : award.itemKeys)
         if (isItemKey(key)) club.equipment.push_back({std::to_string(nextItem++), key, "", key[5] - '0', 0});
     return true;
+}
+
+int World::nextEquipmentId(const Club& club) {
+    int next = 1;
+    for (const Equipment& e : club.equipment) next = std::max(next, std::atoi(e.id.c_str()) + 1);
+    return next;
 }
 
 }  // namespace standin

@@ -63,7 +63,6 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
-BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);

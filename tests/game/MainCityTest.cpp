@@ -359,13 +359,13 @@ TEST_F(MainCityTest, PlaceholdersLeaveAsThePagesTheyStandFor) {
     MainCityLayer* city = open();
     ASSERT_NE(city, nullptr);
 
-    // The development pages and the lineup clear the first-layer flag on closing (the card
+    // The development pages, the black market and the lineup clear the first-layer flag on closing (the card
     // inventory too: its own tests); the others leave it set.
     struct FlagCase {
         const char* button;
         bool cleared;
     } flags[] = {{"DownMenu3", true}, {"DownMenu4", true}, {"DownMenu7", true},
-                 {"middleMenu3", false}, {"DownMenu1", true},  {"DownMenu2", true}, {"DownMenu9", true}};
+                 {"middleMenu3", true}, {"DownMenu1", true},  {"DownMenu2", true}, {"DownMenu9", true}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.button);
         EXPECT_EQ(openAndClose(f.button, [] { EXPECT_TRUE(global_bIsFirstLayerOpen); }), 1);

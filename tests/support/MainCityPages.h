@@ -1,6 +1,7 @@
 #pragma once
 // The pages the main city's buttons open: the shared stand-in pages and the built ones.
 #include "CreerRoadSystem/CreerRoadSystem.h"
+#include "DarkMarket/DarkMarket.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "LuckyDrawSystem/LuckyMallSystem.h"
@@ -25,7 +26,8 @@ inline std::vector<ScreenLayer*> openPages() {
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
             dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
-            dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p))
+            dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p)
+            || dynamic_cast<DarkMarket*>(p))
             out.push_back(p);
     return out;
 }
@@ -42,6 +44,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
     if (dynamic_cast<LuckyMallSystem*>(page)) return "LuckyMallSystem";
     if (dynamic_cast<SuperMarketSystem*>(page)) return "SuperMarketSystem";
+    if (dynamic_cast<DarkMarket*>(page)) return "DarkMarket";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -80,6 +83,10 @@ inline bool tapClose(ScreenLayer* page) {
     if (dynamic_cast<LuckyMallSystem*>(page)) return eng::TestHost::tapNode(eng::TestHost::findByName("BackMenu", page));
     if (dynamic_cast<SuperMarketSystem*>(page))
         return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
+    if (auto* market = dynamic_cast<DarkMarket*>(page)) {
+        market->CloseMenuAction(nullptr);
+        return true;
+    }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
@@ -90,7 +97,8 @@ inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
             dynamic_cast<CEquipmentSystemLayer*>(p) || dynamic_cast<LuckyMallSystem*>(p) ||
-            dynamic_cast<SuperMarketSystem*>(p))
+            dynamic_cast<SuperMarketSystem*>(p)
+            || dynamic_cast<DarkMarket*>(p))
             out.push_back(p);
     return out;
 }
