@@ -622,6 +622,12 @@ void putEveryPieceOn() {
     for (CEquipmentSystemLayer* bag : TestHost::findAllOfKind<CEquipmentSystemLayer>())
         for (CEquipmentSystemSubLayer* card : bag->cards()) card->onEquipButtonCliked(nullptr);
 }
+// The turntable's free spin, its lamps run out, then a paid spin ("dly" twice).
+void spinTwice() {
+    press("LuckyFreeBtn");
+    TestHost::advanceSeconds(6.0);
+    press("LuckyChargeBtn");
+}
 
 }  // namespace
 
@@ -668,6 +674,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"equipment_bag", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, sellAndSwitchTabs, 1.5},
         {"equipment_strengthen", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, strengthenTwice, 2.5},
         {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
+        {"turntable", pageOverMainCity<&MainCityLayer::LuckpanAction>, spinTwice, 6.0},
     };
     return screens;
 }

@@ -56,6 +56,8 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gsr", Auth::Session, &GameServer::onHallReward},
     {"tgi", Auth::Session, &GameServer::onTrainingInfo},
     {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
+    {"gali", Auth::Session, &GameServer::onTurntable},
+    {"dly", Auth::Session, &GameServer::onTurntableSpin},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

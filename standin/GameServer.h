@@ -227,6 +227,9 @@ private:
     Reply onHallReward(const Request& request, const World::Account& account);
     Reply onTrainingInfo(const Request& request, const World::Account& account);
     Reply onTrainingRefresh(const Request& request, const World::Account& account);
+    // The lucky turntable (GameServerTurntable.cpp).
+    Reply onTurntable(const Request& request, const World::Account& account);
+    Reply onTurntableSpin(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     Json bagEntry(const World::BagCard& card) const;
     // Player development (GameServerDevelopment.cpp).

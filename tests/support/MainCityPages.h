@@ -3,6 +3,7 @@
 #include "CreerRoadSystem/CreerRoadSystem.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
+#include "LuckyTrunTable/LuckyTurnTable.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -22,7 +23,8 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
+            dynamic_cast<LuckyTurnTable*>(p))
             out.push_back(p);
     return out;
 }
@@ -37,6 +39,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
+    if (dynamic_cast<LuckyTurnTable*>(page)) return "LuckyTurnTable";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -70,6 +73,10 @@ inline bool tapClose(ScreenLayer* page) {
         return eng::TestHost::tapNode(eng::TestHost::findByName("back", page));
     if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(page)) {
         bag->onBackCliked(nullptr);
+        return true;
+    }
+    if (auto* turntable = dynamic_cast<LuckyTurnTable*>(page)) {
+        turntable->LuckyBacktoMainAction(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
