@@ -6,6 +6,7 @@
 #include "FightingSystem/FightingSystem.h"
 #include "Log.h"
 #include "LuckyDrawSystem/LuckyDrawFlow.h"
+#include "LuckyTrunTable/LuckyTurnTableFlow.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/PlaceholderPage.h"
@@ -58,13 +59,13 @@ const pages::Description kPages[] = {
     {"CEquipmentSystemLayer", &equipment::showGeneralBag, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "equipment/equip.plist"},
     // Opened over the bag or the roster page, which keep the timer's notice for themselves.
     {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
+    {"LuckyTurnTable", &turntable::showLuckyTurnTable, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "LuckyTurnTableRes/lucky.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", &darkmarket::showDarkMarket, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", &market::show, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},
-    {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},

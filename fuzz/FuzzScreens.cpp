@@ -638,6 +638,12 @@ void putEveryPieceOn() {
     for (CEquipmentSystemLayer* bag : TestHost::findAllOfKind<CEquipmentSystemLayer>())
         for (CEquipmentSystemSubLayer* card : bag->cards()) card->onEquipButtonCliked(nullptr);
 }
+// The turntable's free spin, its lamps run out, then a paid spin ("dly" twice).
+void spinTwice() {
+    press("LuckyFreeBtn");
+    TestHost::advanceSeconds(6.0);
+    press("LuckyChargeBtn");
+}
 
 // The ten-card draw ("pdw"), its cards turned over and the result view paged; then one more
 // card from the view.
@@ -715,6 +721,7 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"lottery", pageOverMainCity<&MainCityLayer::FriendSystemAction>, drawTenThenOnceMore, 2.5},
         {"shop_hub", pageOverMainCity<&MainCityLayer::MallSystemAction>, buyStaminaAndASeat, 2.0},
         {"black_market", pageOverMainCity<&MainCityLayer::SportHallSystemAction>, refreshAndBuyEverything, 1.5},
+        {"turntable", pageOverMainCity<&MainCityLayer::LuckpanAction>, spinTwice, 6.0},
     };
     return screens;
 }

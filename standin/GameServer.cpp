@@ -60,6 +60,8 @@ const GameServer::Command GameServer::kCommands[] = {
     {"ubm", Auth::Session, &GameServer::onBlackMarket},
     {"rub", Auth::Session, &GameServer::onBlackMarketRefresh},
     {"bub", Auth::Session, &GameServer::onBlackMarketBuy},
+    {"gali", Auth::Session, &GameServer::onTurntable},
+    {"dly", Auth::Session, &GameServer::onTurntableSpin},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

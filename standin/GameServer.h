@@ -245,6 +245,9 @@ private:
     Reply onBlackMarket(const Request& request, const World::Account& account);
     Reply onBlackMarketRefresh(const Request& request, const World::Account& account);
     Reply onBlackMarketBuy(const Request& request, const World::Account& account);
+    // The lucky turntable (GameServerTurntable.cpp).
+    Reply onTurntable(const Request& request, const World::Account& account);
+    Reply onTurntableSpin(const Request& request, const World::Account& account);
     std::optional<World::Club> shownClub(const Request& request, const World::Account& account) const;
     Json bagEntry(const World::BagCard& card) const;
     // Player development (GameServerDevelopment.cpp).

@@ -100,6 +100,13 @@ public:
         int freeLeft = 2;
     };
 
+    // A club's day at the lucky turntable (WorldTurntable.cpp).
+    struct Turntable {
+        long day = -1;          // the day the spins below were counted in
+        int spinsUsed = 0;      // today, the free one included
+        bool freeUsed = false;  // today's free spin
+    };
+
     struct Club {
         static constexpr std::size_t kStarters = 5;
 
@@ -134,6 +141,7 @@ public:
         Ladder ladder;
         Arena hall, training;
         BlackMarket market;
+        Turntable turntable;
     };
 
     struct Player {  // one row of the player catalogue
@@ -585,6 +593,40 @@ public:
     enum class HallRewardResult { Ok, NoClub, NotPlayed, Taken };
     HallRewardResult collectHallReward(int accountId, std::string* cardKey, int* count);
 
+    // The lucky turntable (WorldTurntable.cpp): a timed event; each day one free spin, then
+    // spins for kTurntablePrice gold, kTurntableSpins in all. The wheel's ten slots: 0-5 an
+    // item or player card (kTurntableCards), 6 and 8 gold, 7 and 9 silver.
+    static constexpr int kTurntableSpins = 10;
+    static constexpr int kTurntablePrice = 20;
+    static constexpr long long kTurntableSeconds = 72 * 3600;  // from the first look
+    struct TurntableCard {
+        const char* key;
+        int count;
+    };
+    static const std::array<TurntableCard, 6> kTurntableCards;
+    static const std::array<int, 4> kTurntableMoney;  // slots 6, 7, 8, 9
+    struct TurntableView {
+        int hoursLeft = 0;
+        int spinsLeft = 0;
+        int price = kTurntablePrice;
+        bool freeUsed = false;
+    };
+    struct TurntablePrize {
+        int slot = 0;
+        int gold = 0;
+        int silver = 0;
+        std::string cardKey;
+        int count = 0;
+    };
+    enum class TurntableResult { Ok, NoClub, Over, NoGold, NoSpins };
+    TurntableResult turntableOf(int accountId, TurntableView* view);
+    // Charges the spin (the free one costs nothing), picks a slot and gives its prize.
+    TurntableResult spinTurntable(int accountId, TurntablePrize* prize);
+    // The wall-clock second the event ends (by default kTurntableSeconds after the first look).
+    void setTurntableEnd(long long second);
+    // Tests: the slot of the next spin instead of a drawn one.
+    void setNextTurntableSlot(int slot);
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -648,6 +690,12 @@ private:
     long ladderDay_ = -1;
     bool ladderSeeded_ = false;
     std::mutex ladderSeedMutex_;
+
+    // The club with its day brought up to date, or why there is none; `now` the clock.
+    TurntableResult openTurntableLocked(int accountId, Club** club, long long* now);
+    long long turntableEnd_ = 0;
+    int nextTurntableSlot_ = -1;
+    unsigned long long turntableDraws_ = 0;
 };
 
 // Number of UTF-8 code points (what the client counts as characters).

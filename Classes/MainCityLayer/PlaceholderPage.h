@@ -64,7 +64,6 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     }
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
-BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);

@@ -5,6 +5,7 @@
 #include "Equipment/EquipmentSystemLayer.h"
 #include "FightingSystem/FightingSystem.h"
 #include "LuckyDrawSystem/LuckyMallSystem.h"
+#include "LuckyTrunTable/LuckyTurnTable.h"
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -27,7 +28,8 @@ inline std::vector<ScreenLayer*> openPages() {
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
             dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
             dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p)
-            || dynamic_cast<DarkMarket*>(p))
+            || dynamic_cast<DarkMarket*>(p)
+            || dynamic_cast<LuckyTurnTable*>(p))
             out.push_back(p);
     return out;
 }
@@ -45,6 +47,7 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<LuckyMallSystem*>(page)) return "LuckyMallSystem";
     if (dynamic_cast<SuperMarketSystem*>(page)) return "SuperMarketSystem";
     if (dynamic_cast<DarkMarket*>(page)) return "DarkMarket";
+    if (dynamic_cast<LuckyTurnTable*>(page)) return "LuckyTurnTable";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -85,6 +88,10 @@ inline bool tapClose(ScreenLayer* page) {
         return eng::TestHost::tapNode(eng::TestHost::findByName("closeMenu", page));
     if (auto* market = dynamic_cast<DarkMarket*>(page)) {
         market->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (auto* turntable = dynamic_cast<LuckyTurnTable*>(page)) {
+        turntable->LuckyBacktoMainAction(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
