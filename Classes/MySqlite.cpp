@@ -22,6 +22,8 @@ sqlite3* CMySqlite::MyOpen() {
         // The game only reads: keeping the file lock for the whole run spares every query
         // taking the lock and re-checking the page cache. Other readers are not shut out.
         sqlite3_exec(m_pDB, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        // The schema is read here, at start-up, rather than by the first page's first lookup.
+        sqlite3_exec(m_pDB, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         eng::log("打开数据库成功");
     } else {
         eng::log("打开数据库失败，错误码:%d ，错误原因:%s", rc, m_pDB ? sqlite3_errmsg(m_pDB) : "out of memory");

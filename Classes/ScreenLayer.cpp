@@ -53,15 +53,16 @@ SEL_ControlHandler ScreenLayer::onResolveControlSelector(Ref* target, const char
 
 bool ScreenLayer::onAssignMember(Ref* target, const char* memberName, Node* node) {
     if (target != this || !memberName) return false;
-    for (Member& m : m_members) {
-        if (m.name != memberName) continue;
-        Ref* typed = m.store(memberName, node);
-        if (typed) typed->retain();
-        if (m.held) m.held->release();
-        m.held = typed;
-        return true;
-    }
-    return false;
+    for (; m_membersIndexed < m_members.size(); ++m_membersIndexed)
+        m_memberIndex.emplace(m_members[m_membersIndexed].name, m_membersIndexed);
+    auto it = m_memberIndex.find(memberName);
+    if (it == m_memberIndex.end()) return false;
+    Member& m = m_members[it->second];
+    Ref* typed = m.store(memberName, node);
+    if (typed) typed->retain();
+    if (m.held) m.held->release();
+    m.held = typed;
+    return true;
 }
 
 void ScreenLayer::onNodeLoaded(Node* node, NodeLoader*) {

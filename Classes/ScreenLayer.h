@@ -36,6 +36,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 // Dialogs (message boxes, prompts) ignore the back key and tell nobody when they leave;
@@ -137,6 +138,10 @@ private:
         eng::Ref* held;
     };
     std::vector<Member> m_members;
+    // Member names to their first row, for the layout's lookups (a screen binds hundreds);
+    // rows added since are indexed at the next lookup.
+    std::unordered_map<std::string, size_t> m_memberIndex;
+    size_t m_membersIndexed = 0;
     std::vector<std::pair<std::string, eng::SEL_MenuHandler>> m_menuSelectors;
     std::vector<std::pair<std::string, eng::SEL_ControlHandler>> m_controlSelectors;
     std::vector<std::string> m_ownSheets;

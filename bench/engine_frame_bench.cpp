@@ -4,21 +4,16 @@
 // running actions and 10 % carrying timers.
 #include "Actions.h"
 #include "Director.h"
-#include "FileUtils.h"
 #include "GLView.h"
-#include "BenchGameServer.h"
+#include "BenchCity.h"
 #include "Log.h"
-#include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MySqlite.h"
+#include "MySocket.h"
 #include "NotificationCenter.h"
 #include "ScreenLayer.h"
-#include "RequestEnvelope.h"
 #include "TestHost.h"
-#include "UserDefault.h"
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <memory>
 
 using namespace eng;
@@ -77,46 +72,59 @@ void BM_FrameByNodeCount(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameByNodeCount)->RangeMultiplier(2)->Range(100, 2000)->Arg(2000)->Complexity()->Unit(benchmark::kMicrosecond);
 
-// The main city over the packaged layout and database, refreshing against the stand-in.
-void BM_FrameMainCity(benchmark::State& state) {
-    LogCapture::shared().setEcho(false);
-    TestHost::reset();
-    char tmpl[] = "/tmp/frame_bench_XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
-    const std::string db = BM_GAME_DB;
-    FileUtils::shared().setPackageRoot(db.substr(0, db.rfind('/')));
-    FileUtils::shared().setWritableRoot(dir);
-    copyData(GAME_DATABASE_NAME);
-    global_pDB = CMySqlite::MyOpen();
-    BenchGameServer game;
-    if (!game.start()) {
+// The main city over the packaged layout and database, refreshing against the stand-in, as
+// it idles after a page closed (a profile refresh each second, then the announcements).
+bool idlingCity(benchmark::State& state, BenchCity& world) {
+    if (!world.start()) {
         state.SkipWithError("the stand-in game server did not start");
-        return;
+        return false;
     }
-    standin::GameServer& server = game.server();
-    UserDefault::shared().setStringForKey(kGameServerHostSetting, "127.0.0.1");
-    UserDefault::shared().setStringForKey(kGameServerPortSetting, std::to_string(server.port()));
-    global_UserKey.setString("uk-7");
-    global_sin.setString("S1");
-    global_ln.setString("L1");
-    global_UserName = "灌篮高手";
-    setFixtureClub();
     Director::shared()->runWithScene(MainCityLayer::ShowMainCityLayer());
-    TestHost::advanceSeconds(6);  // past the delayed start-up work: the city as it idles
-    // As after a page closed: the refresh is on (a profile refresh, then the announcements).
+    TestHost::advanceSeconds(6);  // past the delayed start-up work
     NotificationCenter::shared().postNotification(ScreenLayer::kTimerRestartNotification);
+    return true;
+}
+
+// A frame of the idling city; most carry no exchange.
+void BM_FrameMainCity(benchmark::State& state) {
+    BenchCity world;
+    if (!idlingCity(state, world)) return;
     size_t nodes = TestHost::findAll([](Node*) { return true; }).size();
+    world.server().kit().clearRecords();
     for (auto _ : state) TestHost::advanceFrames(1);
     state.counters["nodes"] = static_cast<double>(nodes);
     // Requests the city sent while measured: its refresh runs on the clock.
-    state.counters["requests"] = static_cast<double>(server.kit().requests().size());
+    state.counters["requests"] = static_cast<double>(world.server().kit().requests().size());
     if (TestHost::missingResources() != 0) state.SkipWithError("the main city lacks resources");
-    TestHost::reset();
-    AutoreleasePool::shared().drain();
-    server.stop();
-    CMySqlite::MyClose();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameMainCity)->Unit(benchmark::kMicrosecond);
+
+// The frame of the idling city that carries its profile refresh: one exchange with the stand-in
+// on loopback, its reply read and applied, within the frame. Each sample, the city's timer is
+// restarted as when a page closes; the frames before the refresh are not timed.
+void BM_FrameMainCityExchange(benchmark::State& state) {
+    BenchCity world;
+    if (!idlingCity(state, world)) return;
+    static size_t sent = 0;
+    MySocket::setRequestObserver([](const std::string&) { ++sent; });
+    for (auto _ : state) {
+        NotificationCenter::shared().postNotification(ScreenLayer::kTimerRestartNotification);
+        double seconds = -1;
+        for (int frame = 0; frame < 300 && seconds < 0; ++frame) {
+            const size_t before = sent;
+            auto t0 = std::chrono::steady_clock::now();
+            TestHost::advanceFrames(1);
+            auto t1 = std::chrono::steady_clock::now();
+            if (sent == before + 1) seconds = std::chrono::duration<double>(t1 - t0).count();
+        }
+        if (seconds < 0) {
+            state.SkipWithError("no frame carried a single exchange within 5 s");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    MySocket::setRequestObserver({});
+}
+BENCHMARK(BM_FrameMainCityExchange)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,13 +2,16 @@
 // the reading into engine containers and the dispatch to the screen's (empty) handlers.
 // Replies of 1 KB, 64 KB and 1 MiB shaped like the game's: an array of elements with "c"
 // and "p", one carrying a list of player records beside "p", one a nested list of records.
-// Beside it the tree path (an ordered JSON tree, then converted) for comparison.
+// Beside it the tree path (an ordered JSON tree, then converted) and RapidJSON's in-place DOM
+// parse of the same bytes, for comparison.
 #include "JsonTree.h"
 #include "Log.h"
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -97,7 +100,25 @@ void BM_ReplyHandlingTree(benchmark::State& state) {
     setBytes(state, reply);
 }
 
+// The yardstick: RapidJSON's in-place DOM parse of the same lines (a copy of each, parsed
+// where it stands), with nothing read out of it.
+void BM_ReplyRapidJsonInsitu(benchmark::State& state) {
+    const std::string reply = makeReply(static_cast<size_t>(state.range(0)));
+    const std::vector<std::string> lines = splitReplyLines(reply);
+    std::string copy;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            copy = line;
+            rapidjson::Document doc;
+            doc.ParseInsitu(&copy[0]);
+            benchmark::DoNotOptimize(doc.HasParseError());
+        }
+    }
+    setBytes(state, reply);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReplyRapidJsonInsitu)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplyHandling)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplyHandlingTree)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);

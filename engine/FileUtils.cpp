@@ -1,7 +1,6 @@
 #include "FileUtils.h"
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace eng {
@@ -57,12 +56,26 @@ unsigned char* FileUtils::getFileData(const std::string& path, const char* mode,
 }
 
 bool FileUtils::readFile(const std::string& path, std::string& out) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    // Sized once from the file and read in one call: a page's first open reads a dozen.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = out.empty() ? 0 : std::fread(&out[0], 1, out.size(), f);
+    // A file that grew since the size was taken is read to its end.
+    char more[4096];
+    for (size_t n; got == out.size() && (n = std::fread(more, 1, sizeof more, f)) > 0;) {
+        out.append(more, n);
+        got += n;
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    out.resize(got);
+    return ok;
 }
 
 bool FileUtils::writeFile(const std::string& path, const std::string& data) const {

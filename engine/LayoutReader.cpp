@@ -27,8 +27,8 @@ struct Document {
 };
 
 // Screens read the same few files again and again (the busy indicator on every request,
-// toasts, guide arrows), so the last parsed files are kept.
-constexpr size_t kCachedFiles = 24;
+// toasts, guide arrows), so parsed files are kept: the game has fewer than this many.
+constexpr size_t kCachedFiles = 128;
 std::list<std::shared_ptr<Document>>& cache() {
     static std::list<std::shared_ptr<Document>> c;
     return c;

@@ -2,6 +2,9 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace eng {
 
@@ -119,10 +122,145 @@ SpriteFrameCache& SpriteFrameCache::shared() {
 
 SpriteFrameCache::~SpriteFrameCache() { removeAllSpriteFrames(); }
 
-static Rect rectOf(const json& v) {
-    if (!v.is_array() || v.size() != 4) return Rect();
-    return Rect(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
-}
+namespace {
+
+// A sheet read in one pass, without building its whole tree: the texture, its size and each
+// frame's fields. Keys repeated in an object keep their last value and frames come out in
+// name order, as when the sheet is read into a tree first.
+class SheetReader : public nlohmann::json_sax<json> {
+public:
+    struct Frame {
+        bool object = true;
+        float rect[4] = {0, 0, 0, 0};
+        bool rotated = false;
+        bool hasSize = false, hasOffset = false;
+        float size[2] = {0, 0}, offset[2] = {0, 0};
+    };
+
+    bool rootObject = false, hasTexture = false, framesObject = false, hasTextureSize = false;
+    std::string texture;
+    float textureSize[2] = {0, 0};
+    std::map<std::string, Frame> frames;
+
+    bool null() override { return scalar(); }
+    bool boolean(bool v) override {
+        if (inFrame() && m_field == "rotated") {
+            m_frame->rotated = v;
+            return true;
+        }
+        return scalar();
+    }
+    bool number_integer(number_integer_t v) override { return number(static_cast<float>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return number(static_cast<float>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return number(static_cast<float>(v)); }
+    bool string(string_t& v) override {
+        if (m_depth != 1 || m_top != "texture") return scalar();
+        texture = v;
+        hasTexture = true;
+        return true;
+    }
+    bool binary(binary_t&) override { return scalar(); }
+    bool key(string_t& k) override {
+        if (m_depth == 1) m_top = k;
+        else if (m_depth == 2 && m_inFrames) m_frameName = k;
+        else if (inFrame()) m_field = k;
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool open(bool object) {
+        if (m_collecting) m_numbersOk = false;
+        if (m_depth == 1) replaceTop(object && m_top == "frames");
+        if (m_depth == 2 && m_inFrames) {
+            m_frame = &(frames[m_frameName] = Frame{object});
+            if (!object) m_frame = nullptr;
+            m_field.clear();
+        }
+        if (inFrame()) clearField();
+        ++m_depth;
+        if (m_depth == 1) rootObject = object;
+        const bool sized = (m_depth == 2 && m_top == "textureSize") ||
+                           (m_depth == 4 && m_frame && (m_field == "rect" || m_field == "offset" || m_field == "sourceSize"));
+        if (!object && !m_collecting && sized) {
+            m_collecting = true;
+            m_collectDepth = m_depth;
+            m_numbersOk = true;
+            m_numbers.clear();
+        }
+        return true;
+    }
+    bool close() {
+        if (m_collecting && m_depth == m_collectDepth) {
+            m_collecting = false;
+            finishNumbers();
+        }
+        --m_depth;
+        if (m_depth == 2) m_frame = nullptr;
+        if (m_depth == 1) m_inFrames = false;
+        return true;
+    }
+    // A value that is no object, list or number where it stands.
+    bool scalar() {
+        if (m_collecting) m_numbersOk = false;
+        if (m_depth == 1) replaceTop(false);
+        if (m_depth == 2 && m_inFrames) frames[m_frameName] = Frame{false};
+        if (inFrame()) clearField();
+        return true;
+    }
+    bool number(float v) {
+        if (!m_collecting) return scalar();
+        if (m_depth == m_collectDepth) m_numbers.push_back(v);
+        else m_numbersOk = false;
+        return true;
+    }
+    // A later "frames", "textureSize" or "texture" replaces an earlier one.
+    void replaceTop(bool framesObjectHere) {
+        if (m_top == "frames") {
+            framesObject = framesObjectHere;
+            frames.clear();
+            m_inFrames = framesObjectHere;
+        }
+        if (m_top == "textureSize") hasTextureSize = false;
+        if (m_top == "texture") hasTexture = false;
+    }
+    bool inFrame() const { return m_depth == 3 && m_frame; }
+    void clearField() {
+        if (m_field == "rect") std::fill(std::begin(m_frame->rect), std::end(m_frame->rect), 0.0f);
+        if (m_field == "rotated") m_frame->rotated = false;
+        if (m_field == "offset") m_frame->hasOffset = false;
+        if (m_field == "sourceSize") m_frame->hasSize = false;
+    }
+    void finishNumbers() {
+        const size_t n = m_numbersOk ? m_numbers.size() : 0;
+        if (m_collectDepth == 2) {
+            hasTextureSize = n == 2;
+            if (hasTextureSize) std::copy(m_numbers.begin(), m_numbers.end(), textureSize);
+        } else if (m_field == "rect" && n == 4) {
+            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->rect);
+        } else if (m_field == "offset" && n == 2) {
+            m_frame->hasOffset = true;
+            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->offset);
+        } else if (m_field == "sourceSize" && n == 2) {
+            m_frame->hasSize = true;
+            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->size);
+        }
+    }
+
+    int m_depth = 0;
+    std::string m_top, m_frameName, m_field;
+    bool m_inFrames = false;
+    Frame* m_frame = nullptr;  // the frame being read, null outside one or for a frame that is no object
+    bool m_collecting = false, m_numbersOk = true;
+    int m_collectDepth = 0;
+    std::vector<float> m_numbers;
+};
+
+}  // namespace
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (m_sheets.count(plist)) return;
@@ -131,34 +269,29 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         logMissingResource("sheet", plist);
         return;
     }
-    json j = json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("texture") || !j["texture"].is_string() || !j.contains("frames") ||
-        !j["frames"].is_object()) {
+    SheetReader sheet;
+    const bool read = json::sax_parse(text, &sheet);
+    if (!read || !sheet.rootObject || !sheet.hasTexture || !sheet.framesObject) {
         log("error: unreadable sheet %s", plist.c_str());
         logMissingResource("sheet", plist);
         return;
     }
-    std::string texName = j["texture"].get<std::string>();
-    Texture2D* tex = TextureCache::shared().textureForKey(texName);
+    Texture2D* tex = TextureCache::shared().textureForKey(sheet.texture);
     if (!tex) {
         Size ts;
-        if (j.contains("textureSize") && j["textureSize"].is_array() && j["textureSize"].size() == 2)
-            ts = Size(j["textureSize"][0].get<float>(), j["textureSize"][1].get<float>());
-        tex = TextureCache::shared().addTexture(texName, ts);
+        if (sheet.hasTextureSize) ts = Size(sheet.textureSize[0], sheet.textureSize[1]);
+        tex = TextureCache::shared().addTexture(sheet.texture, ts);
     }
     std::vector<std::string>& names = m_sheets[plist];
-    for (auto it = j["frames"].begin(); it != j["frames"].end(); ++it) {
-        const json& f = it.value();
-        if (!f.is_object()) continue;
-        auto* frame = new SpriteFrame(tex, rectOf(f.value("rect", json::array())), it.key());
-        frame->setRotated(f.value("rotated", false));
-        if (f.contains("sourceSize") && f["sourceSize"].is_array() && f["sourceSize"].size() == 2)
-            frame->setOriginalSize(Size(f["sourceSize"][0].get<float>(), f["sourceSize"][1].get<float>()));
-        if (f.contains("offset") && f["offset"].is_array() && f["offset"].size() == 2)
-            frame->setOffset(Point(f["offset"][0].get<float>(), f["offset"][1].get<float>()));
-        addSpriteFrame(frame, it.key());
+    for (const auto& [name, f] : sheet.frames) {
+        if (!f.object) continue;
+        auto* frame = new SpriteFrame(tex, Rect(f.rect[0], f.rect[1], f.rect[2], f.rect[3]), name);
+        frame->setRotated(f.rotated);
+        if (f.hasSize) frame->setOriginalSize(Size(f.size[0], f.size[1]));
+        if (f.hasOffset) frame->setOffset(Point(f.offset[0], f.offset[1]));
+        addSpriteFrame(frame, name);
         frame->release();
-        names.push_back(it.key());
+        names.push_back(name);
     }
 }
 

@@ -83,3 +83,61 @@ TEST_F(SpriteFrameCacheTest, TexturesTakeTheirSizeFromTheImageListAndRectsCanCha
     EXPECT_EQ(hall->getTexture()->reloads(), before + 1);
     EXPECT_EQ(TextureCache::shared().reloadCount(), 1u);
 }
+
+// Sheets of every shape the reader meets: what each frame comes out as, or the sheet refused.
+TEST_F(SpriteFrameCacheTest, EachSheetShapeGivesItsFramesOrIsRefused) {
+    struct Case {
+        const char* what;
+        const char* sheet;
+        bool readable;
+        std::vector<std::string> names;  // the frames it adds, in name order
+        Rect firstRect;
+        bool firstRotated;
+        Size firstOriginal;
+        Point firstOffset;
+    };
+    const Case cases[] = {
+        {"fields in any order, texture last",
+         R"({"frames": {"b.png": {"sourceSize": [9, 8], "offset": [2, 3], "rotated": true, "rect": [1, 2, 5, 6]}},
+             "texture": "icons.png"})",
+         true, {"b.png"}, Rect(1, 2, 5, 6), true, Size(9, 8), Point(2, 3)},
+        {"frames come out by name, a frame that is no object is passed over",
+         R"({"texture": "icons.png", "frames": {"z.png": {"rect": [0, 0, 4, 4]}, "skip.png": 7, "list.png": [1],
+             "a.png": {"rect": [1.5, 0, 2, 2]}}})",
+         true, {"a.png", "z.png"}, Rect(1.5f, 0, 2, 2), false, Size(2, 2), Point(0, 0)},
+        {"a repeated key keeps its last value",
+         R"({"texture": "icons.png", "frames": {"a.png": {"rect": [0, 0, 1, 1], "rect": [0, 0, 3, 3],
+             "rotated": true, "rotated": false}}})",
+         true, {"a.png"}, Rect(0, 0, 3, 3), false, Size(3, 3), Point(0, 0)},
+        {"a rect of the wrong length or with text in it is empty, sizes and offsets of the wrong shape left out",
+         R"({"texture": "icons.png", "frames": {"a.png": {"rect": [0, 0, 3], "offset": [1, "x"], "sourceSize": [[1], 2]},
+             "b.png": {"rect": [0, "0", 3, 3]}}})",
+         true, {"a.png", "b.png"}, Rect(), false, Size(), Point(0, 0)},
+        {"no texture", R"({"frames": {"a.png": {"rect": [0, 0, 1, 1]}}})", false, {}, Rect(), false, Size(), Point()},
+        {"a texture that is no text", R"({"texture": 5, "frames": {}})", false, {}, Rect(), false, Size(), Point()},
+        {"frames that are no object", R"({"texture": "icons.png", "frames": [1, 2]})", false, {}, Rect(), false,
+         Size(), Point()},
+        {"a list at the top", R"([{"texture": "icons.png", "frames": {}}])", false, {}, Rect(), false, Size(), Point()},
+        {"cut short", R"({"texture": "icons.png", "frames": {"a.png": {"rect": [0, 0)", false, {}, Rect(), false,
+         Size(), Point()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pkg.write("shape.plist", c.sheet);
+        frames.removeAllSpriteFrames();
+        LogCapture::shared().clear();
+        frames.addSpriteFramesWithFile("shape.plist");
+        EXPECT_EQ(frames.isSheetLoaded("shape.plist"), c.readable);
+        EXPECT_EQ(TestHost::missingResources(), c.readable ? 0 : 1);
+        EXPECT_EQ(frames.frameCount(), c.names.size());
+        for (const std::string& n : c.names) EXPECT_TRUE(frames.hasFrame(n)) << n;
+        if (c.names.empty()) continue;
+        SpriteFrame* f = frames.spriteFrameByName(c.names[0]);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRect(), c.firstRect);
+        EXPECT_EQ(f->isRotated(), c.firstRotated);
+        EXPECT_EQ(f->getOriginalSize(), c.firstOriginal);
+        EXPECT_EQ(f->getOffset(), c.firstOffset);
+        EXPECT_EQ(f->getTexture()->getName(), "icons.png");
+    }
+}
