@@ -11,7 +11,9 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresentFlow.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SevenDaysPackageSystem/SevenDaysFlow.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "Sprite.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
@@ -56,14 +58,14 @@ const pages::Description kPages[] = {
     // Opened over the bag or the roster page, which keep the timer's notice for themselves.
     {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
-    {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"SevenDaysPackageSystem", &sevendays::showSevenDaysPackageSystem, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
      ""},
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
-    {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargePresent", &recharge::showRechargePresent, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},

@@ -38,6 +38,8 @@
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresent.h"
+#include "SevenDaysPackageSystem/SevenDaysPackageSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "TrainingCenterSystem/TrainingCenterSystem.h"
 #include "TestHost.h"
@@ -623,6 +625,24 @@ void putEveryPieceOn() {
         for (CEquipmentSystemSubLayer* card : bag->cards()) card->onEquipButtonCliked(nullptr);
 }
 
+// Every claim button tapped ("rucz", each answered inside the send), then the recharge button.
+void claimEveryPack() {
+    for (RechargePresent* page : TestHost::findAllOfKind<RechargePresent>()) {
+        eng::RefGuard keep(page);
+        for (int i = 1; i <= 6; ++i) TestHost::tapNode(TestHost::findByName("Btn_Present_Reward_" + std::to_string(i), page));
+        for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>(page)) box->removeFromParent();
+        TestHost::tapNode(TestHost::findByName("rechargeButton", page));
+    }
+}
+// Today's button ("rugp"), then the message's OK, which may close the page.
+void claimToday() {
+    for (SevenDaysPackageSystem* page : TestHost::findAllOfKind<SevenDaysPackageSystem>()) {
+        eng::RefGuard keep(page);
+        for (int d = 1; d <= 7; ++d) TestHost::tapNode(TestHost::findByName("DayMenu" + std::to_string(d), page));
+        TestHost::tapNode(TestHost::findByName("middleSureMenu", page));
+    }
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -668,6 +688,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"equipment_bag", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, sellAndSwitchTabs, 1.5},
         {"equipment_strengthen", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, strengthenTwice, 2.5},
         {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
+        {"recharge_rewards", pageOverMainCity<&MainCityLayer::freeBackAction>, claimEveryPack, 1.5},
+        {"seven_days", pageOverMainCity<&MainCityLayer::LoginGiftAction>, claimToday, 1.5},
     };
     return screens;
 }

@@ -56,6 +56,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gsr", Auth::Session, &GameServer::onHallReward},
     {"tgi", Auth::Session, &GameServer::onTrainingInfo},
     {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
+    {"qscz", Auth::Session, &GameServer::onRechargeRewards},
+    {"rucz", Auth::Session, &GameServer::onTakeRechargePack},
+    {"qsd", Auth::Session, &GameServer::onSevenDays},
+    {"rugp", Auth::Session, &GameServer::onTakeDayGift},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -227,6 +231,7 @@ Reply GameServer::onEnterGame(const Request& request, const World::Account& acco
     if (!servesKey(request)) return Reply::failure("zh", kEnterWrongServer);
     auto club = world_.clubOf(account.id);
     if (!club) return Reply::failure("zh", kEnterNoClub);
+    world_.noteLoginDay(account.id);
     return profileReply(profile(*club));
 }
 

@@ -8,7 +8,9 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresent.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SevenDaysPackageSystem/SevenDaysPackageSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -22,7 +24,8 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
+            dynamic_cast<RechargePresent*>(p) || dynamic_cast<SevenDaysPackageSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -37,6 +40,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
+    if (dynamic_cast<RechargePresent*>(page)) return "RechargePresent";
+    if (dynamic_cast<SevenDaysPackageSystem*>(page)) return "SevenDaysPackageSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -70,6 +75,15 @@ inline bool tapClose(ScreenLayer* page) {
         return eng::TestHost::tapNode(eng::TestHost::findByName("back", page));
     if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(page)) {
         bag->onBackCliked(nullptr);
+        return true;
+    }
+    // Both may be under the busy box of a request nobody answered.
+    if (auto* gifts = dynamic_cast<SevenDaysPackageSystem*>(page)) {
+        gifts->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (auto* rewards = dynamic_cast<RechargePresent*>(page)) {
+        rewards->Present_Back_Main_Scene(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
