@@ -14,7 +14,9 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresentFlow.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SevenDaysPackageSystem/SevenDaysFlow.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "SuperMarketSystem/SuperMarketFlow.h"
 #include "Sprite.h"
@@ -61,12 +63,12 @@ const pages::Description kPages[] = {
     {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     {"LuckyTurnTable", &turntable::showLuckyTurnTable, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "LuckyTurnTableRes/lucky.plist"},
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
-    {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"SevenDaysPackageSystem", &sevendays::showSevenDaysPackageSystem, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", &darkmarket::showDarkMarket, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", &market::show, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},
-    {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargePresent", &recharge::showRechargePresent, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},

@@ -38,6 +38,8 @@
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresent.h"
+#include "SevenDaysPackageSystem/SevenDaysPackageSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "LuckyDrawSystem/LuckyMallSystem.h"
 #include "PlayerSystem/PlayerContentSystem.h"
@@ -673,6 +675,24 @@ void buyStaminaAndASeat() {
     }
 }
 
+// Every claim button tapped ("rucz", each answered inside the send), then the recharge button.
+void claimEveryPack() {
+    for (RechargePresent* page : TestHost::findAllOfKind<RechargePresent>()) {
+        eng::RefGuard keep(page);
+        for (int i = 1; i <= 6; ++i) TestHost::tapNode(TestHost::findByName("Btn_Present_Reward_" + std::to_string(i), page));
+        for (MyMessageBox* box : TestHost::findAllOfKind<MyMessageBox>(page)) box->removeFromParent();
+        TestHost::tapNode(TestHost::findByName("rechargeButton", page));
+    }
+}
+// Today's button ("rugp"), then the message's OK, which may close the page.
+void claimToday() {
+    for (SevenDaysPackageSystem* page : TestHost::findAllOfKind<SevenDaysPackageSystem>()) {
+        eng::RefGuard keep(page);
+        for (int d = 1; d <= 7; ++d) TestHost::tapNode(TestHost::findByName("DayMenu" + std::to_string(d), page));
+        TestHost::tapNode(TestHost::findByName("middleSureMenu", page));
+    }
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -722,6 +742,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"shop_hub", pageOverMainCity<&MainCityLayer::MallSystemAction>, buyStaminaAndASeat, 2.0},
         {"black_market", pageOverMainCity<&MainCityLayer::SportHallSystemAction>, refreshAndBuyEverything, 1.5},
         {"turntable", pageOverMainCity<&MainCityLayer::LuckpanAction>, spinTwice, 6.0},
+        {"recharge_rewards", pageOverMainCity<&MainCityLayer::freeBackAction>, claimEveryPack, 1.5},
+        {"seven_days", pageOverMainCity<&MainCityLayer::LoginGiftAction>, claimToday, 1.5},
     };
     return screens;
 }

@@ -62,6 +62,10 @@ const GameServer::Command GameServer::kCommands[] = {
     {"bub", Auth::Session, &GameServer::onBlackMarketBuy},
     {"gali", Auth::Session, &GameServer::onTurntable},
     {"dly", Auth::Session, &GameServer::onTurntableSpin},
+    {"qscz", Auth::Session, &GameServer::onRechargeRewards},
+    {"rucz", Auth::Session, &GameServer::onTakeRechargePack},
+    {"qsd", Auth::Session, &GameServer::onSevenDays},
+    {"rugp", Auth::Session, &GameServer::onTakeDayGift},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {
@@ -233,6 +237,7 @@ Reply GameServer::onEnterGame(const Request& request, const World::Account& acco
     if (!servesKey(request)) return Reply::failure("zh", kEnterWrongServer);
     auto club = world_.clubOf(account.id);
     if (!club) return Reply::failure("zh", kEnterNoClub);
+    world_.noteLoginDay(account.id);
     return profileReply(profile(*club));
 }
 

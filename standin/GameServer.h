@@ -235,6 +235,11 @@ private:
     Reply onLadderReward(const Request& request, const World::Account& account);
     Reply onBuyChallenges(const Request& request, const World::Account& account);
     Reply onLadderShop(const Request& request, const World::Account& account);
+    // Recharge rewards and seven-day gifts (GameServerRewards.cpp).
+    Reply onRechargeRewards(const Request& request, const World::Account& account);
+    Reply onTakeRechargePack(const Request& request, const World::Account& account);
+    Reply onSevenDays(const Request& request, const World::Account& account);
+    Reply onTakeDayGift(const Request& request, const World::Account& account);
     // The sports hall and the training centre (GameServerArenas.cpp).
     Reply onHallInfo(const Request& request, const World::Account& account);
     Reply onHallRefresh(const Request& request, const World::Account& account);

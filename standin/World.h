@@ -82,6 +82,14 @@ public:
         int matches = 0;     // ladder matches played
     };
 
+    // The recharge rewards and the seven-day gifts of a club (WorldRewards.cpp).
+    struct Rewards {
+        int recharged = 0;                 // yuan paid in so far
+        std::array<bool, 6> packsTaken{};  // recharge reward packs 1-6
+        std::vector<long> loginDays;       // distinct days the club came in, oldest first
+        std::array<bool, 7> daysTaken{};   // seven-day gifts 1-7
+    };
+
     // A club's day in the sports hall or the training centre (WorldArenas.cpp).
     struct Arena {
         int triesLeft = 10;
@@ -142,6 +150,7 @@ public:
         Arena hall, training;
         BlackMarket market;
         Turntable turntable;
+        Rewards rewards;
     };
 
     struct Player {  // one row of the player catalogue
@@ -627,6 +636,44 @@ public:
     // Tests: the slot of the next spin instead of a drawn one.
     void setNextTurntableSlot(int slot);
 
+    // Recharge rewards (WorldRewards.cpp): six packs unlocked by the yuan a club has paid in,
+    // each taken once (a player card into the bag and silver) while the event runs.
+    static constexpr int kRechargePacks = 6;
+    static constexpr std::array<int, kRechargePacks> kRechargeGoals = {10, 50, 100, 500, 1000, 2000};
+    static constexpr std::array<const char*, kRechargePacks> kRechargePackCards = {"kp0004", "kp0010", "kp0019",
+                                                                                   "kp0028", "kp0037", "kp0045"};
+    static constexpr std::array<int, kRechargePacks> kRechargePackSilver = {1000, 5000, 10000, 50000, 100000, 200000};
+    static constexpr long long kRechargeEventSeconds = 7 * 24 * 3600;
+    struct RechargeView {
+        int hoursLeft = 0;
+        int recharged = 0;
+        std::array<bool, kRechargePacks> taken{};
+    };
+    std::optional<RechargeView> rechargeOf(int accountId) const;
+    // Yuan paid in by the club (a payment that went through).
+    void addRecharge(int accountId, int yuan);
+    // The event's end, a wall-clock second (by default a week after the world first shows it).
+    void setRechargeEventEnd(long long second);
+    enum class PackResult { Ok, NoClub, NoSuchPack, NotReached, Taken, EventOver };
+    PackResult takeRechargePack(int accountId, int pack);
+
+    // Seven-day gifts: one player card a login day for the first seven days a club comes in;
+    // the day reached is the count of those days, each day's card taken on its own day.
+    static constexpr int kGiftDays = 7;
+    static constexpr std::array<const char*, kGiftDays> kGiftDayCards = {"kp0001", "kp0007", "kp0013", "kp0022",
+                                                                        "kp0028", "kp0034", "kp0040"};
+    enum class DayState { Hidden = 0, Taken = 1, Missed = 2, Open = 3, Later = 4 };
+    struct SevenDaysView {
+        int day = 1;  // 1-7
+        std::array<DayState, kGiftDays> states{};
+    };
+    // Counts today as a login day of the club (entering the game, opening the gifts).
+    void noteLoginDay(int accountId);
+    std::optional<SevenDaysView> sevenDaysOf(int accountId);
+    enum class DayGiftResult { Ok, NoClub, Taken };
+    // Today's card into the bag; after the seventh the club's gift button goes.
+    DayGiftResult takeDayGift(int accountId, std::string* cardKey = nullptr);
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -686,6 +733,8 @@ private:
     long ladderDayLocked() const;
     void refreshLadderDayLocked(Club& club) const;
     int ladderRankLocked(int accountId) const;
+    long long rechargeEventEndLocked() const;
+    mutable long long rechargeEventEnd_ = -1;
     std::vector<int> ladder_;  // accounts, best first
     long ladderDay_ = -1;
     bool ladderSeeded_ = false;

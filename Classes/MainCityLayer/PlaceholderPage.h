@@ -62,9 +62,7 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     struct Class {                                                                  \
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
-BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
-BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
 BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);

@@ -11,8 +11,10 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargePresent/RechargePresent.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SuperMarketSystem/SuperMarketSystem.h"
+#include "SevenDaysPackageSystem/SevenDaysPackageSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
 #include <string>
@@ -29,7 +31,9 @@ inline std::vector<ScreenLayer*> openPages() {
             dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
             dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p)
             || dynamic_cast<DarkMarket*>(p)
-            || dynamic_cast<LuckyTurnTable*>(p))
+            || dynamic_cast<LuckyTurnTable*>(p)
+            || dynamic_cast<RechargePresent*>(p)
+            || dynamic_cast<SevenDaysPackageSystem*>(p))
             out.push_back(p);
     return out;
 }
@@ -48,6 +52,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<SuperMarketSystem*>(page)) return "SuperMarketSystem";
     if (dynamic_cast<DarkMarket*>(page)) return "DarkMarket";
     if (dynamic_cast<LuckyTurnTable*>(page)) return "LuckyTurnTable";
+    if (dynamic_cast<RechargePresent*>(page)) return "RechargePresent";
+    if (dynamic_cast<SevenDaysPackageSystem*>(page)) return "SevenDaysPackageSystem";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -92,6 +98,15 @@ inline bool tapClose(ScreenLayer* page) {
     }
     if (auto* turntable = dynamic_cast<LuckyTurnTable*>(page)) {
         turntable->LuckyBacktoMainAction(nullptr);
+        return true;
+    }
+    // Both may be under the busy box of a request nobody answered.
+    if (auto* gifts = dynamic_cast<SevenDaysPackageSystem*>(page)) {
+        gifts->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (auto* rewards = dynamic_cast<RechargePresent*>(page)) {
+        rewards->Present_Back_Main_Scene(nullptr);
         return true;
     }
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
