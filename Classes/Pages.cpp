@@ -11,6 +11,7 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "PresentExchange/PresentExchange.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "Sprite.h"
@@ -18,6 +19,7 @@
 #include "TextUtils.h"
 #include "tianti/LadderFlow.h"
 #include "TrainingCenterSystem/TrainingCenterSystem.h"
+#include "WealClubSystem/WealClubSystem.h"
 
 using namespace eng;
 
@@ -58,13 +60,13 @@ const pages::Description kPages[] = {
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", over<PlaceholderPage, &SevenDaysPackageSystem::ShowSevenDaysPackageSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", over<PlaceholderPage, &DarkMarket::ShowDarkMarket>, nullptr, 9, nullptr, kPosts, ""},
-    {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"WealClubSystem", over<WealClubSystem, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", over<PlaceholderPage, &SuperMarketSystem::ShowSuperMarketSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", over<PlaceholderPage, &LuckyMallSystem::ShowLuckyMallSystem>, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide,
      ""},
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
-    {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
+    {"PresentExchange", over<PresentExchange, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, "exchange.plist"},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},
     // A scene of its own; its way back is a new main city.

@@ -26,8 +26,10 @@
 #include "FightingSystem/NodeFightingSystem.h"
 #include "FightingSystem/TacitFightingAddSystem.h"
 #include "CreerRoadSystem/CreerRoadSub.h"
+#include "PresentExchange/PresentExchange.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
+#include "WealClubSystem/WealClubSystem.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
@@ -327,6 +329,25 @@ void nextQuarter() {
 }
 
 // The first tactic's upgrade button ("utt" when the list allows it).
+// A tap on each tile of the list the input gave: claims, refusals and the list again.
+void claimEachMission() {
+    for (WealClubSystem* page : TestHost::findAllOfKind<WealClubSystem>())
+        for (eng::Sprite* tile : std::vector<eng::Sprite*>(page->tiles())) {
+            const eng::Point c = TestHost::screenCentre(tile);
+            TestHost::tap(eng::Point(c.x + 60, c.y));
+            TestHost::advanceSeconds(0.3);
+        }
+}
+
+// A code typed and redeemed twice: the dialog may close inside the first send.
+void redeemACode() {
+    for (int i = 0; i < 2; ++i)
+        for (PresentExchange* dialog : TestHost::findAllOfKind<PresentExchange>()) {
+            dialog->editBoxTextChanged(dialog->inputBox(), "BMWELCOME2026");
+            press("exchangeMenu", dialog);
+        }
+}
+
 void upgradeFirstTactic() {
     for (TacticalUpgradeSystem* page : TestHost::findAllOfKind<TacticalUpgradeSystem>()) press("assaultMenu1", page);
 }
@@ -668,6 +689,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"equipment_bag", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, sellAndSwitchTabs, 1.5},
         {"equipment_strengthen", pageOverMainCity<&MainCityLayer::EquipmentSystemAction>, strengthenTwice, 2.5},
         {"equipment_picker", openSlotPicker, putEveryPieceOn, 2.5},
+        {"missions", pageOverMainCity<&MainCityLayer::WealClubSystemAction>, claimEachMission, 1.5},
+        {"gift_code", pageOverMainCity<&MainCityLayer::PresentExchangeAction>, redeemACode, 1.5},
     };
     return screens;
 }

@@ -56,6 +56,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"gsr", Auth::Session, &GameServer::onHallReward},
     {"tgi", Auth::Session, &GameServer::onTrainingInfo},
     {"rgi", Auth::Session, &GameServer::onTrainingRefresh},
+    {"patt", Auth::Session, &GameServer::onMissions},
+    {"att", Auth::Session, &GameServer::onClaimMission},
+    {"dhjh", Auth::Session, &GameServer::onGiftCode},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

@@ -669,9 +669,7 @@ void inventory(City&, ScreenLayer* p) {
 void scoutFromCity(City&, ScreenLayer* p) {
     if (auto* scout = as<PlaceholderPage>(p)) scout->setLayerBack(1);
 }
-void giftCodeTellsCity(City& city, ScreenLayer* p) {
-    if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;
-}
+void giftCodeTellsCity(City& city, ScreenLayer* p) { giftcode::tellOnClose(p, &city); }
 
 using Badge = City::Badge;
 using Guide = City::Guide;

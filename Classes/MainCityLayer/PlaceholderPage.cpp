@@ -76,10 +76,8 @@ void PlaceholderPage::setLineUpPageUseDelegate() {
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
-    PresentExchangeDelegate* delegate = m_pDelegate;
     if (m_callsEquipmentClose && m_pEquipmentDelegate) m_pEquipmentDelegate->callEquipmentClose();
     closeScreen();
-    if (delegate) delegate->afterPresentExchangeDelegate("-1");
 }
 
 void PlaceholderPage::closeScreen() {

@@ -11,13 +11,6 @@
 #include <string>
 #include <vector>
 
-class PresentExchangeDelegate {
-public:
-    virtual ~PresentExchangeDelegate() = default;
-    // "-1" when the gift-code screen closed without an exchange, else the text to show.
-    virtual void afterPresentExchangeDelegate(const std::string& message) { (void)message; }
-};
-
 class PlaceholderPage : public ScreenLayer {
 public:
     static constexpr const char* kLayoutFile = "PlaceholderPage.ccbi";
@@ -59,8 +52,6 @@ public:
     // the guide; the lineup and tactics pages not when opened from a sub-page).
     void onExit() override;
 
-    // The gift-code page's listener; not owned.
-    PresentExchangeDelegate* m_pDelegate = nullptr;
     // The development pages' openers; not owned.
     CPlayerUpgradeDelegate* m_pUpgradeDelegate = nullptr;
     CPlayerPromoteStepDelegate* m_pPromoteDelegate = nullptr;
@@ -87,11 +78,9 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     }
 BM_PLACEHOLDER_PAGE(SevenDaysPackageSystem, ShowSevenDaysPackageSystem);
 BM_PLACEHOLDER_PAGE(DarkMarket, ShowDarkMarket);
-BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
 BM_PLACEHOLDER_PAGE(SuperMarketSystem, ShowSuperMarketSystem);
 BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
-BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
 BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);

@@ -8,9 +8,11 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "PresentExchange/PresentExchange.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
+#include "WealClubSystem/WealClubSystem.h"
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ inline std::vector<ScreenLayer*> openPages() {
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
+            dynamic_cast<WealClubSystem*>(p) || dynamic_cast<PresentExchange*>(p))
             out.push_back(p);
     return out;
 }
@@ -37,6 +40,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<CPlayerUpgrade*>(page)) return "CPlayerUpgrade";
     if (dynamic_cast<CPlayerPromoteStep*>(page)) return "CPlayerPromoteStep";
     if (dynamic_cast<CEquipmentSystemLayer*>(page)) return "CEquipmentSystemLayer";
+    if (dynamic_cast<WealClubSystem*>(page)) return "WealClubSystem";
+    if (dynamic_cast<PresentExchange*>(page)) return "PresentExchange";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -72,6 +77,12 @@ inline bool tapClose(ScreenLayer* page) {
         bag->onBackCliked(nullptr);
         return true;
     }
+    // The missions page's busy indicator covers it until its first list is in.
+    if (auto* missions = dynamic_cast<WealClubSystem*>(page)) {
+        missions->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (dynamic_cast<PresentExchange*>(page)) return eng::TestHost::tapNode(eng::TestHost::findByName("exitMenu", page));
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
