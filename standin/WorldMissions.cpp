@@ -40,7 +40,11 @@ bool World::missionAchievedLocked(const Club& club, const std::string& key, long
     if (key == "FL0001") return true;
     if (key == "FL0002") return club.roster.size() >= Club::kStarters;
     if (key == "FL0003") return anyPlayer([](const RosterPlayer& p) { return p.level > 1; });
-    if (key == "FL0004") return anyPlayer([](const RosterPlayer& p) { return p.stars > 1; });
+    if (key == "FL0004")
+        return anyPlayer([&](const RosterPlayer& p) {
+            auto card = cards_.find(p.cardKey);
+            return card != cards_.end() && p.stars > std::clamp(card->second.stars, 1, 5);
+        });
     if (key == "FL0005") return anyPiece([](const Equipment& e) { return e.level > 0; });
     if (key == "FL0007") return friends != friends_.end() && !friends->second.empty();
     if (key == "FL0008")

@@ -44,7 +44,7 @@ TEST_F(MissionServerTest, MissionsFollowTheClubsPlay) {
         std::function<void(World::Club&)> play;
     } cases[] = {
         {"FL0003", [](World::Club& c) { c.roster[0].level = 2; }},
-        {"FL0004", [](World::Club& c) { c.roster[0].stars = 2; }},
+        {"FL0004", [](World::Club& c) { c.roster[0].stars += 1; }},
         {"FL0008", [](World::Club& c) { c.tactics["JGZS01"] = 2; }},
         {"FL1003", [](World::Club& c) { c.stamina = c.staminaMax - 1; }},
         {"FL2000", [](World::Club& c) { c.matchesPlayed = 1; }},
