@@ -58,9 +58,8 @@ PresentExchange::PresentExchange()
         .expectDictionary("dhjh", [this](Dictionary* p, Dictionary*) { onRedeemed(p); });
 }
 
-PresentExchange::~PresentExchange() {
-    if (m_input) m_input->setDelegate(nullptr);
-}
+// The edit box is a child: it is gone with the dialog's children, its delegate with it.
+PresentExchange::~PresentExchange() = default;
 
 void PresentExchange::onLayoutLoaded() {
     if (m_GetDBDictionary) m_GetDBDictionary->release();
@@ -136,6 +135,8 @@ void PresentExchange::close() {
     global_bIsFirstLayerOpen = false;
     PresentExchangeDelegate* d = m_pDelegate;
     m_pDelegate = nullptr;
+    if (m_input) m_input->setDelegate(nullptr);
+    m_input = nullptr;
     removeScreen();
     if (d) d->afterPresentExchangeDelegate(m_result);
 }
