@@ -330,13 +330,15 @@ void nextQuarter() {
 
 // The first tactic's upgrade button ("utt" when the list allows it).
 // A tap on each tile of the list the input gave: claims, refusals and the list again.
+// Each claim lists again: the tiles are read anew before every tap.
 void claimEachMission() {
-    for (WealClubSystem* page : TestHost::findAllOfKind<WealClubSystem>())
-        for (eng::Sprite* tile : std::vector<eng::Sprite*>(page->tiles())) {
-            const eng::Point c = TestHost::screenCentre(tile);
-            TestHost::tap(eng::Point(c.x + 60, c.y));
-            TestHost::advanceSeconds(0.3);
-        }
+    for (std::size_t i = 0; i < weal::kMaxEntries; ++i) {
+        auto pages = TestHost::findAllOfKind<WealClubSystem>();
+        if (pages.empty() || i >= pages[0]->tiles().size()) return;
+        const eng::Point c = TestHost::screenCentre(pages[0]->tiles()[i]);
+        TestHost::tap(eng::Point(c.x + 60, c.y));
+        TestHost::advanceSeconds(0.3);
+    }
 }
 
 // A code typed and redeemed twice: the dialog may close inside the first send.
