@@ -14,8 +14,9 @@
 
 namespace {
 
+// "co" is a gift code: single use, as good as money until redeemed.
 bool isSecretKey(const std::string& key) {
-    return key == "uk" || key == "sin" || key == "ln" || key == "p" || key == "ai";
+    return key == "uk" || key == "sin" || key == "ln" || key == "p" || key == "ai" || key == "co";
 }
 
 // A value this short cannot be told from ordinary ones ("1", "ok"): not looked for. The

@@ -75,7 +75,7 @@ std::vector<std::string> splitReplyLines(const std::string& text);
 eng::Array* newReplyLines(const std::string& text);
 
 // The request as it may be logged. A game request: its JSON with the values of "uk", "sin",
-// "ln", "p" and "ai" blanked, and every leaf blanked that holds one of the session's own
+// "ln", "p", "ai" and "co" blanked, and every leaf blanked that holds one of the session's own
 // secrets under whatever key (the user key, "sin", "ln", the login name, the stored password
 // digest, the SDK's login result and its parts; values under 4 bytes are not looked for). A
 // secret in a member name leaves the line's length only. A request to the account server (no

@@ -15,6 +15,7 @@
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RechargePresent/RechargePresentFlow.h"
+#include "PresentExchange/PresentExchange.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SevenDaysPackageSystem/SevenDaysFlow.h"
 #include "SportsHallSystem/SportsHallSystem.h"
@@ -24,6 +25,7 @@
 #include "TextUtils.h"
 #include "tianti/LadderFlow.h"
 #include "TrainingCenterSystem/TrainingCenterSystem.h"
+#include "WealClubSystem/WealClubSystem.h"
 
 using namespace eng;
 
@@ -65,11 +67,11 @@ const pages::Description kPages[] = {
     // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", &sevendays::showSevenDaysPackageSystem, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", &darkmarket::showDarkMarket, nullptr, 9, nullptr, kPosts, ""},
-    {"WealClubSystem", over<PlaceholderPage, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
+    {"WealClubSystem", over<WealClubSystem, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"SuperMarketSystem", &market::show, nullptr, 9, nullptr, kPosts, ""},
     {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},
     {"RechargePresent", &recharge::showRechargePresent, nullptr, 9, nullptr, kPosts, ""},
-    {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
+    {"PresentExchange", over<PresentExchange, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, "exchange.plist"},
     {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},
     // A scene of its own; its way back is a new main city.

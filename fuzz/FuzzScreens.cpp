@@ -26,8 +26,10 @@
 #include "FightingSystem/NodeFightingSystem.h"
 #include "FightingSystem/TacitFightingAddSystem.h"
 #include "CreerRoadSystem/CreerRoadSub.h"
+#include "PresentExchange/PresentExchange.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TacticalUpgradeSystem/UpgradeTacticsLayer.h"
+#include "WealClubSystem/WealClubSystem.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
@@ -333,6 +335,27 @@ void nextQuarter() {
 }
 
 // The first tactic's upgrade button ("utt" when the list allows it).
+// A tap on each tile of the list the input gave: claims, refusals and the list again.
+// Each claim lists again: the tiles are read anew before every tap.
+void claimEachMission() {
+    for (std::size_t i = 0; i < weal::kMaxEntries; ++i) {
+        auto pages = TestHost::findAllOfKind<WealClubSystem>();
+        if (pages.empty() || i >= pages[0]->tiles().size()) return;
+        const eng::Point c = TestHost::screenCentre(pages[0]->tiles()[i]);
+        TestHost::tap(eng::Point(c.x + 60, c.y));
+        TestHost::advanceSeconds(0.3);
+    }
+}
+
+// A code typed and redeemed twice: the dialog may close inside the first send.
+void redeemACode() {
+    for (int i = 0; i < 2; ++i)
+        for (PresentExchange* dialog : TestHost::findAllOfKind<PresentExchange>()) {
+            dialog->editBoxTextChanged(dialog->inputBox(), "BMWELCOME2026");
+            press("exchangeMenu", dialog);
+        }
+}
+
 void upgradeFirstTactic() {
     for (TacticalUpgradeSystem* page : TestHost::findAllOfKind<TacticalUpgradeSystem>()) press("assaultMenu1", page);
 }
@@ -744,6 +767,8 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"turntable", pageOverMainCity<&MainCityLayer::LuckpanAction>, spinTwice, 6.0},
         {"recharge_rewards", pageOverMainCity<&MainCityLayer::freeBackAction>, claimEveryPack, 1.5},
         {"seven_days", pageOverMainCity<&MainCityLayer::LoginGiftAction>, claimToday, 1.5},
+        {"missions", pageOverMainCity<&MainCityLayer::WealClubSystemAction>, claimEachMission, 1.5},
+        {"gift_code", pageOverMainCity<&MainCityLayer::PresentExchangeAction>, redeemACode, 1.5},
     };
     return screens;
 }

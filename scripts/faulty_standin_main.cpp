@@ -18,6 +18,7 @@ const char* const kUsage =
     "  --forget-career   each \"gci\" after the first finds the road as the first did\n"
     "  --unknown-badge   the club's badge is a picture the package lacks\n"
     "  --forget-development  the roster read after a promotion finds the club as it was before\n"
+    "  --forget-mission-reward  a mission's claim is answered but its reward is not credited\n"
     "                    the level-up\n";
 
 // Puts the club back as it was at the first request of one command, from its second on.
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--db" && i + 1 < argc) db = argv[++i];
         else if (fault.empty() && (a == "--forget-lineup" || a == "--forget-career" || a == "--unknown-badge" ||
-                                  a == "--forget-development"))
+                                  a == "--forget-development" || a == "--forget-mission-reward"))
             fault = a;
         else {
             std::cerr << kUsage;
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     if (fault == "--forget-career") forgetting.emplace(world, id, "gci", true);
     if (fault == "--unknown-badge")
         world.editClub(id, [](standin::World::Club& club) { club.logo = "team_999.png"; });
+    if (fault == "--forget-mission-reward")
+        standIns.game().kit().scriptAlways("att", standin::Reply::element("att", standin::Json::object()));
     std::optional<ForgettingDevelopment> forgettingDevelopment;
     if (fault == "--forget-development") forgettingDevelopment.emplace(world, id);
     if (forgetting || forgettingDevelopment) {

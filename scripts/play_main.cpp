@@ -32,6 +32,7 @@
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
+#include "WealClubSystem/WealClubSystem.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "ScreenLayer.h"
@@ -259,6 +260,7 @@ public:
     // The main city sends its first profile refresh once a page opened from it has closed.
     void requestSent(const std::string& command) {
         if (command == "abo") refreshed_ = true;
+        if (command == "abo") ++abosSeen_;
         if (command == "abo" && career_ == Career::Leaving) cityRefreshed_ = true;
         if (command == "rc" && chat_ == Chat::Sent) polledAfterSend_ = true;
     }
@@ -280,7 +282,8 @@ private:
         if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
         if (refreshed_)
             return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
-                   developmentRoad(city) && equipmentRoad(city) && careerRoad(city) && ladderRoad(city);
+                   developmentRoad(city) && equipmentRoad(city) && missionsRoad(city) && careerRoad(city) &&
+                   ladderRoad(city);
         // Once the city's one-second timer has started (it counts the seconds online).
         if (!pageOpened_ && zaixianTime < 1) return false;
         if (beginnerGuideFlag >= kGuideOver) inCardInventory(city);
@@ -844,6 +847,70 @@ private:
         return true;
     }
 
+    // The missions: once the city's profile refresh has brought the header up to date, the
+    // reward of the first strengthening (the equipment stop's) claimed; once the page is closed
+    // and the next refresh is in, the header must show the silver more.
+    enum class Mission { Closed, Fresh, Listed, Claimed, Closing, Refresh, Done };
+    static constexpr const char* kMissionKey = "FL0005";
+    static constexpr int kMissionSilver = 3000;
+    bool missionsRoad(MainCityLayer* city) {
+        auto* page = pageOn<WealClubSystem>(city);
+        auto* silver = dynamic_cast<eng::LabelTTF*>(eng::TestHost::findByName("userSilverCoinLabel", city));
+        switch (mission_) {
+        case Mission::Closed:
+            abosBefore_ = abosSeen_;
+            mission_ = Mission::Fresh;
+            return false;
+        case Mission::Fresh: {
+            auto* button = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("middleMenu4", city));
+            if (!button || !button->isEnabled() || !button->isVisible() || !silver) return true;
+            if (abosSeen_ == abosBefore_ || m_socketFlag) return false;
+            silverBefore_ = std::atoll(silver->getString().c_str());
+            tapOn(button);
+            mission_ = Mission::Listed;
+            return false;
+        }
+        case Mission::Listed: {
+            if (!page || page->isBusyShown() || page->tiles().empty()) return false;
+            for (std::size_t i = 0; i < page->sortedMissions().size(); ++i)
+                if (page->sortedMissions()[i].key == kMissionKey) {
+                    const eng::Point c = eng::TestHost::screenCentre(page->tiles()[i]);
+                    eng::TestHost::tap(eng::Point(c.x + 60, c.y));
+                    mission_ = Mission::Claimed;
+                    return false;
+                }
+            std::cerr << "bm_play: the welfare club does not list " << kMissionKey << " as achieved\n";
+            missionLost_ = true;
+            mission_ = Mission::Closing;
+            return false;
+        }
+        case Mission::Claimed:
+            // Once the list has come again and the claim's notice has gone.
+            if (!page || page->isBusyShown() || !eng::TestHost::findAllOfKind<MyMessageBox>(page).empty()) return false;
+            mission_ = Mission::Closing;
+            return false;
+        case Mission::Closing:
+            if (page) {
+                page->CloseMenuAction(nullptr);
+                return false;
+            }
+            abosBefore_ = abosSeen_;
+            mission_ = Mission::Refresh;
+            return false;
+        case Mission::Refresh:
+            if (abosSeen_ == abosBefore_ || m_socketFlag) return false;
+            if (!silver || std::atoll(silver->getString().c_str()) != silverBefore_ + kMissionSilver) {
+                std::cerr << "bm_play: the header did not show the mission's reward (silver "
+                          << (silver ? silver->getString() : "?") << ", before " << silverBefore_ << ")\n";
+                missionLost_ = true;
+            }
+            mission_ = Mission::Done;
+            return true;
+        case Mission::Done: return true;
+        }
+        return true;
+    }
+
     // The equipment: the bag from the city, one strengthening of a piece nobody wears, back to
     // the bag once its list has come again; then the roster's player it opens on, the bag as picker
     // for that piece's slot puts it on him, and once the roster has reloaded his card shows it.
@@ -997,6 +1064,10 @@ public:
     bool lineupLost_ = false;
     bool careerStuck_ = false;
     bool developmentLost_ = false;
+    bool missionLost_ = false;
+    Mission mission_ = Mission::Closed;
+    long long silverBefore_ = 0;
+    int abosSeen_ = 0, abosBefore_ = 0;
 };
 
 } // namespace
@@ -1094,6 +1165,7 @@ int main(int argc, char** argv) {
         if (player.lineupLost_ && rc == 0) rc = 5;
         if (player.careerStuck_ && rc == 0) rc = 6;
         if (player.developmentLost_ && rc == 0) rc = 7;
+        if (player.missionLost_ && rc == 0) rc = 8;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

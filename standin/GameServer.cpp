@@ -66,6 +66,9 @@ const GameServer::Command GameServer::kCommands[] = {
     {"rucz", Auth::Session, &GameServer::onTakeRechargePack},
     {"qsd", Auth::Session, &GameServer::onSevenDays},
     {"rugp", Auth::Session, &GameServer::onTakeDayGift},
+    {"patt", Auth::Session, &GameServer::onMissions},
+    {"att", Auth::Session, &GameServer::onClaimMission},
+    {"dhjh", Auth::Session, &GameServer::onGiftCode},
 };
 
 ServerKit::Options GameServer::Options::defaultKit() {

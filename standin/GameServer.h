@@ -114,6 +114,9 @@ public:
     static constexpr int kTacticNoHigherLevel = 4;
     static constexpr int kTacticNoSilver = 5;
     static constexpr int kStrengthNoClub = 3;
+    // attf, dhjhf.
+    static constexpr int kMissionNoClub = 1, kMissionUnknown = 3, kMissionNotAchieved = 4, kMissionClaimed = 5;
+    static constexpr int kCodeWrong = 3, kCodeUsed = 4, kCodeRedeemed = 5, kCodeExpired = 6;
 
     // A club's strength as "suf" reports it, from its lineup and tactics by the lineup page's
     // own numbers: per quarter the five starters' power with the quarter's tactic ("zzd") and
@@ -240,6 +243,10 @@ private:
     Reply onTakeRechargePack(const Request& request, const World::Account& account);
     Reply onSevenDays(const Request& request, const World::Account& account);
     Reply onTakeDayGift(const Request& request, const World::Account& account);
+    // Missions and gift codes (GameServerMissions.cpp).
+    Reply onMissions(const Request& request, const World::Account& account);
+    Reply onClaimMission(const Request& request, const World::Account& account);
+    Reply onGiftCode(const Request& request, const World::Account& account);
     // The sports hall and the training centre (GameServerArenas.cpp).
     Reply onHallInfo(const Request& request, const World::Account& account);
     Reply onHallRefresh(const Request& request, const World::Account& account);

@@ -245,7 +245,10 @@ Reply MatchDesk::match(const std::string& command, const Request& request, const
         const int slot = static_cast<int>(seed / 7 % 5) + 1;
         award.itemKeys.push_back("zb" + std::to_string(quality) + "00" + std::to_string(slot));
     }
-    world_.editClub(account.id, [&](World::Club& c) { c.stamina -= cost; });
+    world_.editClub(account.id, [&](World::Club& c) {
+        c.stamina -= cost;
+        c.matchesPlayed += 1;
+    });
     world_.awardMatch(account.id, award);
     if (command == "pms") world_.careerMatchPlayed(account.id, opponentKey, won);
     World::LadderGain ladder;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -267,6 +268,11 @@ bool World::loadDatabase(const std::string& path) {
         if (level > 0 && need > 0) playerLevelNeeds[level] = need;
     });
 
+    std::vector<MissionRow> missions;
+    readTable(db.handle, log_, "zq_missions", {"key"}, {"m_content"}, "missions", [&](const Row& row) {
+        if (!row.at("key").empty()) missions.push_back({row.at("key"), row.at("m_content")});
+    });
+
     std::string summary = "game database " + path + ": " + std::to_string(players.size()) + " players, " +
                           std::to_string(cards.size()) + " cards, " + std::to_string(npcs.size()) + " NPC clubs, " +
                           std::to_string(tactics.size()) + " tactics";
@@ -279,6 +285,8 @@ bool World::loadDatabase(const std::string& path) {
         items_ = std::move(items);
         levelNeeds_ = std::move(levelNeeds);
         playerLevelNeeds_ = std::move(playerLevelNeeds);
+        missions_ = std::move(missions);
+        seedGiftCodesLocked();
     }
     log_.add(summary);
     return true;
@@ -453,6 +461,8 @@ std::optional<World::Login> World::openSession(int accountId) {
         for (auto it = sessions_.begin(); it != sessions_.end();)
             it = it->second.superseded ? sessions_.erase(it) : std::next(it);
     sessions_[login.sin] = SessionEntry{accountId, login.ln, false};
+    if (auto club = clubs_.find(accountId); club != clubs_.end())
+        club->second.onlineSince = clock_ ? clock_() : static_cast<long long>(std::time(nullptr));
     return login;
 }
 

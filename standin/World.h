@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,11 @@ public:
         BlackMarket market;
         Turntable turntable;
         Rewards rewards;
+        // Missions and gift codes (WorldMissions.cpp).
+        int matchesPlayed = 0;
+        long long onlineSince = 0;  // wall-clock second the current session began
+        std::set<std::string> missionsClaimed;
+        std::set<std::string> giftCodesRedeemed;
     };
 
     struct Player {  // one row of the player catalogue
@@ -674,6 +680,27 @@ public:
     // Today's card into the bag; after the seventh the club's gift button goes.
     DayGiftResult takeDayGift(int accountId, std::string* cardKey = nullptr);
 
+    // Missions (WorldMissions.cpp): every row of zq_missions, in the table's order, with its
+    // state for the club (0 open, 1 achieved, 2 reward taken); nullopt when it has no club.
+    enum class MissionState { Open = 0, Achieved = 1, Claimed = 2 };
+    std::optional<std::vector<std::pair<std::string, MissionState>>> missionsOf(int accountId) const;
+    enum class ClaimResult { Ok, NoClub, NoMission, NotAchieved, AlreadyClaimed };
+    // The mission's reward (its m_content's silver, gold or stamina) credited once.
+    ClaimResult claimMission(int accountId, const std::string& key);
+    // Gift codes: each redeemable once per club; a single-use code once in the whole world.
+    struct GiftCode {
+        std::string code;
+        int silver = 0, gold = 0, experience = 0;
+        std::vector<std::pair<std::string, int>> items;  // zq_items key, count
+        std::vector<std::pair<std::string, int>> cards;  // zq_prop key, count
+        bool singleUse = false;
+        bool usedUp = false;
+        long long expiresAt = 0;  // wall-clock second; 0 never
+    };
+    enum class RedeemResult { Ok, NoClub, NoCode, UsedUp, AlreadyRedeemed, Expired };
+    RedeemResult redeemGiftCode(int accountId, const std::string& code, GiftCode* got = nullptr);
+    void addGiftCode(const GiftCode& code);
+
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -706,6 +733,14 @@ private:
     static int nextEquipmentId(const Club& club);
 
     mutable std::mutex mutex_;
+    struct MissionRow {
+        std::string key;
+        std::string content;  // "奖励 银币×1000": what its claim credits
+    };
+    std::vector<MissionRow> missions_;
+    std::map<std::string, GiftCode> giftCodes_;
+    bool missionAchievedLocked(const Club& club, const std::string& key, long long now) const;
+    void seedGiftCodesLocked();
     std::function<long long()> clock_;
     LogBook log_;
     std::map<std::string, Player> players_;

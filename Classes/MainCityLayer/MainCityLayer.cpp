@@ -656,9 +656,7 @@ void inventory(City&, ScreenLayer* p) { cardbag::showInventory(p); }
 void scoutFromCity(City&, ScreenLayer* p) {
     lottery::setLayerBack(p, 1);
 }
-void giftCodeTellsCity(City& city, ScreenLayer* p) {
-    if (auto* gift = as<PlaceholderPage>(p)) gift->m_pDelegate = &city;
-}
+void giftCodeTellsCity(City& city, ScreenLayer* p) { giftcode::tellOnClose(p, &city); }
 
 using Badge = City::Badge;
 using Guide = City::Guide;

@@ -7,6 +7,7 @@
 #include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardPropFlow.h"
 #include "MainCityLayer/HelpBox.h"
+#include "PresentExchange/PresentExchangeFlow.h"
 #include "Animation.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "LayoutReader.h"

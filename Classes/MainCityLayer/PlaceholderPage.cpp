@@ -55,9 +55,7 @@ void PlaceholderPage::setLayerBack(int back) { record("setLayerBack(" + std::to_
 
 void PlaceholderPage::closeAction(Ref*) {
     RefGuard self(this);
-    PresentExchangeDelegate* delegate = m_pDelegate;
     closeScreen();
-    if (delegate) delegate->afterPresentExchangeDelegate("-1");
 }
 
 

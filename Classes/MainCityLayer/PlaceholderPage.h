@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-class PresentExchangeDelegate {
-public:
-    virtual ~PresentExchangeDelegate() = default;
-    // "-1" when the gift-code screen closed without an exchange, else the text to show.
-    virtual void afterPresentExchangeDelegate(const std::string& message) { (void)message; }
-};
-
 class PlaceholderPage : public ScreenLayer {
 public:
     static constexpr const char* kLayoutFile = "PlaceholderPage.ccbi";
@@ -44,8 +37,6 @@ public:
     // the guide; the lineup and tactics pages not when opened from a sub-page).
     void onExit() override;
 
-    // The gift-code page's listener; not owned.
-    PresentExchangeDelegate* m_pDelegate = nullptr;
 
 private:
     void record(const std::string& call) { m_calls.push_back(call); }
@@ -62,7 +53,5 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     struct Class {                                                                  \
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
-BM_PLACEHOLDER_PAGE(WealClubSystem, ShowWealClubSystem);
-BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
 BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
 BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);

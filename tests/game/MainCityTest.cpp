@@ -268,7 +268,7 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
             EXPECT_FALSE(city->refreshEnabled());
             EXPECT_TRUE(global_bIsFirstLayerOpen);
             if (std::string(c.page) == "PresentExchange") {
-                EXPECT_EQ(dynamic_cast<PlaceholderPage*>(pages[0])->m_pDelegate, city);
+                EXPECT_EQ(dynamic_cast<PresentExchange*>(pages[0])->m_pDelegate, city);
             }
             // Closing the page tells the timer.
             ASSERT_TRUE(citytest::tapClose(pages[0]));

@@ -134,8 +134,9 @@ protected:
     }
 
     // A channel account with a club, as an earlier session of the game left it.
-    void seedClubAccount(const std::string& id, const std::string& club = "灌篮高手") {
-        int accountId = 0;
+    void seedClubAccount(const std::string& id, const std::string& club = "灌篮高手", int* seeded = nullptr) {
+        int local = 0;
+        int& accountId = seeded ? *seeded : local;
         ASSERT_EQ(m_world->registerChannelAccount(id, "x", standin::AccountServer::kChannel, &accountId),
                   standin::World::RegisterResult::Ok);
         ASSERT_EQ(m_world->createClub(accountId, club, "team_1.png"), standin::World::ClubResult::Ok);

@@ -12,11 +12,13 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RechargePresent/RechargePresent.h"
+#include "PresentExchange/PresentExchange.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SuperMarketSystem/SuperMarketSystem.h"
 #include "SevenDaysPackageSystem/SevenDaysPackageSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "TestHost.h"
+#include "WealClubSystem/WealClubSystem.h"
 #include <string>
 #include <vector>
 
@@ -33,7 +35,9 @@ inline std::vector<ScreenLayer*> openPages() {
             || dynamic_cast<DarkMarket*>(p)
             || dynamic_cast<LuckyTurnTable*>(p)
             || dynamic_cast<RechargePresent*>(p)
-            || dynamic_cast<SevenDaysPackageSystem*>(p))
+            || dynamic_cast<SevenDaysPackageSystem*>(p)
+            || dynamic_cast<WealClubSystem*>(p)
+            || dynamic_cast<PresentExchange*>(p))
             out.push_back(p);
     return out;
 }
@@ -54,6 +58,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<LuckyTurnTable*>(page)) return "LuckyTurnTable";
     if (dynamic_cast<RechargePresent*>(page)) return "RechargePresent";
     if (dynamic_cast<SevenDaysPackageSystem*>(page)) return "SevenDaysPackageSystem";
+    if (dynamic_cast<WealClubSystem*>(page)) return "WealClubSystem";
+    if (dynamic_cast<PresentExchange*>(page)) return "PresentExchange";
     return dynamic_cast<SetLineupSystem*>(page) ? "SetLineupSystem" : "";
 }
 
@@ -109,6 +115,12 @@ inline bool tapClose(ScreenLayer* page) {
         rewards->Present_Back_Main_Scene(nullptr);
         return true;
     }
+    // The missions page's busy indicator covers it until its first list is in.
+    if (auto* missions = dynamic_cast<WealClubSystem*>(page)) {
+        missions->CloseMenuAction(nullptr);
+        return true;
+    }
+    if (dynamic_cast<PresentExchange*>(page)) return eng::TestHost::tapNode(eng::TestHost::findByName("exitMenu", page));
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
