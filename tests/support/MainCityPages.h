@@ -24,20 +24,21 @@
 
 namespace citytest {
 
+// The shop, reward and recharge pages.
+inline bool isShopPage(ScreenLayer* p) {
+    return dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p) || dynamic_cast<DarkMarket*>(p) ||
+           dynamic_cast<LuckyTurnTable*>(p) || dynamic_cast<RechargePresent*>(p) ||
+           dynamic_cast<SevenDaysPackageSystem*>(p) || dynamic_cast<WealClubSystem*>(p) ||
+           dynamic_cast<PresentExchange*>(p);
+}
+
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
         if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) ||
-            dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p)
-            || dynamic_cast<DarkMarket*>(p)
-            || dynamic_cast<LuckyTurnTable*>(p)
-            || dynamic_cast<RechargePresent*>(p)
-            || dynamic_cast<SevenDaysPackageSystem*>(p)
-            || dynamic_cast<WealClubSystem*>(p)
-            || dynamic_cast<PresentExchange*>(p))
+            dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) || isShopPage(p))
             out.push_back(p);
     return out;
 }
@@ -124,15 +125,13 @@ inline bool tapClose(ScreenLayer* page) {
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
-// The stand-in pages and the development pages under root (a page's children are not
+// The stand-in, development and shop pages under root, root itself left out (a page's children are not
 // searched for more).
 inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
-            dynamic_cast<CEquipmentSystemLayer*>(p) || dynamic_cast<LuckyMallSystem*>(p) ||
-            dynamic_cast<SuperMarketSystem*>(p)
-            || dynamic_cast<DarkMarket*>(p))
+        if (p != root && (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
+                          dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) || isShopPage(p)))
             out.push_back(p);
     return out;
 }
