@@ -11,6 +11,7 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
+#include "RechargeSystem/RechargeFlow.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SportsHallSystem/SportsHallSystem.h"
 #include "Sprite.h"
@@ -65,8 +66,11 @@ const pages::Description kPages[] = {
     {"LuckyTurnTable", over<PlaceholderPage, &LuckyTurnTable::ShowLuckyTurnTable>, nullptr, 9, nullptr, kPosts, ""},
     {"RechargePresent", over<PlaceholderPage, &RechargePresent::ShowRechargePresent>, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PlaceholderPage, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, ""},
-    {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem", &recharge::showTierPage, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem360", &recharge::showGoldPurchase, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystemBR", &recharge::showChannelGoldPurchase, nullptr, 9, nullptr, kPosts, ""},
+    {"MultiRechargeSystem", nullptr, &recharge::showPaymentMethodScene, 0, nullptr, Leave::Silent, ""},
+    {"SpecificRechargeSystem", nullptr, &recharge::showPhoneCardForm, 0, nullptr, Leave::Silent, ""},
     // A scene of its own; its way back is a new main city.
     {"CHighLadder", nullptr, &tianti::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
 };

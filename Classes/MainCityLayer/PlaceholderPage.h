@@ -93,5 +93,3 @@ BM_PLACEHOLDER_PAGE(LuckyMallSystem, ShowLuckyMallSystem);
 BM_PLACEHOLDER_PAGE(LuckyTurnTable, ShowLuckyTurnTable);
 BM_PLACEHOLDER_PAGE(RechargePresent, ShowRechargePresent);
 BM_PLACEHOLDER_PAGE(PresentExchange, ShowPresentExchange);
-BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
-BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);
