@@ -238,8 +238,8 @@ TEST_F(AccountServerTest, AnEmptyServerListIsStillThreeLines) {
 }
 
 TEST_F(AccountServerTest, UnknownCommandsAnswerPerr) {
-    EXPECT_EQ(roundTrip(server.port(), wire(object({{"c", "ao"}}))).data, "{\"c\":\"perr\"}\r\n");
-    EXPECT_TRUE(server.kit().log().contains("unknown command 'ao'"));
+    EXPECT_EQ(roundTrip(server.port(), wire(object({{"c", "zz"}}))).data, "{\"c\":\"perr\"}\r\n");
+    EXPECT_TRUE(server.kit().log().contains("unknown command 'zz'"));
 }
 
 }  // namespace
