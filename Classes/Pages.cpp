@@ -16,6 +16,7 @@
 #include "PlayerSystem/PlayerSystem.h"
 #include "RechargePresent/RechargePresentFlow.h"
 #include "PresentExchange/PresentExchange.h"
+#include "RechargeSystem/RechargeFlow.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SevenDaysPackageSystem/SevenDaysFlow.h"
 #include "SportsHallSystem/SportsHallSystem.h"
@@ -72,8 +73,11 @@ const pages::Description kPages[] = {
     {"LuckyMallSystem", &lottery::show, nullptr, 9, nullptr, Leave::RestartsCityTimerAfterGuide, ""},
     {"RechargePresent", &recharge::showRechargePresent, nullptr, 9, nullptr, kPosts, ""},
     {"PresentExchange", over<PresentExchange, &PresentExchange::ShowPresentExchange>, nullptr, 9, nullptr, kPosts, "exchange.plist"},
-    {"RechargeSystem", over<PlaceholderPage, &RechargeSystem::ShowRechargeSystem>, nullptr, 9, nullptr, kPosts, ""},
-    {"RechargeSystem360", over<PlaceholderPage, &RechargeSystem360::ShowRechargeSystem360>, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem", &recharge::showTierPage, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystem360", &recharge::showGoldPurchase, nullptr, 9, nullptr, kPosts, ""},
+    {"RechargeSystemBR", &recharge::showChannelGoldPurchase, nullptr, 9, nullptr, kPosts, ""},
+    {"MultiRechargeSystem", nullptr, &recharge::showPaymentMethodScene, 0, nullptr, Leave::Silent, ""},
+    {"SpecificRechargeSystem", nullptr, &recharge::showPhoneCardForm, 0, nullptr, Leave::Silent, ""},
     // A scene of its own; its way back is a new main city.
     {"CHighLadder", nullptr, &tianti::ShowCHighLadder, 0, nullptr, Leave::Silent, ""},
 };

@@ -56,6 +56,10 @@
 #include "tianti/TeamInfo.h"
 #include "tianti/tiantiIntegralShop.h"
 #include "Transition.h"
+#include "Pages.h"
+#include "RechargeSystem/MultiRechargeSystem.h"
+#include "RechargeSystem/Recharge360/RechargeSystem360.h"
+#include "RechargeSystem/guanfang/SpecificRechargeSystem.h"
 #include "MenuItem.h"
 #include <functional>
 
@@ -716,6 +720,52 @@ void claimToday() {
     }
 }
 
+// A gold purchase page over the city, as the shop hub opens it ("ao" goes to the account server).
+template <const char* name>
+void goldPageOverCity() {
+    cityOnStage();
+    global_LoginName = "360_1001";
+    global_serverKey = "s1";
+    if (auto* city = running<MainCityLayer>()) pages::open(name, pages::Opener{city, &global_bIsSecondLayerOpen, true});
+}
+constexpr char kGoldPurchase[] = "RechargeSystem360";
+constexpr char kChannelPurchase[] = "RechargeSystemBR";
+// Two tiers ordered one after the other (the second once the first reply is handled).
+void orderTwoTiers() {
+    for (const char* button : {"buyMenu4", "buyMenu7"}) {
+        press(button);
+        TestHost::advanceSeconds(0.3);
+    }
+}
+// The payment-method scene for the 5-yuan tier.
+void openPaymentMethods() {
+    loggedIn();
+    global_nChargeMoney = 5;
+    run(MultiRechargeSystem::ShowMultiRechargeSystem());
+}
+void orderByAlipayTwice() {
+    for (int i = 0; i < 2; ++i) {
+        press("alipayMenu");
+        TestHost::advanceSeconds(0.3);
+    }
+}
+// The phone-card form: an operator, both boxes typed, confirmed.
+void openPhoneCardForm() {
+    loggedIn();
+    run(SpecificRechargeSystem::ShowSpecificRechargeSystem());
+}
+void fillAndConfirm() {
+    press("dianxinMenu");
+    for (int tag : {SpecificRechargeSystem::kNumberTag, SpecificRechargeSystem::kPasswordTag}) {
+        if (auto* box = dynamic_cast<eng::EditBox*>(TestHost::findByTag(tag))) {
+            box->beginEditing();
+            eng::EditBox::typeText("12&=% 34");
+            eng::EditBox::pressReturn();
+        }
+    }
+    press("sureMenu");
+}
+
 }  // namespace
 
 const std::vector<FuzzScreen>& fuzzScreens() {
@@ -769,6 +819,10 @@ const std::vector<FuzzScreen>& fuzzScreens() {
         {"seven_days", pageOverMainCity<&MainCityLayer::LoginGiftAction>, claimToday, 1.5},
         {"missions", pageOverMainCity<&MainCityLayer::WealClubSystemAction>, claimEachMission, 1.5},
         {"gift_code", pageOverMainCity<&MainCityLayer::PresentExchangeAction>, redeemACode, 1.5},
+        {"gold_purchase", goldPageOverCity<kGoldPurchase>, orderTwoTiers, 1.5},
+        {"channel_purchase", goldPageOverCity<kChannelPurchase>, orderTwoTiers, 1.5},
+        {"payment_methods", openPaymentMethods, orderByAlipayTwice, 1.5},
+        {"phone_card_form", openPhoneCardForm, fillAndConfirm, 1.0},
     };
     return screens;
 }

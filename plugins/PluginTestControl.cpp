@@ -32,6 +32,7 @@ void Delivery::deliver(const Pending& r) {
     if (live->isDebugMode()) eng::log("plugin %s: result %d", r.plugin.c_str(), r.code);
     if (r.pay) {
         auto* iap = static_cast<ProtocolIAP*>(live);
+        if (r.code == kPaySuccess && state().paymentNotifier) state().paymentNotifier(r.info);
         if (PayResultListener* l = iap->getResultListener()) l->onPayResult(r.code, r.msg.c_str(), r.info);
     } else {
         auto* user = static_cast<ProtocolUser*>(live);
@@ -110,6 +111,10 @@ void PluginTestControl::queueLoginResult(const std::string& plugin, int code, co
 
 void PluginTestControl::queueLogoutResult(const std::string& plugin, int code, const std::string& msg) {
     state().scripts[{plugin, detail::Answer::Logout}].push_back({code, msg});
+}
+
+void PluginTestControl::setPaymentNotifier(PaymentNotifier notifier) {
+    detail::state().paymentNotifier = std::move(notifier);
 }
 
 void PluginTestControl::queuePayResult(const std::string& plugin, int code, const std::string& msg) {

@@ -7,6 +7,7 @@
 // after the actions and before the autorelease pool is drained), never inside the call itself.
 // A call with nothing scripted gets no answer, like an SDK dialog the player never finishes.
 #include "PluginProtocol.h"
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     // A user-plug-in result the SDK sends on its own (say, a logout from its own menu), on the
     // next frame; nothing when the plug-in is not loaded.
     static void sendActionResult(const std::string& plugin, int code, const std::string& msg);
+
+    // The channel's own server telling the game's web server of a payment made (the product
+    // info carries the notification address and the order id): called on the frame a success
+    // is delivered, before the game's listener hears of it. Cleared by reset().
+    using PaymentNotifier = std::function<void(const ParamMap& productInfo)>;
+    static void setPaymentNotifier(PaymentNotifier notifier);
 
     // Results scheduled and not delivered yet.
     static size_t pendingResults();

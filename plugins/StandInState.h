@@ -34,6 +34,7 @@ struct State {
     std::vector<PluginCallRecord> calls;
     std::map<std::string, ParamMap> devInfo;
     std::map<std::string, bool> debug;
+    PluginTestControl::PaymentNotifier paymentNotifier;
     State();
 };
 

@@ -31,6 +31,7 @@ public:
     std::uint16_t accountPort() const { return account_->port(); }
     standin::World& world() { return *world_; }
     standin::GameServer& game() { return *game_; }
+    standin::AccountServer& account() { return *account_; }
     int clubAccountId() const { return clubAccountId_; }
     // What the servers issued to the client's session: its club's key, its login ("sin", "ln").
     // Empty when the client holds no login of this world.

@@ -19,7 +19,8 @@ const char* const kUsage =
     "  --unknown-badge   the club's badge is a picture the package lacks\n"
     "  --forget-development  the roster read after a promotion finds the club as it was before\n"
     "  --forget-mission-reward  a mission's claim is answered but its reward is not credited\n"
-    "                    the level-up\n";
+    "                    the level-up\n"
+    "  --forget-payments the payment notification of a paid order credits no gold\n";
 
 // Puts the club back as it was at the first request of one command, from its second on.
 class Forgetting {
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--db" && i + 1 < argc) db = argv[++i];
         else if (fault.empty() && (a == "--forget-lineup" || a == "--forget-career" || a == "--unknown-badge" ||
-                                  a == "--forget-development" || a == "--forget-mission-reward"))
+                                  a == "--forget-development" || a == "--forget-mission-reward" ||
+                                  a == "--forget-payments"))
             fault = a;
         else {
             std::cerr << kUsage;
@@ -121,6 +123,12 @@ int main(int argc, char** argv) {
         });
     }
 
+    // The notification is answered as if the order were paid; the club keeps its gold.
+    if (fault == "--forget-payments")
+        standIns.account().kit().setGuard([](const standin::Request& r) -> std::optional<standin::Reply> {
+            if (r.command != "qhpn") return std::nullopt;
+            return standin::Reply::text(R"({"c":"qhpn","r":"ok"})");
+        });
     std::cout << "account-server: 127.0.0.1:" << standIns.accountPort() << std::endl;
     standin::waitForStopSignal();
     standIns.stop();

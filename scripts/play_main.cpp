@@ -29,6 +29,8 @@
 #include "Equipment/EquipmentItems.h"
 #include "Equipment/EquipmentSystemLayer.h"
 #include "Equipment/StrenghenPage.h"
+#include "ODSocket.h"
+#include "RechargeSystem/Recharge360/RechargeSystem360.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
@@ -42,6 +44,7 @@
 #include "PageKit.h"
 #include <algorithm>
 #include "PluginTestControl.h"
+#include "ProtocolIAP.h"
 #include "ProtocolUser.h"
 #include "RequestEnvelope.h"
 #include "PlayStandIns.h"
@@ -59,6 +62,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sys/socket.h>
 #include <vector>
 #include <ctime>
 #include <iostream>
@@ -914,7 +918,7 @@ private:
     // The equipment: the bag from the city, one strengthening of a piece nobody wears, back to
     // the bag once its list has come again; then the roster's player it opens on, the bag as picker
     // for that piece's slot puts it on him, and once the roster has reloaded his card shows it.
-    enum class Equip { Closed, Bag, Strengthen, Strengthening, BagAgain, Roster, Picker, PuttingOn, Worn, Done };
+    enum class Equip { Closed, Bag, Strengthen, Strengthening, Charge, Paying, Charged, BagAgain, Roster, Picker, PuttingOn, Worn, Done };
     bool equipmentRoad(MainCityLayer* city) {
         auto* bag = pageOn<CEquipmentSystemLayer>(city);
         auto* roster = pageOn<PlayerSystem>(city);
@@ -950,6 +954,35 @@ private:
             auto* page = bag ? childOfKind<CStrenghenPage>(bag) : nullptr;
             if (!page || page->replyUi().isBusyShown()) return false;
             if (page->level() != 1) return equipmentStuck();
+            // Its charge button: one gold product of the smallest tier.
+            if (eng::Node* charge = eng::TestHost::findByName("chargeButton", page)) tapOn(charge);
+            equip_ = Equip::Charge;
+            return false;
+        }
+        case Equip::Charge: {
+            auto found = eng::TestHost::findAllOfKind<RechargeSystem360>();
+            if (found.size() != 1) return false;
+            goldBefore_ = kit::number(global_GoldCoins);
+            plugin::PluginTestControl::queuePayResult("IAPOnlineQH360", plugin::kPaySuccess, "ok");
+            if (eng::Node* buy = eng::TestHost::findByName("buyMenu7", found[0])) tapOn(buy);
+            equip_ = Equip::Paying;
+            return false;
+        }
+        case Equip::Paying: {
+            auto found = eng::TestHost::findAllOfKind<RechargeSystem360>();
+            if (found.size() != 1) return false;
+            RechargeSystem360* page = found[0];
+            if (page->payMoney() != 0 || page->reply().isResolverScheduled() ||
+                plugin::PluginTestControl::pendingResults() != 0)
+                return false;
+            goldBought_ = true;
+            if (eng::Node* close = eng::TestHost::findByName("closeMenu", page)) tapOn(close);
+            equip_ = Equip::Charged;
+            return false;
+        }
+        case Equip::Charged: {
+            auto* page = bag ? childOfKind<CStrenghenPage>(bag) : nullptr;
+            if (!page || !eng::TestHost::findAllOfKind<RechargeSystem360>().empty()) return false;
             if (eng::Node* back = eng::TestHost::findByName("backButton", page)) tapOn(back);
             equip_ = Equip::BagAgain;
             return false;
@@ -1068,7 +1101,29 @@ public:
     Mission mission_ = Mission::Closed;
     long long silverBefore_ = 0;
     int abosSeen_ = 0, abosBefore_ = 0;
+    // One gold product bought on the way; the header's gold before it.
+    bool goldBought_ = false;
+    int goldBefore_ = 0;
 };
+
+// The 1-yuan tier's gold.
+constexpr int kBoughtGold = 10;
+
+// One notification line to the account server; its answer is only waited for.
+void notifyPayment(const std::string& host, const std::string& port, const std::string& orderId) {
+    ODSocket socket;
+    const int p = kit::number(port);
+    if (p <= 0 || p > 65535 || !socket.Create(AF_INET, SOCK_STREAM) ||
+        !socket.Connect(host, static_cast<unsigned short>(p), 2.0)) {
+        std::cerr << "bm_play: the payment notification found no account server\n";
+        return;
+    }
+    const std::string line = "[{\"c\":\"qhpn\",\"i\":\"" + orderId + "\"}]\n";
+    socket.Send(line.data(), static_cast<int>(line.size()));
+    char reply[256];
+    if (socket.WaitReadable(2.0) > 0) socket.Recv(reply, sizeof reply);
+    socket.Close();
+}
 
 } // namespace
 
@@ -1148,6 +1203,11 @@ int main(int argc, char** argv) {
         std::cerr << "bm_play: the application did not launch\n";
         rc = 1;
     } else {
+        // The channel's server tells the maker's of every paid order (here: the account server).
+        plugin::PluginTestControl::setPaymentNotifier([accountHost, accountPort](const plugin::ParamMap& info) {
+            auto id = info.find("QHAppOrderID");
+            if (id != info.end()) notifyPayment(accountHost, accountPort, id->second);
+        });
         // The player finishes the SDK's login dialog as soon as it is shown.
         plugin::PluginTestControl::queueLoginResult("UserQH360", plugin::kLoginSuccess, channel.loginResult());
         const auto startedAt = std::chrono::steady_clock::now();
@@ -1166,6 +1226,11 @@ int main(int argc, char** argv) {
         if (player.careerStuck_ && rc == 0) rc = 6;
         if (player.developmentLost_ && rc == 0) rc = 7;
         if (player.missionLost_ && rc == 0) rc = 8;
+        // The header's gold after the purchase comes from the world, through the city's "abo".
+        if (player.goldBought_ && rc == 0 && kit::number(global_GoldCoins) != player.goldBefore_ + kBoughtGold) {
+            std::cerr << "bm_play: the header's gold did not go up from the world after the purchase\n";
+            rc = 9;
+        }
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);

@@ -20,6 +20,8 @@ const AccountServer::Command AccountServer::kCommands[] = {
     {"l", &AccountServer::onLogin},
     {"r", &AccountServer::onRegister},
     {"ltwo", &AccountServer::onRizUzevLogin},
+    {"ao", &AccountServer::onPaymentOrder},
+    {"qhpn", &AccountServer::onPaymentNotice},
 };
 
 ServerKit::Options AccountServer::Options::defaultKit() {
@@ -92,6 +94,10 @@ Reply AccountServer::loginReply(const World::Login& login, const std::vector<Gam
 Reply AccountServer::loginFailure(int code) {
     return Reply::line(object({{"c", "lisf"}, {"m", std::to_string(code)}}));
 }
+
+Reply AccountServer::orderReply(const std::string& id) { return Reply::line(object({{"c", "ao"}, {"i", id}})); }
+
+Reply AccountServer::orderFailure(int code) { return Reply::line(object({{"c", "aof"}, {"m", code}})); }
 
 Reply AccountServer::registerFailure(int code) {
     return Reply::line(object({{"c", "risf"}, {"m", std::to_string(code)}}));
@@ -177,6 +183,35 @@ Reply AccountServer::onRegister(const Request& request) {
     case World::RegisterResult::BadName: return registerFailure(kRegisterBadName);
     }
     return Reply::notice("perr");
+}
+
+// The order names its account by login name and the game server by its key; the channel's
+// notification pays it later (World::payOrder).
+Reply AccountServer::onPaymentOrder(const Request& request) {
+    const std::string serverKey = request.text("k");
+    bool knownServer = false;
+    for (const GameServerEntry& s : servers()) knownServer = knownServer || s.key == serverKey;
+    if (!knownServer) return orderFailure(kOrderUnknownServer);
+    std::string id;
+    switch (world_.openPaymentOrder(request.text("u"), request.text("i"), &id)) {
+    case World::OrderResult::Ok:
+        kit_.log().add("payment order " + id + " for " + request.text("i"));
+        return orderReply(id);
+    case World::OrderResult::UnknownProduct: return orderFailure(kOrderBadProduct);
+    case World::OrderResult::UnknownAccount: return orderFailure(kOrderUnknownAccount);
+    }
+    return Reply::notice("perr");
+}
+
+Reply AccountServer::onPaymentNotice(const Request& request) {
+    const char* result = "ok";
+    switch (world_.payOrder(request.text("i"))) {
+    case World::PaymentResult::Credited: break;
+    case World::PaymentResult::AlreadyPaid: result = "paid"; break;
+    case World::PaymentResult::UnknownOrder: result = "unknown"; break;
+    case World::PaymentResult::NoClub: result = "noclub"; break;
+    }
+    return Reply::line(object({{"c", "qhpn"}, {"r", result}}));
 }
 
 }  // namespace standin

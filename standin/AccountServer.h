@@ -44,6 +44,10 @@ public:
     static constexpr int kRegisterBadName = 2;
     static constexpr int kRegisterTooLong = 3;  // shown as a system error
     static constexpr std::size_t kMaxRegisteredName = 16;
+    // Payment order failures ("aof" "m"); 4 (busy) and 5 (database) come only from scripts.
+    static constexpr int kOrderBadProduct = 1;
+    static constexpr int kOrderUnknownAccount = 2;
+    static constexpr int kOrderUnknownServer = 3;
 
     // The "ty" value of the channel form of "l", and the channel ids of accounts.
     static constexpr int kChannelLoginType = 4;
@@ -81,6 +85,8 @@ public:
     static Reply loginReply(const World::Login& login, const std::vector<GameServerEntry>& servers);
     static Reply loginFailure(int code);       // {"c":"lisf","m":"code"}, also for "ltwo"
     static Reply registerFailure(int code);    // {"c":"risf","m":"code"}
+    static Reply orderReply(const std::string& id);  // {"c":"ao","i":id}
+    static Reply orderFailure(int code);             // {"c":"aof","m":code}
 
 private:
     using Handler = Reply (AccountServer::*)(const Request&);
@@ -94,6 +100,10 @@ private:
     Reply onLogin(const Request& request);
     Reply onRegister(const Request& request);
     Reply onRizUzevLogin(const Request& request);
+    Reply onPaymentOrder(const Request& request);
+    // The channel's own server telling the maker's that an order was paid (the stand-in's
+    // form of the notification address the game hands the SDK): {"c":"qhpn","i":order id}.
+    Reply onPaymentNotice(const Request& request);
     // The two forms of "l".
     Reply accountLogin(const Request& request);
     Reply channelLogin(const Request& request);

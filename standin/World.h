@@ -701,6 +701,22 @@ public:
     RedeemResult redeemGiftCode(int accountId, const std::string& code, GiftCode* got = nullptr);
     void addGiftCode(const GiftCode& code);
 
+    // Payment orders: one per "ao", paid at most once by the channel's notification, which
+    // credits the product's gold to the account's club.
+    struct PaymentOrder {
+        std::string id;
+        int accountId = 0;
+        std::string productId;
+        int gold = 0;
+        bool paid = false;
+    };
+    enum class OrderResult { Ok, UnknownProduct, UnknownAccount };
+    // The gold of a product id of the price tiers, 0 for any other.
+    static int goldOfProduct(const std::string& productId);
+    OrderResult openPaymentOrder(const std::string& loginName, const std::string& productId, std::string* id);
+    enum class PaymentResult { Credited, UnknownOrder, AlreadyPaid, NoClub };
+    PaymentResult payOrder(const std::string& id);
+    std::optional<PaymentOrder> paymentOrder(const std::string& id) const;
     // Derived numbers, the same wherever a reply shows them.
     int playerPower(const RosterPlayer& player) const;  // ratings plus the level's power
     int clubPower(const Club& club) const;               // the starters'
@@ -761,6 +777,8 @@ private:
     int lastChatId_ = 0;
     std::map<int, int> chatHanded_;          // by account: the newest id handed to it
     std::map<int, std::vector<int>> friends_;  // by account: the friends' accounts, in order
+    std::map<std::string, PaymentOrder> orders_;  // by id
+    long long nextOrder_ = 1;
 
     FriendResult checkFriendLocked(int accountId, const std::string& name, int* friendId) const;
 

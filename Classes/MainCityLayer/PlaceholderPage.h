@@ -53,5 +53,3 @@ ENG_LAYOUT_LOADER(PlaceholderPageLoader, PlaceholderPage, eng::LayerLoader);
     struct Class {                                                                  \
         static PlaceholderPage* Show() { return PlaceholderPage::showPage(#Class); } \
     }
-BM_PLACEHOLDER_PAGE(RechargeSystem, ShowRechargeSystem);
-BM_PLACEHOLDER_PAGE(RechargeSystem360, ShowRechargeSystem360);

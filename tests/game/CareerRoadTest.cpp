@@ -7,9 +7,9 @@
 #include "BattlePage/PreBattlePage.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MessageBuy/MessageBuy.h"
 #include "OverflowPlayerSystem/OverflowPlayerSystem.h"
+#include "RechargeSystem/RechargeSystem.h"
 
 namespace {
 
@@ -522,9 +522,8 @@ TEST_F(CareerRoadTest, TheStaminaPromptBuysStaminaOrAsksToRecharge) {
     EXPECT_EQ(question[0]->getZOrder(), 18);
     ASSERT_TRUE(eng::TestHost::tapNode(eng::TestHost::findByName("sureMenu", question[0])));
     eng::TestHost::advanceFrames(1);
-    auto pages = eng::TestHost::findAllOfKind<PlaceholderPage>(sub);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->pageName(), "RechargeSystem");
+    EXPECT_EQ(eng::TestHost::findAllOfKind<RechargeSystem>(sub).size(), 1u);
+    EXPECT_TRUE(global_bIsSecondLayerOpen);
     // Full stamina: the server's number 4.
     editClub([](standin::World::Club& c) { c.gold = 100; c.stamina = 100; });
     sub->BuySomething();

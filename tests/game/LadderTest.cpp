@@ -9,6 +9,7 @@
 #include "FightingSystem/FightingSystem.h"
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "MainCityLayer/MainCityLayer.h"
+#include "SceneFitCases.h"
 #include "MessageBuy/MessageBuy.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "Scale9Sprite.h"
@@ -146,20 +147,12 @@ TEST_F(LadderTest, TheMainCitysButtonReplacesTheSceneAndTheBackButtonFadesToANew
 }
 
 TEST_F(LadderTest, TheSceneIsFittedToTheWindow) {
-    struct Case {
-        float w, h, scale, x, y;
-    } cases[] = {{960, 640, 1, 0, 0}, {1920, 1080, 1.6875f, 810, 371.25f}, {1024, 900, 1024 / 960.0f, 34.1333f, 138.6667f}};
-    for (const Case& c : cases) {
+    for (const fittest::Case& c : fittest::kCases) {
         SCOPED_TRACE(c.w);
         TestHost::reset(c.w, c.h);
         eng::Director::shared()->runWithScene(CHighLadder::ShowCHighLadder());
         TestHost::advanceFrames(1);
-        CHighLadder* page = logintest::running<CHighLadder>();
-        ASSERT_NE(page, nullptr);
-        EXPECT_FLOAT_EQ(page->getScaleX(), c.scale);
-        EXPECT_FLOAT_EQ(page->getScaleY(), c.scale);
-        EXPECT_NEAR(page->getPositionX(), c.x, 1e-3);
-        EXPECT_NEAR(page->getPositionY(), c.y, 1e-3);
+        fittest::expectFitted(logintest::running<CHighLadder>(), c);
     }
     TestHost::reset();
 }

@@ -1,5 +1,6 @@
 // The account server over the wire: version verdict, registration, both login forms, and the
 // login lines that hand out the session values and the server list.
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -237,8 +238,80 @@ TEST_F(AccountServerTest, AnEmptyServerListIsStillThreeLines) {
 }
 
 TEST_F(AccountServerTest, UnknownCommandsAnswerPerr) {
-    EXPECT_EQ(roundTrip(server.port(), wire(object({{"c", "ao"}}))).data, "{\"c\":\"perr\"}\r\n");
-    EXPECT_TRUE(server.kit().log().contains("unknown command 'ao'"));
+    EXPECT_EQ(roundTrip(server.port(), wire(object({{"c", "zz"}}))).data, "{\"c\":\"perr\"}\r\n");
+    EXPECT_TRUE(server.kit().log().contains("unknown command 'zz'"));
+}
+
+}  // namespace
+
+namespace {
+
+class PaymentOrderTest : public AccountServerTest {
+protected:
+    void SetUp() override {
+        AccountServerTest::SetUp();
+        ASSERT_EQ(world.registerChannelAccount("360_77", "x", AccountServer::kChannel, &accountId),
+                  World::RegisterResult::Ok);
+        ASSERT_EQ(world.createClub(accountId, "灌篮高手", "team_1.png"), World::ClubResult::Ok);
+    }
+    static Json order(const std::string& login, const std::string& product, const std::string& key) {
+        return object({{"c", "ao"}, {"u", login}, {"m", "灌篮高手"}, {"i", product}, {"t", "4"}, {"d", "4"},
+                       {"b", "1"}, {"k", key}, {"mac", ""}});
+    }
+    std::string notice(const std::string& id) {
+        auto lines = ask(object({{"c", "qhpn"}, {"i", id}}));
+        return lines.size() == 1 ? lines[0].value("r", "") : "";
+    }
+    int gold() const { return world.clubOf(accountId)->gold; }
+    int accountId = 0;
+};
+
+TEST_F(PaymentOrderTest, FailuresNameTheirCauseAtTheTopLevel) {
+    struct Case {
+        const char* login;
+        const char* product;
+        const char* key;
+        int code;
+    } cases[] = {{"360_77", "TEVO_tier7_0", "s1", 1},
+                 {"360_77", "", "s2", 1},
+                 {"nobody", "TEVO_tier10_0", "s1", 2},
+                 {"360_77", "TEVO_tier10_0", "s9", 3},
+                 {"360_77", "TEVO_tier10_0", "", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto lines = ask(order(c.login, c.product, c.key));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], object({{"c", "aof"}, {"m", c.code}}));
+    }
+}
+
+TEST_F(PaymentOrderTest, APaidOrderCreditsItsTiersGoldOnce) {
+    const int before = gold();
+    struct Case {
+        const char* product;
+        int gold;
+    } cases[] = {{"TEVO_tier1_0", 10},     {"TEVO_tier5_0", 50},     {"TEVO_tier10_0", 105},  {"TEVO_tier30_0", 330},
+                 {"TEVO_tier60_0", 675},   {"TEVO_tier100_0", 1150}, {"TEVO_tier200_0", 2400}, {"TEVO_tier500_0", 6200}};
+    int credited = 0;
+    std::vector<std::string> ids;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        auto lines = ask(order("360_77", c.product, "s2"));
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines[0].at("c"), "ao");
+        const std::string id = lines[0].at("i").get<std::string>();
+        EXPECT_GT(id.size(), 19u) << "longer than an old client's field";
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0);
+        ids.push_back(id);
+        EXPECT_EQ(gold(), before + credited) << "ordering credits nothing";
+        EXPECT_EQ(notice(id), "ok");
+        credited += c.gold;
+        EXPECT_EQ(gold(), before + credited);
+        EXPECT_EQ(notice(id), "paid");
+        EXPECT_EQ(gold(), before + credited);
+    }
+    EXPECT_EQ(notice("QH-no-such-order"), "unknown");
+    EXPECT_EQ(notice(ids[0].substr(0, 19)), "unknown") << "a cut id is another order";
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "RechargeSystem/guanfang/SpecificRechargeSystem.h"
+#include "Log.h"
+#include "MyMessageBox/MyMessageBox.h"
+#include "MyPurchase.h"
+#include "PageKit.h"
+#include "PlayerState.h"
+#include "RechargeSystem/RechargeFlow.h"
+#include "RechargeSystem/RechargeModel.h"
+#include "RechargeSystem/RechargeTexts.h"
+#include "Scale9Sprite.h"
+#include "SceneFit.h"
+#include "UserDefault.h"
+
+using namespace eng;
+
+SpecificRechargeSystem* SpecificRechargeSystem::create() { return createNode<SpecificRechargeSystem>(); }
+
+SpecificRechargeSystem* SpecificRechargeSystem::ShowSpecificRechargeSystemPage() {
+    return showScreen<SpecificRechargeSystem, SpecificRechargeSystemLoader>("SpecificRechargeSystem", kLayoutFile);
+}
+
+Scene* SpecificRechargeSystem::ShowSpecificRechargeSystem() {
+    SpecificRechargeSystem* page = ShowSpecificRechargeSystemPage();
+    if (!page) {
+        log("recharge: its layout %s could not be read; not opened", kLayoutFile);
+        return nullptr;
+    }
+    return sceneWithFittedScreen(page);
+}
+
+SpecificRechargeSystem::SpecificRechargeSystem() : ScreenLayer(ScreenKind::Page) {
+    setPostsTimerRestart(false);
+    addMember("yidongDHSprite", m_ticks[0]);
+    addMember("liantongDHSprite", m_ticks[1]);
+    addMember("dianxinDHSprite", m_ticks[2]);
+    addMember("kahaoSprite", kahaoSprite);
+    addMember("mimaSprite", mimaSprite);
+    addMenuSelector("CloseMenuAction", ENG_MENU(SpecificRechargeSystem::CloseMenuAction));
+    addMenuSelector("yidongAction", ENG_MENU(SpecificRechargeSystem::yidongAction));
+    addMenuSelector("liantongAction", ENG_MENU(SpecificRechargeSystem::liantongAction));
+    addMenuSelector("dianxinAction", ENG_MENU(SpecificRechargeSystem::dianxinAction));
+    addMenuSelector("sureMenuAction", ENG_MENU(SpecificRechargeSystem::sureMenuAction));
+}
+
+void SpecificRechargeSystem::onLayoutLoaded() {
+    m_cardType = 0;
+    for (Sprite* tick : m_ticks) kit::setShown(tick, false);
+    kit::setShown(kahaoSprite, false);
+    kit::setShown(mimaSprite, false);
+    makeBox(kahaoSprite, kNumberTag, "卡号: ", false);
+    makeBox(mimaSprite, kPasswordTag, "密码: ", true);
+}
+
+EditBox* SpecificRechargeSystem::makeBox(Sprite* placeholder, int tag, const char* placeholderText, bool password) {
+    const Size size = placeholder ? placeholder->getContentSize() : Size(300, 60);
+    EditBox* box = EditBox::create(size, Scale9Sprite::createWithSpriteFrameName(kBoxFrame));
+    box->setMaxLength(recharge::kCardFieldMaxChars);
+    box->setReturnType(KeyboardReturnType::Done);
+    box->setFontColor(Color3B(255, 255, 255));
+    if (placeholder) box->setPosition(placeholder->getPosition());
+    if (password) box->setInputFlag(EditBoxInputFlag::Password);
+    addChild(box);
+    box->setDelegate(this);
+    box->setTag(tag);
+    box->setPlaceHolder(placeholderText);
+    box->setTouchPriority(kTouchPriority);
+    return box;
+}
+
+void SpecificRechargeSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
+    if (box && box->getTag() == kNumberTag) m_cardNumber = text;
+    else m_password = text;
+}
+
+void SpecificRechargeSystem::chooseOperator(int type) {
+    playClickSound();
+    m_cardType = type;
+    if (m_selected[type]) {
+        m_selected[type] = false;
+        kit::setShown(m_ticks[type], false);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_selected[i] = i == type;
+        kit::setShown(m_ticks[i], i == type);
+    }
+}
+
+void SpecificRechargeSystem::sureMenuAction(Ref*) {
+    playClickSound();
+    if (!m_selected[0] && !m_selected[1] && !m_selected[2]) {
+        MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
+        if (!box) return;
+        box->initWithMessageStringAndKindOfFlag(1, recharge::kChooseCardTypeText);
+        addChild(box, kMessageZ);
+        return;
+    }
+    // Composed only: the service's exchange is not part of the form.
+    m_query = recharge::phoneCardQuery(
+        UserDefault::shared().getStringForKey(MyPurchase::kWebHostKey, MyPurchase::kDefaultWebHost), m_cardNumber,
+        m_password, m_cardType);
+}
+
+void SpecificRechargeSystem::CloseMenuAction(Ref*) {
+    if (m_leaving) return;
+    playClickSound();
+    global_bIsSecondLayerOpen = false;
+    Scene* next = recharge::showPaymentMethodScene();
+    if (!next) return;
+    m_leaving = true;
+    recharge::replaceSceneWithFade(next);
+}
+
+Scene* recharge::showPhoneCardForm() { return SpecificRechargeSystem::ShowSpecificRechargeSystem(); }
