@@ -1,6 +1,7 @@
 // Payment orders of the account server and the channel's notification that pays them.
 #include "World.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -10,13 +11,20 @@ namespace {
 
 struct Product {
     const char* id;
+    int yuan;
     int gold;
 };
 
-// The gold of each price tier: ten per yuan and the bonus of the larger tiers.
-const Product kProducts[] = {{"TEVO_tier1_0", 10},     {"TEVO_tier5_0", 50},      {"TEVO_tier10_0", 105},
-                             {"TEVO_tier30_0", 330},   {"TEVO_tier60_0", 675},    {"TEVO_tier100_0", 1150},
-                             {"TEVO_tier200_0", 2400}, {"TEVO_tier500_0", 6200}};
+// The price and gold of each tier: ten gold per yuan and the bonus of the larger tiers.
+const Product kProducts[] = {{"TEVO_tier1_0", 1, 10},       {"TEVO_tier5_0", 5, 50},       {"TEVO_tier10_0", 10, 105},
+                             {"TEVO_tier30_0", 30, 330},    {"TEVO_tier60_0", 60, 675},    {"TEVO_tier100_0", 100, 1150},
+                             {"TEVO_tier200_0", 200, 2400}, {"TEVO_tier500_0", 500, 6200}};
+
+int yuanOfProduct(const std::string& productId) {
+    for (const Product& p : kProducts)
+        if (productId == p.id) return p.yuan;
+    return 0;
+}
 
 }  // namespace
 
@@ -56,6 +64,9 @@ World::PaymentResult World::payOrder(const std::string& id) {
     order->second.paid = true;
     const long long gold = static_cast<long long>(club->second.gold) + order->second.gold;
     club->second.gold = gold > INT_MAX ? INT_MAX : static_cast<int>(gold);
+    // The recharge rewards count what was paid in.
+    int& total = club->second.rewards.recharged;
+    total = static_cast<int>(std::min<long long>(static_cast<long long>(total) + yuanOfProduct(order->second.productId), INT_MAX));
     return PaymentResult::Credited;
 }
 

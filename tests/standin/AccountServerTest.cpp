@@ -289,10 +289,12 @@ TEST_F(PaymentOrderTest, APaidOrderCreditsItsTiersGoldOnce) {
     const int before = gold();
     struct Case {
         const char* product;
+        int yuan;
         int gold;
-    } cases[] = {{"TEVO_tier1_0", 10},     {"TEVO_tier5_0", 50},     {"TEVO_tier10_0", 105},  {"TEVO_tier30_0", 330},
-                 {"TEVO_tier60_0", 675},   {"TEVO_tier100_0", 1150}, {"TEVO_tier200_0", 2400}, {"TEVO_tier500_0", 6200}};
-    int credited = 0;
+    } cases[] = {{"TEVO_tier1_0", 1, 10},     {"TEVO_tier5_0", 5, 50},       {"TEVO_tier10_0", 10, 105},
+                 {"TEVO_tier30_0", 30, 330},  {"TEVO_tier60_0", 60, 675},    {"TEVO_tier100_0", 100, 1150},
+                 {"TEVO_tier200_0", 200, 2400}, {"TEVO_tier500_0", 500, 6200}};
+    int credited = 0, paidIn = 0;
     std::vector<std::string> ids;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
@@ -306,9 +308,12 @@ TEST_F(PaymentOrderTest, APaidOrderCreditsItsTiersGoldOnce) {
         EXPECT_EQ(gold(), before + credited) << "ordering credits nothing";
         EXPECT_EQ(notice(id), "ok");
         credited += c.gold;
+        paidIn += c.yuan;
         EXPECT_EQ(gold(), before + credited);
+        EXPECT_EQ(world.rechargeOf(accountId)->recharged, paidIn) << "the recharge rewards count it";
         EXPECT_EQ(notice(id), "paid");
         EXPECT_EQ(gold(), before + credited);
+        EXPECT_EQ(world.rechargeOf(accountId)->recharged, paidIn);
     }
     EXPECT_EQ(notice("QH-no-such-order"), "unknown");
     EXPECT_EQ(notice(ids[0].substr(0, 19)), "unknown") << "a cut id is another order";

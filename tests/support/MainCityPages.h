@@ -12,6 +12,8 @@
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RechargePresent/RechargePresent.h"
+#include "RechargeSystem/Recharge360/RechargeSystem360.h"
+#include "RechargeSystem/RechargeSystem.h"
 #include "PresentExchange/PresentExchange.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "SuperMarketSystem/SuperMarketSystem.h"
@@ -29,7 +31,8 @@ inline bool isShopPage(ScreenLayer* p) {
     return dynamic_cast<LuckyMallSystem*>(p) || dynamic_cast<SuperMarketSystem*>(p) || dynamic_cast<DarkMarket*>(p) ||
            dynamic_cast<LuckyTurnTable*>(p) || dynamic_cast<RechargePresent*>(p) ||
            dynamic_cast<SevenDaysPackageSystem*>(p) || dynamic_cast<WealClubSystem*>(p) ||
-           dynamic_cast<PresentExchange*>(p);
+           dynamic_cast<PresentExchange*>(p) || dynamic_cast<RechargeSystem360*>(p) ||
+           dynamic_cast<RechargeSystem*>(p);
 }
 
 inline std::vector<ScreenLayer*> openPages() {
@@ -58,6 +61,8 @@ inline std::string pageNameOf(ScreenLayer* page) {
     if (dynamic_cast<DarkMarket*>(page)) return "DarkMarket";
     if (dynamic_cast<LuckyTurnTable*>(page)) return "LuckyTurnTable";
     if (dynamic_cast<RechargePresent*>(page)) return "RechargePresent";
+    if (dynamic_cast<RechargeSystem360*>(page)) return "RechargeSystem360";
+    if (dynamic_cast<RechargeSystem*>(page)) return "RechargeSystem";
     if (dynamic_cast<SevenDaysPackageSystem*>(page)) return "SevenDaysPackageSystem";
     if (dynamic_cast<WealClubSystem*>(page)) return "WealClubSystem";
     if (dynamic_cast<PresentExchange*>(page)) return "PresentExchange";
