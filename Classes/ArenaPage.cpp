@@ -2,7 +2,6 @@
 #include "BattlePage/BattlePage.h"
 #include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PageKit.h"
 #include "Pages.h"

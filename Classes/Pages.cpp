@@ -9,7 +9,6 @@
 #include "LuckyTrunTable/LuckyTurnTableFlow.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerState.h"
@@ -41,8 +40,8 @@ ScreenLayer* over() {
 using pages::Leave;
 constexpr Leave kPosts = Leave::RestartsCityTimer;
 
-// name, Show, scene, z over its opener, flag its close clears, leaving, own sheets. The real
-// pages clear their own flags and set their own leaving; a placeholder takes both from here.
+// name, Show, scene, z over its opener, flag its close clears, leaving, own sheets. Most pages
+// clear their own flags and set their own leaving.
 const pages::Description kPages[] = {
     {"MainCityLayer", nullptr, &MainCityLayer::ShowMainCityLayer, 0, nullptr, Leave::Silent, ""},
     {"ChatSystem", over<ChatSystem, &ChatSystem::ShowChatSystem>, nullptr, 9, nullptr, kPosts, ""},
@@ -65,7 +64,6 @@ const pages::Description kPages[] = {
     // Opened over the bag or the roster page, which keep the timer's notice for themselves.
     {"CStrenghenPage", &equipment::showStrengthenPage, nullptr, 9, nullptr, Leave::Silent, "zb.plist"},
     {"LuckyTurnTable", &turntable::showLuckyTurnTable, nullptr, 9, &global_bIsFirstLayerOpen, kPosts, "LuckyTurnTableRes/lucky.plist"},
-    // Still the shared stand-in kind: replacing one is this row's Show function and its header.
     {"SevenDaysPackageSystem", &sevendays::showSevenDaysPackageSystem, nullptr, 9, nullptr, kPosts, ""},
     {"DarkMarket", &darkmarket::showDarkMarket, nullptr, 9, nullptr, kPosts, ""},
     {"WealClubSystem", over<WealClubSystem, &WealClubSystem::ShowWealClubSystem>, nullptr, 9, nullptr, kPosts, ""},

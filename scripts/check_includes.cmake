@@ -13,7 +13,7 @@ set(RULES
 # A page's interface header (its Show function and its delegate), the shared stand-in page,
 # and the engine-free models and texts of a page.
 set(SHARED_PATTERNS
-  "Flow\\.h$" "Delegates\\.h$" "^MainCityLayer/PlaceholderPage\\.h$" "Model\\.h$" "Records\\.h$" "Rules\\.h$"
+  "Flow\\.h$" "Delegates\\.h$" "Model\\.h$" "Records\\.h$" "Rules\\.h$"
   "Texts\\.h$")
 
 if(NOT DEFINED ROOT)

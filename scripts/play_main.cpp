@@ -15,7 +15,6 @@
 #include "ChatSystem/ChatSystem.h"
 #include "EditBox.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "CreerRoadSystem/CreerRoadSystem.h"
@@ -1183,11 +1182,6 @@ int main(int argc, char** argv) {
         // A hidden panel (the ladder's points shop) is not open.
         return dynamic_cast<const ScreenLayer*>(n) != nullptr && dynamic_cast<const CCardHead*>(n) == nullptr &&
                n->isVisible();
-    });
-    // A placeholder is reported as the page it stands for.
-    watcher.setScreenName([](const eng::Node* n) {
-        auto* page = dynamic_cast<const PlaceholderPage*>(n);
-        return page ? page->pageName() : n->className();
     });
     Player player;
     MySocket::setRequestObserver([&print, &player](const std::string& command) {

@@ -6,7 +6,6 @@
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Log.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PageKit.h"

@@ -1,6 +1,5 @@
 #include "FightingSystem/PlayerFightingAddSystem.h"
 #include "Equipment/EquipmentFlow.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "Pages.h"

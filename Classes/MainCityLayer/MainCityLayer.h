@@ -4,7 +4,6 @@
 // stage a one-second timer refreshes the profile ("abo") after each return from a page and
 // the announcements ("ggn") every 100 s online.
 #include "Label.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/card/CardPropFlow.h"
 #include "MainCityLayer/HelpBox.h"
 #include "PresentExchange/PresentExchangeFlow.h"

@@ -2,7 +2,6 @@
 #include "CardPictures.h"
 #include "DBLookup.h"
 #include "Log.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "PlayerState.h"
 #include "PlayerSystem/RosterTexts.h"

@@ -23,7 +23,6 @@
 #include <array>
 #include <string>
 
-class PlaceholderPage;
 
 
 class SetLineupSystem : public ScreenLayer,

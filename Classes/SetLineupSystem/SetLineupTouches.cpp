@@ -5,7 +5,6 @@
 #include "PageKit.h"
 #include "Director.h"
 #include "Log.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "PlayerSystem/PlayerInformation.h"

@@ -4,6 +4,7 @@
 #include "CardFixture.h"
 #include "PageProbe.h"
 #include "MainCityFixtureClub.h"
+#include "MainCityPages.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MessageBuy/MessageBuy.h"
@@ -127,7 +128,7 @@ TEST_F(CardPropTest, OpensFromTheMainCityAndAsksForTheListAfterATenth) {
     EXPECT_EQ(p->getZOrder(), 9);
     EXPECT_TRUE(global_bIsFirstLayerOpen);
     EXPECT_FALSE(m_city->refreshEnabled());
-    EXPECT_EQ(TestHost::findAllOfKind<PlaceholderPage>().size(), 0u);
+    EXPECT_TRUE(citytest::pagesOver(nullptr).empty());
     TestHost::advanceFrames(5);
     EXPECT_TRUE(sent("upp").empty());
     TestHost::advanceFrames(1);

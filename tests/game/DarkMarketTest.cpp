@@ -5,8 +5,8 @@
 #include "ArenaFixture.h"
 #include "Clock.h"
 #include "DarkMarket/DarkMarket.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "LoadingBarSystem.h"
+#include "MainCityPages.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(DarkMarketTest, OpensFromTheCityAndAsksForTheListAfterItsBusyIndicator) {
     auto pages = eng::TestHost::findAllOfKind<DarkMarket>();
     ASSERT_EQ(pages.size(), 1u);
     m_page = pages[0];
-    EXPECT_TRUE(eng::TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(citytest::pagesOver(nullptr).size() == 1u);
     EXPECT_EQ(m_page->getZOrder(), 9);
     EXPECT_TRUE(global_bIsFirstLayerOpen);
     EXPECT_EQ(text("DarkUserGoldLabel"), "321");
@@ -595,10 +595,7 @@ TEST_F(DarkMarketTest, TheRechargeButtonOpensTheGoldPurchaseOverThePage) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0]->getParent(), m_page);
     EXPECT_EQ(pages[0]->getZOrder(), 9);
-    // Still the shared stand-in on this tree until the gold purchase lands.
-    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(pages[0])) {
-        EXPECT_EQ(placeholder->pageName(), "RechargeSystem360");
-    }
+    EXPECT_EQ(citytest::pageNameOf(pages[0]), "RechargeSystem360");
 }
 
 TEST_F(DarkMarketTest, TheWorldsMarketSellsRefreshesAndCountsDownToMidnight) {

@@ -8,7 +8,6 @@
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
 #include "FightingSystem/FightingSystem.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerSystem/PlayerSystem.h"
 
 using eng::TestHost;

@@ -8,7 +8,6 @@
 #include "BattlePage/GameRewardModel.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "Clock.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityPages.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"

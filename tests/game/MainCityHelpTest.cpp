@@ -6,7 +6,6 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MainCityLayer/card/CardProp.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityPages.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
 #include "PlayerState.h"
@@ -145,7 +144,7 @@ TEST_F(MainCityHelpTest, EachButtonOpensThePageItsHelpNames) {
     }
     // The chat has a button of its own, away from the team power figure.
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("DownMenu19")));
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(citytest::pagesOver(nullptr).empty());
     EXPECT_EQ(TestHost::findAllOfKind<ChatSystem>().size(), 1u);
 }
 

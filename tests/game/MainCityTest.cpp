@@ -7,7 +7,6 @@
 #include <functional>
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "tianti/HighLadder.h"
 #include "MainCityPages.h"
 #include "LoginSystem/login360/LoginSystem360.h"
@@ -258,9 +257,7 @@ TEST_F(MainCityTest, EachButtonOpensItsPage) {
             EXPECT_EQ(citytest::pageNameOf(pages[0]), c.page);
             EXPECT_EQ(pages[0]->getParent(), city);
             EXPECT_EQ(pages[0]->getZOrder(), 9);
-            if (auto* placeholder = dynamic_cast<PlaceholderPage*>(pages[0])) {
-                EXPECT_EQ(placeholder->calls(), c.calls);
-            }
+            EXPECT_EQ(citytest::callsOf(pages[0]), c.calls);
             if (auto* bag = dynamic_cast<CEquipmentSystemLayer*>(pages[0])) {
                 EXPECT_EQ(bag->mode(), 3);
                 EXPECT_EQ(bag->tabIndex(), -1);

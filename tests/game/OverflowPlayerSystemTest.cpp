@@ -1,7 +1,6 @@
 // The roster-full popup: modal over its opener, three buttons that close it and call the
 // opener back, which opens the level-up page or the card inventory as every opener does.
 #include "CardFixture.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "OverflowPlayerSystem/OverflowPlayerSystem.h"

@@ -1,7 +1,6 @@
 // The page table and its one opener: each row names one page, and the opener's calls (depth
 // flag, opened from the city or not, the match mark, the click) are made for any page.
 #include "DialogFixture.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "Pages.h"
 #include "PlayerState.h"
 #include <set>
@@ -20,15 +19,8 @@ TEST_F(PagesTableTest, EveryRowNamesOnePageShownOneWay) {
     EXPECT_EQ(pages::find("NoSuchPage"), nullptr);
 }
 
-TEST_F(PagesTableTest, ThePlaceholderPagesOpenByNameAndTakeTheirLeavingFromTheirRow) {
+TEST_F(PagesTableTest, APagesLeavingFollowsItsRowAndTheGuide) {
     global_isMusicFlag = true;
-    for (const pages::Description* row = pages::begin(); row != pages::end(); ++row) {
-        if (!row->show) continue;
-        ScreenLayer* page = row->show();
-        auto* placeholder = dynamic_cast<PlaceholderPage*>(page);
-        if (!placeholder) continue;
-        EXPECT_EQ(placeholder->pageName(), row->name);
-    }
     // The strengthen page never restarts the city's timer; the scout does once the guide is over.
     struct Case {
         const char* page;

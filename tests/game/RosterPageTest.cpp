@@ -8,7 +8,6 @@
 #include "CardFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityPages.h"
 #include "MainCityLayer/card/CardRecords.h"
 #include "NotificationCenter.h"
@@ -653,7 +652,7 @@ TEST_F(RosterPageTest, AnotherClubIsShownReadOnlyAndItsKeyIsInTheLog) {
     scrollListUp(page, 480);
     for (eng::Ref* r : *page->lockedRows()) TestHost::tapNode(dynamic_cast<eng::Node*>(r));
     EXPECT_TRUE(messages().empty());
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(citytest::pagesOver(nullptr).empty());
     EXPECT_TRUE(gameRequests().empty());
     scrollListUp(page, -480);
     ASSERT_TRUE(TestHost::tapNode(rowSprite(page, 0)));
@@ -743,7 +742,6 @@ TEST_F(RosterPageTest, BadRepliesEndTheWaitWithoutACrash) {
         ASSERT_TRUE(TestHost::tapNamed("rightMenu2"));
         for (MyMessageBox* b : TestHost::findAllOfKind<MyMessageBox>())
             TestHost::tapNode(TestHost::findByName("middleSureMenu", b));
-        for (PlaceholderPage* p : TestHost::findAllOfKind<PlaceholderPage>()) p->removeFromParent();
         TestHost::advanceFrames(1);
     }
 }
@@ -808,7 +806,7 @@ TEST_F(RosterPageTest, AShorterRosterMovesTheSelectionInsideAndAnEmptyOneLeavesT
     EXPECT_EQ(page->currentPlayerKey(), "");
     m_game->kit().clearRecords();
     for (const char* b : {"rightMenu1", "rightMenu2", "capMenu"}) ASSERT_TRUE(TestHost::tapNamed(b)) << b;
-    EXPECT_TRUE(TestHost::findAllOfKind<PlaceholderPage>().empty());
+    EXPECT_TRUE(citytest::pagesOver(nullptr).empty());
     EXPECT_TRUE(messages().empty());
     ASSERT_TRUE(TestHost::tapNamed("chubeiMenu"));
     EXPECT_EQ(messages(), std::vector<std::string>{"在场球员必须是5人以上 "});

@@ -10,7 +10,6 @@
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/Friend/CFriend.h"
 #include "MainCityLayer/MainCityLayer.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityPages.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"

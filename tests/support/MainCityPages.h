@@ -6,7 +6,6 @@
 #include "FightingSystem/FightingSystem.h"
 #include "LuckyDrawSystem/LuckyMallSystem.h"
 #include "LuckyTrunTable/LuckyTurnTable.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MainCityLayer/card/CardProp.h"
@@ -38,7 +37,7 @@ inline bool isShopPage(ScreenLayer* p) {
 inline std::vector<ScreenLayer*> openPages() {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>())
-        if (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
+        if (dynamic_cast<SetLineupSystem*>(p) || dynamic_cast<CCardProp*>(p) ||
             dynamic_cast<CreerRoadSystem*>(p) || dynamic_cast<TacticalUpgradeSystem*>(p) ||
             dynamic_cast<FightingSystem*>(p) || dynamic_cast<PlayerSystem*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
             dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) || isShopPage(p))
@@ -47,7 +46,6 @@ inline std::vector<ScreenLayer*> openPages() {
 }
 
 inline std::string pageNameOf(ScreenLayer* page) {
-    if (auto* p = dynamic_cast<PlaceholderPage*>(page)) return p->pageName();
     if (dynamic_cast<CCardProp*>(page)) return "CCardProp";
     if (dynamic_cast<CreerRoadSystem*>(page)) return "CreerRoadSystem";
     if (dynamic_cast<TacticalUpgradeSystem*>(page)) return "TacticalUpgradeSystem";
@@ -130,23 +128,23 @@ inline bool tapClose(ScreenLayer* page) {
     return eng::TestHost::tapNode(eng::TestHost::findByName("closeButton", page));
 }
 
-// The stand-in, development and shop pages under root, root itself left out (a page's children are not
+// The development, equipment and shop pages under root, root itself left out (a page's children are not
 // searched for more).
 inline std::vector<ScreenLayer*> pagesOver(eng::Node* root) {
     std::vector<ScreenLayer*> out;
     for (ScreenLayer* p : eng::TestHost::findAllOfKind<ScreenLayer>(root))
-        if (p != root && (dynamic_cast<PlaceholderPage*>(p) || dynamic_cast<CPlayerUpgrade*>(p) ||
-                          dynamic_cast<CPlayerPromoteStep*>(p) || dynamic_cast<CEquipmentSystemLayer*>(p) || isShopPage(p)))
+        if (p != root && (dynamic_cast<CPlayerUpgrade*>(p) || dynamic_cast<CPlayerPromoteStep*>(p) ||
+                          dynamic_cast<CEquipmentSystemLayer*>(p) || isShopPage(p)))
             out.push_back(p);
     return out;
 }
-// A stand-in page's recorded calls (a built page records none).
+// What the opener called on the page that the page keeps (the lottery's opener marker).
 inline std::vector<std::string> callsOf(ScreenLayer* page) {
     if (auto* lottery = dynamic_cast<LuckyMallSystem*>(page))
         return lottery->layerBack() ? std::vector<std::string>{"setLayerBack(" + std::to_string(lottery->layerBack()) + ")"}
                                     : std::vector<std::string>{};
-    auto* p = dynamic_cast<PlaceholderPage*>(page);
-    return p ? p->calls() : std::vector<std::string>{};
+    (void)page;
+    return {};
 }
 
 // The level-up and promotion pages open anywhere, and the player each was handed.

@@ -2,7 +2,6 @@
 #include "ActionsInterval.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
 #include "FightingSystem/FightingSystem.h"
-#include "MainCityLayer/PlaceholderPage.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
 #include "RequestEnvelope.h"
