@@ -69,6 +69,9 @@ const Row kRows[] = {
     {"PresentExchange", "DownMenu18", nullptr, false, nullptr},
     {"RechargeSystem", nullptr, &global_bIsSecondLayerOpen, true, nullptr},
     {"RechargeSystem360", nullptr, &global_bIsSecondLayerOpen, false, nullptr},
+    {"RechargeSystemBR", nullptr, &global_bIsSecondLayerOpen, false, nullptr},
+    {"MultiRechargeSystem", nullptr, nullptr, false, nullptr},
+    {"SpecificRechargeSystem", nullptr, nullptr, false, nullptr},
     {"CHighLadder", "middleMenu2", nullptr, false, ladderUnlocked},
 };
 
