@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +21,8 @@ const char* const kUsage =
     "  --forget-development  the roster read after a promotion finds the club as it was before\n"
     "  --forget-mission-reward  a mission's claim is answered but its reward is not credited\n"
     "                    the level-up\n"
-    "  --forget-payments the payment notification of a paid order credits no gold\n";
+    "  --forget-payments the payment notification of a paid order credits no gold\n"
+    "  --forget-drawn-card  a draw is answered with a card that is not put in the bag\n";
 
 // Puts the club back as it was at the first request of one command, from its second on.
 class Forgetting {
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
         if (a == "--db" && i + 1 < argc) db = argv[++i];
         else if (fault.empty() && (a == "--forget-lineup" || a == "--forget-career" || a == "--unknown-badge" ||
                                   a == "--forget-development" || a == "--forget-mission-reward" ||
-                                  a == "--forget-payments"))
+                                  a == "--forget-payments" || a == "--forget-drawn-card"))
             fault = a;
         else {
             std::cerr << kUsage;
@@ -112,6 +114,13 @@ int main(int argc, char** argv) {
         world.editClub(id, [](standin::World::Club& club) { club.logo = "team_999.png"; });
     if (fault == "--forget-mission-reward")
         standIns.game().kit().scriptAlways("att", standin::Reply::element("att", standin::Json::object()));
+    if (fault == "--forget-drawn-card") {
+        const std::vector<std::string> keys = world.playerCardKeys();
+        standin::Json cards = standin::Json::array();
+        if (!keys.empty()) cards.push_back(standin::Json{{"pk", keys.front()}});
+        standIns.game().kit().scriptAlways(
+            "pdw", standin::Reply::element("pdw", standin::Json{{"ug", 0}, {"n", std::move(cards)}}));
+    }
     std::optional<ForgettingDevelopment> forgettingDevelopment;
     if (fault == "--forget-development") forgettingDevelopment.emplace(world, id);
     if (forgetting || forgettingDevelopment) {

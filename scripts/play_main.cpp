@@ -31,6 +31,9 @@
 #include "ODSocket.h"
 #include "RechargeSystem/Recharge360/RechargeSystem360.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "LuckyDrawSystem/LuckyMallSystem.h"
+#include "PlayerSystem/PlayerContentSystem.h"
+#include "SuperMarketSystem/SuperMarketSystem.h"
 #include "FightingSystem/FightingSystem.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "WealClubSystem/WealClubSystem.h"
@@ -282,7 +285,7 @@ private:
     // waits for it to come back from the server and closes the chat. The page is the card
     // inventory once the tutorial is over, else the one the guide enables.
     bool inMainCity(MainCityLayer* city) {
-        if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city);
+        if (beginnerGuideFlag < kGuideOver && pageOpened_) return careerRoad(city) && scoutRoad(city);
         if (refreshed_)
             return lineupRoad(city) && tacticsRoad(city) && strengthRoad(city) && chatRoad(city) && rosterRoad(city) &&
                    developmentRoad(city) && equipmentRoad(city) && missionsRoad(city) && careerRoad(city) &&
@@ -419,6 +422,130 @@ private:
             next(Career::Done);
             return true;
         case Career::Done: return true;
+        }
+        return true;
+    }
+
+    // A new club's first scout, as the guide leads: the city's panel touched away, the shop
+    // hub, the lottery (its panel touched away) and its free draw, the result view (its panel
+    // touched away) and back, the lottery's back and the hub's close; then the lineup the guide
+    // leads to at the next step and its open cell, whose card bag must hold the drawn card.
+    enum class Scout { Panel, Hand, Hub, Lottery, Draw, Result, LotteryBack, HubClose, Lineup, Bag, Done };
+    Scout scout_ = Scout::Panel;
+    int scoutFrames_ = 0;
+
+    template <class T>
+    static T* onlyOne() {
+        auto found = eng::TestHost::findAllOfKind<T>();
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+    static eng::MenuItem* enabledItem(const char* name, eng::Node* page) {
+        auto* item = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName(name, page));
+        return item && item->isEnabled() && item->isVisible() ? item : nullptr;
+    }
+
+    bool scoutRoad(MainCityLayer* city) {
+        ++scoutFrames_;
+        auto next = [this](Scout s) {
+            scout_ = s;
+            scoutFrames_ = 0;
+        };
+        auto* hub = onlyOne<SuperMarketSystem>();
+        auto* lottery = onlyOne<LuckyMallSystem>();
+        auto* view = onlyOne<PlayerContentSystem>();
+        switch (scout_) {
+        case Scout::Panel:
+            // Only a club at the first scout; its panel comes with the city's refresh.
+            if (beginnerGuideFlag != 2) {
+                next(Scout::Done);
+                return true;
+            }
+            if (!city->guidePanelShown()) return false;
+            tapAt(eng::Point(480, 250));
+            next(Scout::Hand);
+            return false;
+        case Scout::Hand:
+            if (eng::MenuItem* shop = enabledItem("middleMenu5", city)) {
+                tapOn(shop);
+                next(Scout::Hub);
+            }
+            return false;
+        case Scout::Hub:
+            if (!hub || hub->isBusyShown() || !hub->guideArrow()) return false;
+            if (eng::MenuItem* draw = enabledItem("LuckyDrawMenu", hub)) {
+                tapOn(draw);
+                next(Scout::Lottery);
+            }
+            return false;
+        case Scout::Lottery:
+            // The guide's panel first: touched away, it lets the free draw a moment later.
+            if (!lottery || lottery->isBusyShown() || scoutFrames_ < 30) return false;
+            if (scoutFrames_ == 30) tapAt(eng::Point(480, 250));
+            if (scoutFrames_ < 90) return false;
+            if (eng::MenuItem* one = enabledItem("DrawOneMenu", lottery)) {
+                tapOn(one);
+                next(Scout::Draw);
+            }
+            return false;
+        case Scout::Draw:
+            // The deal and the reveal run until the result view opens over the lottery.
+            if (!view) return false;
+            if (lottery && lottery->drawnCards() && lottery->drawnCards()->count() > 0)
+                if (auto* card = dynamic_cast<eng::Dictionary*>(lottery->drawnCards()->objectAtIndex(0)))
+                    drawnCard_ = kit::leaf(card, "pk");
+            next(Scout::Result);
+            return false;
+        case Scout::Result:
+            if (!view) return false;
+            if (scoutFrames_ == 30) tapAt(eng::Point(480, 250));
+            if (scoutFrames_ < 90) return false;
+            if (eng::MenuItem* back = enabledItem("backMenu", view)) {
+                tapOn(back);
+                next(Scout::LotteryBack);
+            }
+            return false;
+        case Scout::LotteryBack:
+            if (view || !lottery || beginnerGuideFlag != 3 || scoutFrames_ < 30) return false;
+            if (eng::MenuItem* back = enabledItem("BackMenu", lottery)) {
+                tapOn(back);
+                next(Scout::HubClose);
+            }
+            return false;
+        case Scout::HubClose:
+            if (lottery || !hub || !hub->guideArrow() || scoutFrames_ < 30) return false;
+            if (eng::MenuItem* close = enabledItem("closeMenu", hub)) {
+                tapOn(close);
+                next(Scout::Lineup);
+            }
+            return false;
+        case Scout::Lineup:
+            // At the next step the city lets only its lineup button.
+            if (hub) return false;
+            if (eng::MenuItem* lineup = enabledItem("DownMenu1", city)) {
+                tapOn(lineup);
+                next(Scout::Bag);
+            }
+            return false;
+        case Scout::Bag: {
+            auto* page = onlyOne<SetLineupSystem>();
+            auto* bag = onlyOne<CCardProp>();
+            if (!bag) {
+                if (page && !page->isBusyShown() && !page->openCells().empty() && scoutFrames_ % 60 == 59)
+                    tapOn(page->openCells().front());
+                return false;
+            }
+            // Its list in (the club has its starting cards at least), or long enough to say none came.
+            if (bag->playerCards().empty() && scoutFrames_ < 600) return false;
+            bool held = false;
+            for (const auto& card : bag->playerCards()) held = held || (!drawnCard_.empty() && card.key == drawnCard_);
+            if (!held) {
+                std::cerr << "bm_play: the card bag did not hold the drawn card '" << drawnCard_ << "'\n";
+                drawnCardLost_ = true;
+            }
+            next(Scout::Done);
+            return true;
+        }
+        case Scout::Done: return true;
         }
         return true;
     }
@@ -1097,6 +1224,8 @@ public:
     bool careerStuck_ = false;
     bool developmentLost_ = false;
     bool missionLost_ = false;
+    bool drawnCardLost_ = false;
+    std::string drawnCard_;
     Mission mission_ = Mission::Closed;
     long long silverBefore_ = 0;
     int abosSeen_ = 0, abosBefore_ = 0;
@@ -1225,6 +1354,7 @@ int main(int argc, char** argv) {
             std::cerr << "bm_play: the header's gold did not go up from the world after the purchase\n";
             rc = 9;
         }
+        if (player.drawnCardLost_ && rc == 0) rc = 10;
         if (!opt.secretsFile.empty()) {
             std::vector<std::string> secrets = standIns.issuedTo(global_sin.getString(), global_ln.getString());
             for (const std::string& v : {channel.id, channel.token, md5Hex(channel.token)}) secrets.push_back(v);
