@@ -1,4 +1,5 @@
 #include "BattlePage/BattlePage.h"
+#include "BattlePage/BattleTexts.h"
 
 #include "Actions.h"
 #include "Animation.h"
@@ -280,7 +281,7 @@ void CBattlePage::showGuidePanel() {
     addChild(panel.root, 18);
     panel.play("play");
     if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1)))
-        label->setString("跳过比赛\n你正在与对手进行着一场酣畅淋漓的比 \n赛,如果想尽快知道结果,请点击 \" 跳过比 \n赛 \" 按钮! ");
+        label->setString(battle::texts::kSkipGuide);
     m_bGuidePanelShown = true;
 }
 

@@ -1,5 +1,6 @@
 // The match command and the quarter reports, and what their replies hold.
 #include "BattlePage/BattlePage.h"
+#include "BattlePage/BattleTexts.h"
 #include "PageKit.h"
 
 #include "LoadingBarSystem.h"
@@ -8,56 +9,10 @@
 #include <algorithm>
 
 using namespace eng;
+using battle::texts::FailureBox;
+namespace texts = battle::texts;
 
 namespace {
-
-// Every failure box of the match commands: which failure, which number, its text, whether
-// its OK closes the page, and the one box that goes at the default depth.
-struct FailureBox {
-    const char* failure;
-    int number;
-    const char* text;
-    bool closes;
-    bool defaultDepth;
-};
-
-const FailureBox kFailureBoxes[] = {
-    {"tmsf", 1, "  网络繁忙,请您重试... ", false, false},
-    {"tmsf", 2, "  网络繁忙,请您重试... ", false, false},
-    {"tmsf", 3, "  关卡错误! ", false, false},
-    {"tmsf", 4, "  您的训练次数不足!  ", false, false},
-    {"tmsf", 5, "  您的球队体力不足! ", false, true},
-    {"tmsf", 6, "  您的金币不足! ", false, false},
-    {"tmsf", 7, "  您的银币不足! ", false, false},
-    {"tmsf", 8, "  此关卡已经挑战过! ", false, false},
-    {"tmsf", 9, "  道具数量超限! ", false, false},
-    {"smsf", 1, " 网络繁忙,请您重试... ", false, false},
-    {"smsf", 2, " 网络繁忙,请您重试... ", false, false},
-    {"smsf", 3, " 关卡错误! ", false, false},
-    {"smsf", 4, " 您的训练次数不足! ", false, false},
-    {"smsf", 5, " 您的球队体力不足! ", false, false},
-    {"smsf", 6, " 您的金币不足! ", false, false},
-    {"smsf", 7, " 您的银币不足! ", false, false},
-    {"smsf", 8, " 此关卡已经挑战过! ", false, false},
-    {"smsf", 9, " 道具数量超限! ", false, false},
-    {"pmsf", 1, "  网络繁忙,请您重试，退出战斗界面？ ", true, false},
-    {"pmsf", 2, "  网络繁忙,请您重试，退出战斗界面？ ", true, false},
-    {"pmsf", 3, "  关卡错误，退出战斗界面？ ", true, false},
-    {"pmsf", 4, "  您的等级不足，退出战斗界面？ ", true, false},
-    {"pmsf", 5, "  您的球队体力不足，退出战斗界面？ ", true, false},
-    {"pmsf", 6, "  道具数量超限，退出战斗界面？ ", true, false},
-    {"ttmsf", 2, "  系统错误，退出战斗界面？ ", true, false},
-    {"ttmsf", 3, "  网络连接超时，退出战斗界面？ ", true, false},
-    {"ttmsf", 4, "  您的挑战次数不足，退出战斗界面？ ", true, false},
-    {"ttmsf", 5, "  正在进行天梯赛,不能进行挑战，退出战斗界面？ ", true, false},
-    {"qmrf", 2, " 网络繁忙,请您重试... ", false, false},
-};
-
-// The page's own ways out where the server's answer would leave the player stuck on a court
-// with no replay: an exchange that brought no reply, and an answer that holds no match to
-// replay (a refusal with no box of its own, or a reply that places no quarter).
-const char* const kNoReplyText = "  网络连接超时，退出战斗界面？ ";
-const char* const kNoMatchText = "  比赛无法进行，退出战斗界面？ ";
 
 const char* matchCommand(int battleType) {
     switch (battleType) {
@@ -80,14 +35,12 @@ bool closesPage(const FailureBox& b) { return b.closes || std::string(b.failure)
 void CBattlePage::setupReplies() {
     // No reply at all would leave the player on a court with nothing to replay: the box that
     // closes the page.
-    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(std::string()).notices(noticesWith(
-        "  网络连接超时，退出战斗界面？ ", " 服务器已重新启动,即将退到登录界面,本次通信失败，退出战斗界面？ ",
-        " 您的账号已在别的地点登陆，退出战斗界面？ "));
+    m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").noReplyText(std::string()).notices(texts::notices());
     // A lost quarter report: the server has already recorded the match, so the box's OK hands
     // on the result the page holds instead of dropping it.
     m_reply.onNoReply([this] {
         m_bOkHandsResult = m_bQuarterPlaced;
-        showBox(kNoReplyText, true);
+        showBox(texts::kNoReply, true);
     });
     for (const char* c : {"tms", "pms", "sms", "ttms"}) {
         const bool ladder = std::string(c) == "ttms";
@@ -114,14 +67,14 @@ void CBattlePage::setupReplies() {
     for (const char* failure : {"tmsf", "pmsf", "smsf", "ttmsf", "qmrf"}) {
         const std::string name = failure;
         m_reply.onFailure(name, [this, name](int number, Dictionary*) {
-            for (const FailureBox& b : kFailureBoxes)
+            for (const FailureBox& b : texts::kFailureBoxes)
                 if (name == b.failure && number == b.number) {
                     showBox(b.text, closesPage(b), b.defaultDepth);
                     return;
                 }
             // A number that has no box: the match command leaves no replay to watch, so the
             // page offers the way out; a quarter report's leaves the skip button.
-            if (name != "qmrf") showBox(kNoMatchText, true);
+            if (name != "qmrf") showBox(texts::kNoMatch, true);
         });
     }
 }
@@ -139,7 +92,7 @@ void CBattlePage::checkMatchPlaced(float) {
     if (m_bQuarterPlaced) return;
     for (Node* child : getChildren())
         if (dynamic_cast<MyMessageBox*>(child)) return;
-    showBox(kNoMatchText, true);
+    showBox(texts::kNoMatch, true);
 }
 
 void CBattlePage::placeQuarterFromReply(Dictionary* p) {

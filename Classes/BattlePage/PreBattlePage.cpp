@@ -1,4 +1,5 @@
 #include "BattlePage/PreBattlePage.h"
+#include "BattlePage/BattleTexts.h"
 #include "PageKit.h"
 
 #include "Actions.h"
@@ -79,11 +80,10 @@ void CPreBattlePage::setUpReplies() {
     m_reply.useFlag(&m_bReplyWaiting).resolverName("setResolve").interval(0.1f)
         .expectDictionary("grts", [this](Dictionary* p, Dictionary*) { onPreMatch(p); })
         // Every number shows the box: the page has no other way out.
-        .onFailure("grtsf", [this](int, Dictionary*) { showMessage(kBusyText); })
-        .notices(noticesWith(" 网络繁忙,请重试! ", " 服务器已重新启动,即将退到登录界面,本次通信失败! ",
-                             " 您的账号已在别的地点登陆! "))
+        .onFailure("grtsf", [this](int, Dictionary*) { showMessage(battle::texts::kPreMatchBusy); })
+        .notices(battle::texts::preMatchNotices())
         // No reply at all would leave the loading screen up for good: the box that closes it.
-        .noReplyText(kBusyText);
+        .noReplyText(battle::texts::kPreMatchBusy);
 }
 
 CPreBattlePage::~CPreBattlePage() {

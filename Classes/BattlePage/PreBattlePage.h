@@ -21,7 +21,6 @@ class CCardHead;
 class CPreBattlePage : public ScreenLayer, public MyMessageBoxDelegate, private ReplyUi {
 public:
     static constexpr const char* kLayout = "BattlePage/PreBattlePage.ccbi";
-    static constexpr const char* kBusyText = " 网络繁忙,请您重试... ";
 
     static CPreBattlePage* create();
     static CPreBattlePage* ShowPreBattlePage();

@@ -1,5 +1,6 @@
 #include "ChatSystem/ChatSystem.h"
 #include "ChatSystem/ChatRows.h"
+#include "ChatSystem/ChatTexts.h"
 #include "Layer.h"
 #include "Log.h"
 #include "PlayerState.h"
@@ -7,11 +8,9 @@
 #include "Scale9Sprite.h"
 #include "Scheduler.h"
 #include <cstdio>
-#include <map>
 
 using namespace eng;
-
-const char* const ChatSystem::kAddFriendQuestion = "确定要添加 %s 为好友吗?";
+namespace texts = chat::texts;
 
 ChatSystem* ChatSystem::create() { return createNode<ChatSystem>(); }
 
@@ -127,22 +126,16 @@ void ChatSystem::setUpReplies() {
         .expect("afs", [this](Ref*, Dictionary*) { schedulePoll(); })
         .onFailure("afsf",
                    [this](int number, Dictionary*) {
-                       static const std::map<int, std::string> texts = {
-                           {2, " 网络繁忙,请您重试... "},
-                           {3, " 该用户不存在或您输入的昵称有误 "},
-                           {4, "您的好友数量已经到达上限 "},
-                           {5, "添加的好友已经在好友列表中 "},
-                           {6, "不能添加自己为好友 "}};
                        schedulePoll();
-                       auto it = texts.find(number);
-                       if (it != texts.end()) m_friendUi.showMessage(it->second);
+                       auto it = texts::kAddFriendFailures.find(number);
+                       if (it != texts::kAddFriendFailures.end()) m_friendUi.showMessage(it->second);
                    })
-        .failureTexts("rcf", {{2, "网络繁忙,请您重试... "}})
+        .failureTexts("rcf", texts::kChatFailures)
         // A poll or a post without a reply says nothing: the next poll simply tries again
         // (and a friend request without one lets the poll run again).
         .noReplyText(std::string())
         .onNoReply([this] { schedulePoll(); })
-        .notices(noticesWith("网络繁忙,请重试 ", "服务器已重新启动,请重新登陆 ", "您的账号已在别的地点登陆 "));
+        .notices(texts::notices());
 }
 
 void ChatSystem::callSocketFinished(Array* lines) { m_reply.callSocketFinished(lines); }
@@ -219,7 +212,7 @@ void ChatSystem::tableCellTouched(TableView*, TableViewCell* cell) {
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
     char text[256];
-    std::snprintf(text, sizeof text, kAddFriendQuestion, m_selectedName.c_str());
+    std::snprintf(text, sizeof text, texts::kAddFriendQuestion, m_selectedName.c_str());
     box->initWithMessageStringAndKindOfFlag(2, text);
     box->m_pDelegate = this;
     addChild(box, kFriendBoxZ);

@@ -43,7 +43,6 @@ public:
     static constexpr float kPollSeconds = 5.0f;
     static constexpr const char* kPollKey = "getChatMessageAction";
     static constexpr int kFriendBoxZ = 10;
-    static const char* const kAddFriendQuestion;  // "%s" is the club's name
 
     static ChatSystem* create();
     static ChatSystem* ShowChatSystem();

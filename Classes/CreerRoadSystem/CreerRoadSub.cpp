@@ -3,6 +3,7 @@
 #include "BattlePage/GameReward.h"
 #include "BattlePage/PreBattlePage.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
+#include "CreerRoadSystem/CreerRoadSubTexts.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Log.h"
@@ -17,11 +18,10 @@
 #include "Pages.h"
 
 using namespace eng;
+namespace texts = career::subtexts;
 
 namespace {
 
-const char* const kBusyText = " 网络繁忙,请您重试... ";
-const char* const kRefillBusyText = "网络繁忙,请您重试... ";
 const char* const kFont = "Helvetica-Bold";
 const Color3B kGray(166, 166, 166);
 const Color3B kYellow(255, 255, 0);
@@ -80,15 +80,15 @@ CreerRoadSub::~CreerRoadSub() {
 }
 
 void CreerRoadSub::setUpReplies() {
-    m_reply.notices({{"perr", " 网络连接超时 "}, {"restart", " 服务器已重新启动,本次通信失败,请重新登陆 "}})
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("gcif", {{1, kBusyText}, {2, kBusyText}}, kBusyText)
+        .failureTexts("gcif", texts::kCareerFailures, texts::kBusy)
         .onFailure("nwmf",
                    [this](int, Dictionary*) {
                        // The player is told and may leave: the next visit reports the step again.
                        m_tutorialReportOut = false;
-                       showMessage(kBusyText);
+                       showMessage(texts::kBusy);
                        openWayBack();
                    })
         .onNoReply([this] {
@@ -96,14 +96,15 @@ void CreerRoadSub::setUpReplies() {
             m_tutorialReportOut = false;
             openWayBack();
         })
-        .failureTexts("rctgf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}, {4, " 您没有通关此大关,请通关后重试 "},
-                                {5, " 此大关通关奖励您已经领取 "}},
-                      kBusyText)
+        .failureTexts("rctgf", texts::kCityRewardFailures, texts::kBusy)
         .onFailure("autf",
                    [this](int number, Dictionary*) {
-                       if (number == 1 || number == 2) showMessage(kRefillBusyText);
-                       else if (number == 3) showMessage("  金币不足，是否充值 ", 2, 18);
-                       else if (number == 4) showMessage("已经达到最大数量 ");
+                       if (number == 3) {
+                           showMessage(texts::kRefillNoGold, 2, 18);
+                           return;
+                       }
+                       auto t = texts::kRefillFailures.find(number);
+                       if (t != texts::kRefillFailures.end()) showMessage(t->second);
                    })
         .expectDictionary("aut", [this](Dictionary* p, Dictionary*) { onStaminaBought(p); })
         .expectDictionary("gci", [](Dictionary* p, Dictionary*) {
@@ -355,14 +356,14 @@ void CreerRoadSub::tapSlot(int i) {
     }
     if (kit::number(global_UserCurentPhysicalStrength) < kit::number(m_npcStamina[k])) {
         if (MessageBuy* prompt = MessageBuy::ShowMessageBuy()) {
-            prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kStamina, kNoStaminaText, "50");
+            prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kStamina, texts::kNoStamina, "50");
             prompt->m_pDelegate = this;
             addChild(prompt, 9);
         }
         return;
     }
     if (kit::number(global_UserLevel) < kit::number(m_npcLevels[k])) {
-        showMessage(kLevelTooLowText);
+        showMessage(texts::kLevelTooLow);
         return;
     }
     if (tutorial::secondMatch() && i == 0) return;
@@ -466,7 +467,7 @@ void CreerRoadSub::callSocketNoReply() { m_reply.callSocketNoReply(); }
 void CreerRoadSub::onStaminaBought(Dictionary* p) {
     if (std::optional<int> cost = eng::intLeaf(p, "cg", std::nullopt)) costForTili = *cost;
     global_UserCurentPhysicalStrength = "100";
-    showMessage(kBoughtText, 5);
+    showMessage(texts::kStaminaBought, 5);
 }
 
 void CreerRoadSub::onTutorialReported(Dictionary* p) {
@@ -487,7 +488,7 @@ void CreerRoadSub::onProfile(Dictionary* p) { applyProfileRefresh(p); }
 
 void CreerRoadSub::onCityReward(Dictionary* p) {
     const int gold = eng::intLeaf(p, "t", std::nullopt).value_or(0);
-    global_strRewardFlag.setString("恭喜您战胜城市中的所有队伍,您将获得 " + std::to_string(gold) + "枚金币 ");
+    global_strRewardFlag.setString(texts::kCityRewardBefore + std::to_string(gold) + texts::kCityRewardAfter);
     m_rewardClaimed = true;
     const int n = thisCity();
     global_GetFinishReward.setString(global_GetFinishReward.getString() + "-" + career::cityKey(n));

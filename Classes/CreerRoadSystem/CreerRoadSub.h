@@ -59,9 +59,6 @@ public:
     static constexpr int kRewardPictureTag = 22;
     static constexpr int kRewardLabelTag = 23;
     static constexpr float kViewWidth = 910, kViewHeight = 570;
-    static constexpr const char* kNoStaminaText = " 您当前体力不足  ";
-    static constexpr const char* kLevelTooLowText = " 您当前的等级不足 ";
-    static constexpr const char* kBoughtText = "购买体力成功 ";
 
     static CreerRoadSub* create();
     static CreerRoadSub* ShowCreerRoadSub();

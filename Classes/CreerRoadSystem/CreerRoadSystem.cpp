@@ -2,6 +2,7 @@
 #include "PageKit.h"
 #include "Pages.h"
 #include "CreerRoadSystem/CreerRoadRules.h"
+#include "CreerRoadSystem/CreerRoadSystemTexts.h"
 #include "ActionsInterval.h"
 #include "DBLookup.h"
 #include "Director.h"
@@ -12,11 +13,10 @@
 #include "TutorialSteps.h"
 
 using namespace eng;
+namespace texts = career::texts;
 
 namespace {
 
-const char* const kCareerBusyText = " 网络繁忙,请您重试...  ";
-const char* const kGiftBusyText = "网络繁忙,请您重试... ";
 const char* const kFont = "Helvetica-Bold";
 
 
@@ -58,12 +58,11 @@ CreerRoadSystem::~CreerRoadSystem() {
 }
 
 void CreerRoadSystem::setUpReplies() {
-    m_reply.notices(noticesWith(" 网络连接超时 ", " 服务器已重新启动,本次通信失败,请重新登陆 ", "您的账号已在别的地点登陆 "))
-        .noReplyText(kCareerBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("gcif", {{1, kCareerBusyText}, {2, kCareerBusyText}}, kCareerBusyText)
-        .failureTexts("gcbf", {{1, kGiftBusyText}, {2, kGiftBusyText}, {3, "您的生涯点数不足 "}, {4, "包裹超过最大数量不能领取 "}},
-                      kGiftBusyText)
+        .failureTexts("gcif", texts::kCareerFailures, texts::kBusy)
+        .failureTexts("gcbf", texts::kGiftFailures, texts::kGiftBusy)
         .expectDictionary("gci", [this](Dictionary* p, Dictionary*) { onCareer(p); })
         .expectDictionary("gcb", [this](Dictionary* p, Dictionary*) { onGift(p); })
         .expectDictionary("nwm", [this](Dictionary* p, Dictionary*) { onTutorialReported(p); });

@@ -1,4 +1,5 @@
 #include "FightingSystem/FightingSystem.h"
+#include "FightingSystem/FightingTexts.h"
 #include "Log.h"
 #include "PageKit.h"
 #include "PlayerState.h"
@@ -11,10 +12,10 @@ using namespace eng;
 using kit::format;
 using kit::leaf;
 using kit::setLabel;
+namespace texts = fighting::texts;
 
 namespace {
 
-const char* const kBusyText = " 网络繁忙,请您重试... ";
 // What the page keeps of the reply's "p".
 const char* const kSummaryKeys[] = {"zzdl", "qyik", "qytf", "ysc", "qydj", "taz", "qyz"};
 
@@ -51,10 +52,10 @@ FightingSystem::FightingSystem()
     addMenuSelector("PlayerFightingAction", ENG_MENU(FightingSystem::PlayerFightingAction));
     addMenuSelector("tacticFightingAction", ENG_MENU(FightingSystem::tacticFightingAction));
 
-    m_reply.notices(noticesWith(" 网络繁忙,请重试 ", " 服务器已重新启动,请重新登陆 ", " 您的账号已在别的地点登陆 "))
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         // Every failure number shows a box; the others have no text of their own.
-        .failureTexts("suff", {{1, kBusyText}, {2, kBusyText}}, kBusyText)
+        .failureTexts("suff", texts::kStrengthFailures, texts::kBusy)
         .expectDictionary("suf", [this](Dictionary* p, Dictionary* element) { onStrength(p, element); });
 }
 

@@ -1,4 +1,5 @@
 #include "FightingSystem/NodeFightingSystem.h"
+#include "FightingSystem/FightingTexts.h"
 #include "SetLineupSystem/SetLineupSystem.h"
 #include "PageKit.h"
 #include "PlayerState.h"
@@ -8,10 +9,9 @@
 using namespace eng;
 using kit::leaf;
 using kit::setLabel;
+namespace texts = fighting::texts;
 
 namespace {
-
-const char* const kBusyText = "  网络繁忙,请您重试...    ";
 
 // Label 1 to 7: the entry's key, and whether it shows as a whole number (else "+" and the
 // text as sent).
@@ -44,9 +44,9 @@ NodeFightingSystem::NodeFightingSystem()
     addMenuSelector("CloseAction", ENG_MENU(NodeFightingSystem::CloseAction));
     addMenuSelector("setLineUpSystemAction", ENG_MENU(NodeFightingSystem::setLineUpSystemAction));
 
-    m_reply.notices(noticesWith(" 网络繁忙,请重试 ", " 服务器已重新启动,请重新登陆 ", " 您的账号已在别的地点登陆  "))
+    m_reply.notices(texts::quarterNotices())
         .noReplyText(std::string())
-        .failureTexts("suff", {{1, kBusyText}, {2, kBusyText}}, kBusyText)
+        .failureTexts("suff", texts::kQuarterFailures, texts::kQuarterBusy)
         .expect("suf", [this](Ref*, Dictionary* element) { onStrength(element); });
 }
 

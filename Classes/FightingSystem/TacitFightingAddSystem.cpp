@@ -1,4 +1,5 @@
 #include "FightingSystem/TacitFightingAddSystem.h"
+#include "FightingSystem/FightingTexts.h"
 #include "TacticalUpgradeSystem/TacticalUpgradeSystem.h"
 #include "PageKit.h"
 #include "PlayerState.h"
@@ -8,10 +9,10 @@
 using namespace eng;
 using kit::leaf;
 using kit::setLabel;
+namespace texts = fighting::texts;
 
 namespace {
 
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
 // Label 1 to 8 by tactic key.
 const char* const kKeys[TacitFightingAddSystem::kLabels] = {"JGZS01", "FSZS01", "JGZS02", "FSZS02",
                                                             "JGZS03", "FSZS03", "JGZS04", "FSZS04"};
@@ -34,15 +35,10 @@ TacitFightingAddSystem::TacitFightingAddSystem()
     addMenuSelector("CloseAction", ENG_MENU(TacitFightingAddSystem::CloseAction));
     addMenuSelector("tacticSystemAction", ENG_MENU(TacitFightingAddSystem::tacticSystemAction));
 
-    // "gbbif" here where the other pages test "tonly"; the account logged in elsewhere is
-    // still told, as the strength page tells it.
-    m_reply.notices({{"perr", "  网络繁忙,请重试  "},
-                     {"restart", "  服务器已重新启动,本次通信失败,请重新登陆  "},
-                     {"gbbif", kBusyText},
-                     {"tonly", " 您的账号已在别的地点登陆 "}})
+    m_reply.notices(texts::tacticNotices())
         .noReplyText(std::string())
         .defaultFailureText(std::string())
-        .failureTexts("gtif", {{1, kBusyText}, {2, kBusyText}})
+        .failureTexts("gtif", texts::kTacticFailures)
         .expectDictionary("gti", [this](Dictionary* p, Dictionary*) { onList(p); });
 }
 

@@ -5,14 +5,14 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SetLineupSystem/SetLineupTexts.h"
 #include <algorithm>
 #include "TutorialSteps.h"
 
 using namespace eng;
+namespace texts = lineup::texts;
 
 namespace {
-
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
 
 // The text leaves of a reply object; any other leaf reads as empty.
 lineup::TextMap textLeaves(Dictionary* d) {
@@ -40,22 +40,20 @@ Dictionary* SetLineupSystem::playerRow(const std::string& key) {
 }
 
 void SetLineupSystem::setUpReplies() {
-    m_reply.notices({{"perr", "  网络繁忙,请重试  "},
-                     {"restart", "  服务器已重新启动,本次通信失败,请重新登陆  "},
-                     {"gbbif", kBusyText}})
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("slpf", {{1, kBusyText}, {2, kBusyText}, {3, kBusyText}})
+        .failureTexts("slpf", texts::kLoadFailures)
         .onFailure("ulpf",
                    [this](int number, Dictionary*) {
-                       if (number >= 1 && number <= 3) m_ui.showMessage(kBusyText);
+                       auto t = texts::kSaveFailures.find(number);
+                       if (t != texts::kSaveFailures.end()) m_ui.showMessage(t->second);
                        saveRefused();
                    })
         .onNoReply([this] {
             if (m_saveOut) saveRefused();
         })
-        .failureTexts("abvf", {{1, "网络繁忙,请您重试...\t"}, {2, "网络繁忙,请您重试...\t"}, {3, "金币不足  "},
-                               {4, "已经达到最大数量位置  "}})
+        .failureTexts("abvf", texts::kSeatFailures)
         .expect("ulp", [this](Ref*, Dictionary*) { onSaved(); })
         .expectDictionary("slp", [this](Dictionary* p, Dictionary*) { onLoaded(p); })
         .expectDictionary("abv", [this](Dictionary* p, Dictionary*) { onSeatBought(p); })

@@ -3,6 +3,7 @@
 #include "Pages.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
+#include "SetLineupSystem/SetLineupTexts.h"
 
 using namespace eng;
 
@@ -303,7 +304,7 @@ void SetLineupSystem::showGuidePanel() {
     m_guideOverlay->setPosition(Point(480, 320));
     addChild(m_guideOverlay, 18);
     if (auto* label = dynamic_cast<LabelTTF*>(m_guideOverlay->getChildByTag(1)))
-        label->setString("出场顺序已经发生变化,\n 点击返回按钮将自动保存您的阵容 ");
+        label->setString(lineup::texts::kOrderChanged);
     m_guidePanelShown = true;
     panel.play("play");
     if (m_stripView) m_stripView->setTouchEnabled(false);

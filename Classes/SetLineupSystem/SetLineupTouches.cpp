@@ -10,6 +10,7 @@
 #include "PlayerSystem/PlayerInformation.h"
 #include "PlayerState.h"
 #include "SetLineupSystem/SetLineupSystem.h"
+#include "SetLineupSystem/SetLineupTexts.h"
 #include <cmath>
 #include "TutorialSteps.h"
 #include "Pages.h"
@@ -278,7 +279,7 @@ void SetLineupSystem::askSeatPurchase() {
     const std::optional<int> price = lineup::seatPrice(costForLockPlayerSeat, tibuweiNum);
     if (!price) return;
     char buf[256];
-    std::snprintf(buf, sizeof buf, "您当前拥有%d个替补席,开启下一个替补席需要花费%d金币,是否确认?", tibuweiNum, *price);
+    std::snprintf(buf, sizeof buf, lineup::texts::kSeatQuestion, tibuweiNum, *price);
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
     box->initWithMessageStringAndKindOfFlag(2, buf);

@@ -7,16 +7,17 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeTexts.h"
 #include <algorithm>
 
 using namespace eng;
 using kit::format;
 using kit::leaf;
 using kit::setLabel;
+namespace texts = tactics::texts;
 
 namespace {
 
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
 const Color3B kRed(255, 0, 0);
 
 // Per tactic (1 to 4): its nodes' names, the favoured positions top to bottom as the bars
@@ -30,13 +31,13 @@ struct TacticNames {
 };
 const TacticNames kNames[TacticalUpgradeSystem::kTactics] = {
     {"JGZS01", "laoying", {"laoying_C", "laoying_PF", "laoying_SG"},
-     {"assaultLabel_C1", "assaultLabel_PF1", "assaultLabel_SG1"}, "  老鹰进攻  升级成功  "},
+     {"assaultLabel_C1", "assaultLabel_PF1", "assaultLabel_SG1"}, texts::kEagleUpgraded},
     {"JGZS02", "sanjiao", {"sanjiao_C", "sanjiao_PG", "sanjiao_SG"},
-     {"assaultLabel_C2", "assaultLabel_SG2", "assaultLabel_PG2"}, "  三角进攻  升级成功  "},
+     {"assaultLabel_C2", "assaultLabel_SG2", "assaultLabel_PG2"}, texts::kTriangleUpgraded},
     {"JGZS03", "waixian", {"waixian_SF", "waixian_PG", "waixian_SG"},
-     {"assaultLabel_SG3", "assaultLabel_SF3", "assaultLabel_PG3"}, "   外线投篮  升级成功  "},
+     {"assaultLabel_SG3", "assaultLabel_SF3", "assaultLabel_PG3"}, texts::kOutsideUpgraded},
     {"JGZS04", "neixian", {"neixian_C", "neixian_PF", "neixian_SF"},
-     {"assaultLabel_SF4", "assaultLabel_PF4", "assaultLabel_C4"}, "   内线强攻  升级成功  "},
+     {"assaultLabel_SF4", "assaultLabel_PF4", "assaultLabel_C4"}, texts::kInsideUpgraded},
 };
 
 std::string name(const char* stem, int n) { return stem + std::to_string(n); }
@@ -87,21 +88,11 @@ TacticalUpgradeSystem::TacticalUpgradeSystem()
     addMenuSelector("assaultMenuAction3", ENG_MENU(TacticalUpgradeSystem::assaultMenuAction3));
     addMenuSelector("assaultMenuAction4", ENG_MENU(TacticalUpgradeSystem::assaultMenuAction4));
 
-    m_reply.notices(noticesWith("  网络繁忙,请重试  ", "  服务器已重新启动,本次通信失败,请重新登陆  ",
-                                " 您的账号已在别的地点登陆 "))
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("uttf", {{1, kBusyText},
-                               {2, kBusyText},
-                               {3, "战术没有学过 "},
-                               {4, "您当前等级无法继续升级该战术!"},
-                               {5, "很抱歉!您的银币不足,无法进行升级! "}})
-        .failureTexts("gtif", {{1, kBusyText},
-                               {2, kBusyText},
-                               {3, kBusyText},
-                               {4, "您的银币不足 "},
-                               {5, "等级不足 "},
-                               {6, "战术已经学过 "}})
+        .failureTexts("uttf", texts::kUpgradeFailures)
+        .failureTexts("gtif", texts::kListFailures)
         .expectDictionary("gti", [this](Dictionary* p, Dictionary*) { onList(p); })
         .expectDictionary("utt", [this](Dictionary* p, Dictionary*) { onUpgraded(p); });
 }
@@ -236,13 +227,12 @@ void TacticalUpgradeSystem::upgradeMenuAction(Dictionary* entry) {
     const int td = eng::intLeaf(entry, "td", std::nullopt).value_or(0);
     eng::log("升级按钮 ");
     eng::log("td=%d", td);
-    switch (td) {
-    case 0: UpgradeTacticsAction(); break;
-    case 1: showBox(1, " 战术已经达到满级 "); break;
-    case 2: showBox(1, " 您的战术等级不能超过个人等级 "); break;
-    case 3: showBox(1, " 很抱歉! 您的银币不足,无法进行升级 "); break;
-    default: break;
+    if (td == 0) {
+        UpgradeTacticsAction();
+        return;
     }
+    auto refusal = texts::kRefusals.find(td);
+    if (refusal != texts::kRefusals.end()) showBox(1, refusal->second);
 }
 
 void TacticalUpgradeSystem::showBox(int kind, const std::string& s) {

@@ -7,6 +7,7 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SetLineupSystem/LineupModel.h"
+#include "TacticalUpgradeSystem/TacticalUpgradeTexts.h"
 #include "TextUtils.h"
 #include <algorithm>
 
@@ -14,10 +15,9 @@ using namespace eng;
 using kit::format;
 using kit::leaf;
 using kit::setLabel;
+namespace texts = tactics::texts;
 
 namespace {
-
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
 
 struct KeyLook {
     const char* key;
@@ -92,15 +92,10 @@ UpgradeTacticsLayer::UpgradeTacticsLayer()
     addMenuSelector("upgradeMenuAction", ENG_MENU(UpgradeTacticsLayer::upgradeMenuAction));
     addMenuSelector("upgradeReturnAction", ENG_MENU(UpgradeTacticsLayer::upgradeReturnAction));
 
-    m_reply.notices(noticesWith("  网络繁忙,请重试  ", "  服务器已重新启动,本次通信失败,请重新登陆  ",
-                                "  您的账号已在别的地点登陆    "))
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::dialogNotices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("uttf", {{1, kBusyText},
-                               {2, kBusyText},
-                               {3, "战术没有学过 "},
-                               {4, "您当前等级无法继续升级战术!"},
-                               {5, "很抱歉!您的银币不足,无法进行升级! "}})
+        .failureTexts("uttf", texts::kDialogUpgradeFailures)
         .expectDictionary("utt", [this](Dictionary* p, Dictionary*) { UpgradeTacticalInit(p); });
 }
 
@@ -202,13 +197,12 @@ void UpgradeTacticsLayer::upgradeMenuAction(Ref*) {
     eng::log("升级按钮 ");
     eng::log("m_DBChar==%s", m_tacticKey.c_str());
     eng::log("td=%d", td);
-    switch (td) {
-    case 0: showBox(2, " 确定要升级么?  ", true); break;
-    case 1: showBox(1, " 战术已经达到满级 ", false); break;
-    case 2: showBox(1, " 您的战术等级不能超过个人等级 ", false); break;
-    case 3: showBox(1, " 很抱歉! 您的银币不足,无法进行升级 ", false); break;
-    default: break;
+    if (td == 0) {
+        showBox(2, texts::kConfirm, true);
+        return;
     }
+    auto refusal = texts::kRefusals.find(td);
+    if (refusal != texts::kRefusals.end()) showBox(1, refusal->second, false);
 }
 
 void UpgradeTacticsLayer::afterFinishMessageBox() {

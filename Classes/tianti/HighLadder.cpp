@@ -16,17 +16,17 @@
 #include "SceneFit.h"
 #include "Transition.h"
 #include "tianti/LadderRules.h"
+#include "tianti/LadderTexts.h"
 #include "tianti/TeamInfo.h"
 #include "tianti/tiantiIntegralShop.h"
 #include <algorithm>
 #include <cmath>
 
 using namespace eng;
+namespace texts = ladder::texts;
 
 namespace {
 
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
-const char* const kLevelText = "  未达到开放等级  ";
 const float kCloseSeconds = 0.5f;
 
 std::string text(Dictionary* d, const char* key) {
@@ -107,14 +107,11 @@ CHighLadder::~CHighLadder() {
 
 void CHighLadder::setUpReplies() {
     m_reply.resolverName("ResolveTheSocketAction")
-        .notices({{"perr", "  网络繁忙,请重试  "},
-                  {"restart", "  服务器已重新启动,本次通信失败,请重新登陆  "},
-                  {"gbbif", kBusyText}})
-        .noReplyText(kBusyText)
+        .notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("qttmf", {{2, kBusyText}}, kLevelText)
-        .failureTexts("rterf", {{2, kBusyText}, {3, kBusyText}, {4, "  今日奖励已经领取  "}, {5, "  您当前没有可领取的奖励  "}},
-                      kLevelText)
+        .failureTexts("qttmf", texts::kStandingFailures, texts::kLevel)
+        .failureTexts("rterf", texts::kRewardFailures, texts::kLevel)
         .onFailure("bttcf", [this](int number, Dictionary*) { onBuyFailure(number); })
         .expectDictionary("qttm", [this](Dictionary* p, Dictionary* element) { onStanding(p, element); })
         .expectDictionary("rter", [this](Dictionary* p, Dictionary*) { onReward(p); })
@@ -353,7 +350,7 @@ void CHighLadder::callStartGame(const std::string& userKey, const std::string& r
     }
     MessageBuy* prompt = MessageBuy::ShowMessageBuy();
     if (!prompt) return;
-    prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kChallenges, kNoChallengesText, kChallengePrice);
+    prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kChallenges, texts::kNoChallenges, texts::kChallengePrice);
     prompt->m_pDelegate = this;
     addChild(prompt, kTopZ);
 }
@@ -456,7 +453,7 @@ void CHighLadder::onChallengesBought(Dictionary* p) {
 }
 
 void CHighLadder::onBuyFailure(int number) {
-    if (number == 1) showBox(" 更新失败  ", 6);
-    else if (number == 2) showBox("  系统错误  ", 6);
-    else showBox("  金币不足  ", 7);
+    auto t = texts::kBuyFailures.find(number);
+    if (t != texts::kBuyFailures.end()) showBox(t->second, 6);
+    else showBox(texts::kBuyNoGold, 7);
 }

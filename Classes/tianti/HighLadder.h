@@ -37,8 +37,6 @@ public:
     static constexpr const char* kTouchTargetFrame = "TT_blue_bg.png";
     static constexpr int kTouchTargetTag = 100;
     static constexpr int kTopZ = 9;
-    static constexpr const char* kNoChallengesText = " 当前挑战次数为0!  ";
-    static constexpr const char* kChallengePrice = "50";
 
     static CHighLadder* create();
     // A new scene holding the page fitted to the window.

@@ -1,14 +1,14 @@
 #include "tianti/tiantiIntegralShop.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
+#include "tianti/PointsShopTexts.h"
 #include <algorithm>
 #include <climits>
 
 using namespace eng;
+namespace texts = ladder::shoptexts;
 
 namespace {
-
-const char* const kBusyText = "  网络繁忙,请您重试...  ";
 
 // The two texts handed over before the layout loads: kept by the class until the next shop.
 void keep(String*& slot, const std::string& value) {
@@ -51,12 +51,10 @@ CtiantiIntegralShop::CtiantiIntegralShop()
     addMenuSelector("BuyCommodityAction5", ENG_MENU(CtiantiIntegralShop::BuyCommodityAction5));
     addMenuSelector("BuyCommodityAction6", ENG_MENU(CtiantiIntegralShop::BuyCommodityAction6));
     addMenuSelector("BuyCommodityAction7", ENG_MENU(CtiantiIntegralShop::BuyCommodityAction7));
-    m_reply.notices({{"perr", "  网络繁忙,请重试  "},
-                     {"restart", "  服务器已重新启动,本次通信失败,请重新登陆  "},
-                     {"gbbif", kBusyText}})
-        .noReplyText(kBusyText)
+    m_reply.notices(texts::notices())
+        .noReplyText(texts::kBusy)
         .defaultFailureText(std::string())
-        .failureTexts("ehjcf", {{1, kBusyText}, {2, kBusyText}, {3, "  积分不足  "}}, "  未知错误  ")
+        .failureTexts("ehjcf", texts::kBuyFailures, texts::kUnknown)
         .expectDictionary("ehjc", [this](Dictionary* p, Dictionary*) { onBought(p); });
 }
 
@@ -100,7 +98,7 @@ void CtiantiIntegralShop::callSocketNoReply() { m_reply.callSocketNoReply(); }
 
 void CtiantiIntegralShop::onBought(Dictionary* p) {
     if (std::optional<int> jf = intLeaf(p, "jf", std::nullopt)) m_points = std::clamp(*jf, 0, ladder::kMaxFigure);
-    showMessage(kBoughtText);
+    showMessage(texts::kBought);
     const long long silver =
         static_cast<long long>(intLeaf(global_SilverCoins).value_or(0)) + ladder::silverOf(m_chosen);
     global_SilverCoins = std::to_string(std::min<long long>(silver, INT_MAX));

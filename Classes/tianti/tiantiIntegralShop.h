@@ -19,7 +19,6 @@
 class CtiantiIntegralShop : public ScreenLayer, public MySocketDelegate, public MyMessageBoxDelegate {
 public:
     static constexpr const char* kLayoutFile = "tianti/tianti2.ccbi";
-    static constexpr const char* kBoughtText = " 购买成功 ";
 
     static CtiantiIntegralShop* create();
     // The price list ("sc") and the points, read while the layout loads.

@@ -195,7 +195,7 @@ TEST_F(CardPickerTest, PlayerModeBackHandsTheTargetBackAndAnEmptyListSaysSo) {
     scriptCards({});
     p = openPicker(5, 10, nullptr);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(label("haveno", p), CBeSwallowedPage::kEmptyText);
+    EXPECT_EQ(label("haveno", p), " 没有可吞噬的球员!  ");
     EXPECT_TRUE(TestHost::isShown(TestHost::findByName("haveno", p)));
     p->removeFromParentAndCleanup(true);
     scriptRoster({});

@@ -1,4 +1,5 @@
 #include "MainCityLayer/Friend/CAddNewFriend.h"
+#include "MainCityLayer/Friend/FriendTexts.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 
@@ -23,12 +24,8 @@ CAddNewFriend::CAddNewFriend()
     friendsheet::take();
 
     m_reply.expectDictionary("qubn", [this](Dictionary* p, Dictionary*) { showResult(p); })
-        .failureTexts("qubnf", {{2, " 网络繁忙,请您重试... "},
-                                {3, " 您要添加的好友不存在! "},
-                                {4, " 您的好友数量已经到达上限! "},
-                                {5, " 添加的好友已经在好友列表中!"},
-                                {6, " 不能添加自己为好友! "}})
-        .notices(friendNotices());
+        .failureTexts("qubnf", friends::texts::kSearchFailures)
+        .notices(friends::texts::notices());
 }
 
 // The sheet goes back only with the popup itself: the friend list under it keeps using it.
@@ -70,7 +67,7 @@ void CAddNewFriend::magnifying(Ref*) {
         if (name.empty()) {
             MyMessageBox* msg = MyMessageBox::ShowMyMessageBox();
             if (msg) {
-                msg->initWithMessageStringAndKindOfFlag(1, kEmptyNameText);
+                msg->initWithMessageStringAndKindOfFlag(1, friends::texts::kEmptyName);
                 addChild(msg);
             }
         } else {
@@ -97,7 +94,7 @@ void CAddNewFriend::showResult(Dictionary* record) {
 void CAddNewFriend::callSubAddFriendFinished() {
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
-    box->initWithMessageStringAndKindOfFlag(1, kAddedText);
+    box->initWithMessageStringAndKindOfFlag(1, friends::texts::kAdded);
     box->m_pDelegate = this;
     box->changeDelegateFlag(1);
     addChild(box, kMessageZ);

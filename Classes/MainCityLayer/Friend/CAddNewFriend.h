@@ -32,8 +32,6 @@ public:
     static constexpr int kResultTag = 13;
     static constexpr int kMaxNameChars = 16;
     static constexpr int kMessageZ = 10;
-    static constexpr const char* kEmptyNameText = "请输入要添加的好友昵称 ";
-    static constexpr const char* kAddedText = " 成功添加好友! ";
 
     static CAddNewFriend* create();
     static CAddNewFriend* ShowAddNewFriendPage();

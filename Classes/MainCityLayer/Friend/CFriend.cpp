@@ -1,6 +1,7 @@
 #include "MainCityLayer/Friend/CFriend.h"
 #include "ActionsInterval.h"
 #include "MainCityLayer/Friend/FriendPaging.h"
+#include "MainCityLayer/Friend/FriendTexts.h"
 #include "FightingSystem/FightingSystem.h"
 #include "PlayerState.h"
 #include "PlayerSystem/PlayerSystem.h"
@@ -34,8 +35,8 @@ CFriend::CFriend()
     m_tiles->retain();
 
     m_reply.expectDictionary("gfl", [this](Dictionary* p, Dictionary*) { applyList(p); })
-        .failureTexts("gflf", {{2, " 网络繁忙,请您重试... "}, {3, " 传入的当前页码错误!"}})
-        .notices(friendNotices());
+        .failureTexts("gflf", friends::texts::kListFailures)
+        .notices(friends::texts::notices());
 }
 
 CFriend::~CFriend() {

@@ -1,4 +1,5 @@
 #include "MainCityLayer/Friend/CFriendSub.h"
+#include "MainCityLayer/Friend/FriendTexts.h"
 #include "Log.h"
 #include "RequestEnvelope.h"
 #include "Sprite.h"
@@ -32,13 +33,8 @@ CFriendSub::CFriendSub()
                     if (m_pDelegate) m_pDelegate->callSubAddFriendFinished();
                     close();
                 })
-        .failureTexts("afsf", {{2, " 网络繁忙,请您重试... "},
-                               {3, " 该用户不存在或您输入的昵称有误! "},
-                               {4, " 您的好友数量已经到达上限! "},
-                               {5, " 添加的好友已经在好友列表中! "},
-                               {6, " 不能添加自己为好友! "}})
-        .notices(noticesWith(" 网络繁忙,请重试! ", " 服务器已重新启动,即将退到登录界面,本次通信失败! ",
-                             " 您的账号已在别的地点登陆! "));
+        .failureTexts("afsf", friends::texts::kAddFailures)
+        .notices(friends::texts::addNotices());
 }
 
 CFriendSub::~CFriendSub() { friendsheet::giveBack(); }

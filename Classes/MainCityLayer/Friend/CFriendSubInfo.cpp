@@ -1,4 +1,5 @@
 #include "MainCityLayer/Friend/CFriendSubInfo.h"
+#include "MainCityLayer/Friend/FriendTexts.h"
 #include "Log.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "PlayerState.h"
@@ -30,7 +31,7 @@ CFriendSubInfo::CFriendSubInfo()
                     if (m_pDelegate) m_pDelegate->callDeleteFriendFinished(m_key, m_name);
                     leaveScreen();
                 })
-        .failureTexts("dfsf", {{2, " 网络繁忙,请您重试... "}, {3, " 要删除的好友不存在! "}})
+        .failureTexts("dfsf", friends::texts::kDeleteFailures)
         .expect("nwm",
                 [](Ref* p, Dictionary*) {
                     if (std::optional<int> step = eng::intLeaf(p, "nh", std::nullopt)) {
@@ -43,10 +44,10 @@ CFriendSubInfo::CFriendSubInfo()
                        if (number != 2) return;
                        MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
                        if (!box) return;
-                       box->initWithMessageStringAndKindOfFlag(1, "  网络繁忙,请您重试...  ");
+                       box->initWithMessageStringAndKindOfFlag(1, friends::texts::kTutorialBusy);
                        addChild(box);
                    })
-        .notices(friendNotices());
+        .notices(friends::texts::notices());
 }
 
 void CFriendSubInfo::initFriendKey(const std::string& key, const std::string& name) {

@@ -20,7 +20,3 @@ void giveBack() {
 int users() { return g_users; }
 
 }  // namespace friendsheet
-
-ReplyNotices friendNotices() {
-    return noticesWith("网络繁忙,请重试!", " 服务器已重新启动,即将退到登录界面,本次通信失败! ", " 您的账号已在别的地点登陆! ");
-}

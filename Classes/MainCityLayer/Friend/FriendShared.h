@@ -38,6 +38,3 @@ private:
     bool m_showsBusy;
     bool* m_busyFlag;
 };
-
-// The three notices as the friend screens word them.
-ReplyNotices friendNotices();

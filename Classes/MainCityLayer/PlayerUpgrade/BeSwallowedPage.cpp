@@ -3,6 +3,7 @@
 #include "Actions.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/card/CardPages.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentTexts.h"
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -11,12 +12,10 @@
 #include <cstdio>
 
 using namespace eng;
-
-const char* const CBeSwallowedPage::kEmptyText = " 没有可吞噬的球员!  ";
+namespace texts = development::texts;
 
 namespace {
 
-const char* const kBusyText = " 网络繁忙,请您重试... ";
 const char* const kGuideArrowFile = "guideArrow.ccbi";
 const char* const kGuidePanelFile = "guideMsgPanel.ccbi";
 constexpr int kOverlayZ = 9;
@@ -107,13 +106,12 @@ CBeSwallowedPage::~CBeSwallowedPage() {
 }
 
 void CBeSwallowedPage::setUpReplies() {
-    m_reply.notices(noticesWith("网络繁忙,请重试! ", "服务器已重新启动,即将退到登录界面,本次通信失败 ! ",
-                                " 您的账号已在别的地点登陆! "));
+    m_reply.notices(texts::pickerNotices());
     m_reply.expectDictionary("gbbi", [this](Dictionary* p, Dictionary* element) { onOwnPlayers(p, element); })
-        .failureTexts("gbbif", {{2, kBusyText}})
+        .failureTexts("gbbif", texts::kOwnPlayersFailures)
         .expect("upp", [this](Ref*, Dictionary* element) { onCards(element); })
-        .failureTexts("uppf", {{1, " 网络繁忙, 请您重试... "}, {2, kBusyText}})
-        .noReplyText(kBusyText)
+        .failureTexts("uppf", texts::kCardsFailures)
+        .noReplyText(texts::kBusy)
         .onNoReply([this] { m_cardsAsked = false; });
 }
 
@@ -159,7 +157,7 @@ void CBeSwallowedPage::initInfo(int path, int mode, String* developmentKey, Arra
                 panel.root->setPosition(Point(480, 320));
                 addChild(panel.root, kGuidePanelZ);
                 if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(kGuideTextTag)))
-                    label->setString("  建议在培养球员时优先吸收教练的经验 \n  当教练不足时, 吸收其他球员同样可以提供经验! ");
+                    label->setString(texts::kGuideCoachesFirst);
                 panel.play("play");
             }
         }
@@ -310,7 +308,7 @@ void CBeSwallowedPage::buildLists() {
     paginate();
     if (offered() == 0) {
         if (m_pHaveno) {
-            m_pHaveno->setString(kEmptyText);
+            m_pHaveno->setString(texts::kNothingToAbsorb);
             m_pHaveno->setVisible(true);
         }
         return;
@@ -511,7 +509,7 @@ void CBeSwallowedPage::pickMaterial(CCardPropSub* tile) {
         // The roster keeps five players, the one being developed among them.
         if (static_cast<long long>(m_ownCount) - (m_pickedOwn + 1) <= kKeptPlayers) {
             setCounter(std::to_string(m_picked));
-            showBox("场上球员不得少于5人!  ", 1, false);
+            showBox(texts::kKeepFive, 1, false);
             return;
         }
         m_pickedOwnList.push_back(tile->getPlayerInfo());
@@ -535,7 +533,7 @@ void CBeSwallowedPage::OK(Ref*) {
     }
     if (promotion()) {
         if (m_picked >= m_maxPicks) handBack();
-        else if (!tutorial::secondMatch()) showBox("  您需要选择2个球员哦 !  ", 1, false);
+        else if (!tutorial::secondMatch()) showBox(texts::kPickTwo, 1, false);
         return;
     }
     bool highCard = false;
@@ -546,9 +544,7 @@ void CBeSwallowedPage::OK(Ref*) {
         return;
     }
     if (tutorial::within(tutorial::kFirstUpgrade, tutorial::kSecondMatch)) return;
-    const char* text = highCard && players ? " 吞噬球员中包含B级以上和在比赛阵容中的球员,是否吞噬?  "
-                       : players           ? " 吞噬球员中包含在比赛阵容中的球员,是否吞噬? "
-                                           : " 吞噬球员中包含B级以上的球员,是否吞噬?  ";
+    const char* text = highCard && players ? texts::kAskHighAndLineup : players ? texts::kAskLineup : texts::kAskHigh;
     showBox(text, 2, true);
 }
 

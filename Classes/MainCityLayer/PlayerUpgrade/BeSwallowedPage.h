@@ -40,7 +40,6 @@ public:
     // The server's repeat count of one card, and the list, are held to these.
     static constexpr int kMaxRepeat = 100;
     static constexpr size_t kMaxEntries = 2000;
-    static const char* const kEmptyText;
 
     static CBeSwallowedPage* create();
     static CBeSwallowedPage* ShowCardPropPage();

@@ -1,4 +1,5 @@
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentTexts.h"
 #include "Animation.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "PageKit.h"
@@ -103,7 +104,7 @@ void expectTutorialStep(ReplyHandler& reply, Node* page, int z) {
                               if (auto step = intLeaf(p->objectForKey("nh"))) beginnerGuideFlag = *step;
                           })
         .onFailure("nwmf", [page, z](int m, Dictionary*) {
-            if (m == 2) showBox(page, 1, "  网络繁忙,请您重试...  ", z);
+            if (m == 2) showBox(page, 1, development::texts::kTutorialBusy, z);
         });
 }
 

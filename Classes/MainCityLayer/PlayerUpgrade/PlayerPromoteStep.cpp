@@ -3,6 +3,7 @@
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentTexts.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentRules.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
@@ -15,10 +16,10 @@ using devparts::leaf;
 using devparts::number;
 using devparts::shown;
 using devparts::text;
+namespace texts = development::texts;
 
 namespace {
 
-const char* const kBusy = " 网络繁忙,请您重试... ";
 
 
 // A shown figure, "+13" read as 13.
@@ -80,34 +81,21 @@ CPlayerPromoteStep::~CPlayerPromoteStep() { releaseSocketDelegate(this); }
 
 void CPlayerPromoteStep::setUpReplies() {
     devparts::expectTutorialStep(m_reply, this, kBoxZ);
-    m_reply.notices(noticesWith(" 网络繁忙,请重试! ", " 服务器已重新启动,即将退到登录界面,本次通信失败! ",
-                                " 您的账号已在别的地点登陆! "));
-    static const char* const kTexts[13] = {nullptr,
-                                           kBusy,
-                                           kBusy,
-                                           " 达到最大品质,不能继续进阶! ",
-                                           " 品质不同! ",
-                                           " 不是替补球员! ",
-                                           " 可用球员少于6人! ",
-                                           " 用户没有所传的球员! ",
-                                           " 球员或球员卡不足! ",
-                                           " 球员没有到达此阶的最大等级! ",
-                                           "  用户没有此球员卡! ",
-                                           "  球员没有到达此阶的最大等级! ",
-                                           " 品质不同! "};
+    m_reply.notices(texts::promoteNotices());
     m_reply.expect("adbr", [this](Ref*, Dictionary*) { onPromoted(); })
         .onFailure("adbrf",
                    [this](int m, Dictionary*) {
-                       if (m >= 1 && m <= 12) devparts::showBox(this, 1, kTexts[m], kBoxZ);
+                       auto t = texts::kPromoteFailures.find(m);
+                       if (t != texts::kPromoteFailures.end()) devparts::showBox(this, 1, t->second, kBoxZ);
                        restoreTouch();
                    })
         .expect("sxbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
         .onFailure("sxbrf",
                    [this](int m, Dictionary*) {
                        m_filterOut = false;
-                       if (m == 4) devparts::showBox(this, 1, " 系统错误 ", kBoxZ);
+                       if (m == 4) devparts::showBox(this, 1, texts::kSystemError, kBoxZ);
                    })
-        .noReplyText(kBusy)
+        .noReplyText(texts::kBusy)
         .onNoReply([this] { restoreTouch(); });
 }
 
@@ -379,7 +367,7 @@ void CPlayerPromoteStep::onSuggestion(Dictionary* element) {
     m_filterOut = false;
     auto* n = dynamic_cast<Array*>(element->objectForKey("n"));
     if (!n || n->count() != kSlots) {
-        devparts::showBox(this, 1, " 没有筛选到2个符合要求的球员 ", kBoxZ);
+        devparts::showBox(this, 1, texts::kNoPair, kBoxZ);
         return;
     }
     std::vector<Dictionary*> none;
@@ -393,7 +381,7 @@ void CPlayerPromoteStep::onSuggestion(Dictionary* element) {
 void CPlayerPromoteStep::PlayerPromoteStep(Ref*) {
     playClickSound();
     if (m_materials.empty()) {
-        devparts::showBox(this, 1, m_targetSet ? "请选择被吞噬的球员!" : "请选择要升星的球员!", kBoxZ);
+        devparts::showBox(this, 1, m_targetSet ? texts::kPickAbsorbed : texts::kPickPromoted, kBoxZ);
         return;
     }
     if (m_promoteOut) return;

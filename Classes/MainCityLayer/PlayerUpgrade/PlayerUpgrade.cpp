@@ -4,6 +4,7 @@
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
+#include "MainCityLayer/PlayerUpgrade/DevelopmentTexts.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -16,10 +17,10 @@ using devparts::leaf;
 using devparts::number;
 using devparts::shown;
 using devparts::text;
+namespace texts = development::texts;
 
 namespace {
 
-const char* const kBusy = " 网络繁忙,请您重试... ";
 
 int number(const std::string& text) { return intLeaf(text).value_or(0); }
 
@@ -118,32 +119,21 @@ CPlayerUpgrade::~CPlayerUpgrade() {
 
 void CPlayerUpgrade::setUpReplies() {
     devparts::expectTutorialStep(m_reply, this, 0);
-    m_reply.notices(noticesWith("网络繁忙,请重试!", " 服务器已重新启动,即将退到登录界面,本次通信失败! ",
-                                " 您的账号已在别的地点登陆! "));
+    m_reply.notices(texts::upgradeNotices());
     m_reply.expectDictionary("udbb", [this](Dictionary* p, Dictionary*) { onFed(p); })
         .onFailure("udbbf",
                    [this](int m, Dictionary*) {
-                       static const char* const kTexts[11] = {nullptr,
-                                                              kBusy,
-                                                              kBusy,
-                                                              " 用户没有所传的球员! ",
-                                                              " 用户银币不足! ",
-                                                              " 可用球员少于6人!",
-                                                              " 不是替补球员! ",
-                                                              " 球员达到此品质最大等级! ",
-                                                              " 用户没有此球员卡! ",
-                                                              " 要升级的球员不能和被吞噬的球员同一人! ",
-                                                              " 该球员已达到最大等级! "};
-                       if (m >= 1 && m <= 10) devparts::showBox(this, 1, kTexts[m], kBoxZ);
+                       auto t = texts::kFeedFailures.find(m);
+                       if (t != texts::kFeedFailures.end()) devparts::showBox(this, 1, t->second, kBoxZ);
                        restoreTaps();
                    })
         .expect("scbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
         .onFailure("scbrf",
                    [this](int m, Dictionary*) {
                        m_filterOut = false;
-                       if (m == 4) devparts::showBox(this, 1, " 系统错误 ", 0);
+                       if (m == 4) devparts::showBox(this, 1, texts::kSystemError, 0);
                    })
-        .noReplyText(kBusy)
+        .noReplyText(texts::kBusy)
         .onNoReply([this] { restoreTaps(); });
 }
 
@@ -174,7 +164,7 @@ void CPlayerUpgrade::onLayoutLoaded() {
         enabled(m_pBack, false);
         enabled(m_pUpdate, false);
         removeChildByTag(kEffectTag, true);
-        showPanel("   选择你要培养的球员,通过吸收其他球员 \n  或教练的经验可成长球员自身的等级! ", 0);
+        showPanel(texts::kGuideChoose, 0);
     }
     if (m_pBlood) {
         Sprite* bar = Sprite::createWithSpriteFrame(m_pBlood->displayFrame());
@@ -418,7 +408,7 @@ void CPlayerUpgrade::callSendSecltList(std::vector<Dictionary*>& players, std::v
     m_rosterMaterials = m_cardMaterials = 0;
     m_gain = 0;
     if (tutorial::firstUpgrade()) {
-        showPanel("     一旦您吸收了某个教练经验或球员经验,\n   那么他将从您的球员列表中消失!", 1);
+        showPanel(texts::kGuideGone, 1);
         enabled(m_pFilter, false);
         enabled(m_pUpdate, false);
     }
@@ -595,7 +585,7 @@ void CPlayerUpgrade::OnPlayerUpgradeCliked(Ref*) {
         removeTutorialOverlay();
     }
     if (m_chosen.empty()) {
-        devparts::showBox(this, 1, m_targetKey.empty() ? "请选择要升级的球员!" : "请选择被吞噬的球员或教练!", kBoxZ);
+        devparts::showBox(this, 1, m_targetKey.empty() ? texts::kPickTarget : texts::kPickFood, kBoxZ);
         return;
     }
     if (m_targetKey.empty()) {
@@ -610,7 +600,7 @@ void CPlayerUpgrade::OnPlayerUpgradeCliked(Ref*) {
     if (m_preview.atCap) {
         MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
         if (!box) return;
-        box->initWithMessageStringAndKindOfFlag(2, "球员等级已达到上限,将无法再获得任何经验。是否继续?");
+        box->initWithMessageStringAndKindOfFlag(2, texts::kAtCap);
         box->m_pDelegate = this;
         addChild(box);
         return;
@@ -634,7 +624,7 @@ void CPlayerUpgrade::sendFeed() {
 
 void CPlayerUpgrade::afterFinishMessageBox() {
     if (inTutorial()) {
-        showPanel("  恭喜你,你的球员已经升级成功! \n 点击\"返回\"按钮去进行下一项练习吧! ", 2);
+        showPanel(texts::kGuideDone, 2);
         enabled(m_pBack, true);
     }
     if (m_preview.atCap) {

@@ -1,4 +1,5 @@
 #include "MainCityLayer/card/CardProp.h"
+#include "MainCityLayer/card/CardTexts.h"
 #include "PageKit.h"
 #include "Actions.h"
 #include "Director.h"
@@ -14,9 +15,6 @@
 
 using namespace eng;
 using namespace cardpages;
-
-const char* const CCardProp::kNoPlayersText = "您还未获得任何储备球员!";
-const char* const CCardProp::kNoCoachesText = "您还未获得任何教练!";
 
 namespace {
 
@@ -78,27 +76,25 @@ CCardProp::~CCardProp() {
 }
 
 void CCardProp::setUpReplies() {
-    const char* busy = "网络繁忙,请您重试... ";
-    m_reply.notices(noticesWith("网络繁忙,请重试! ", "服务器已重新启动,即将退到登录界面,本次通信失败 ! ",
-                                " 您的账号已在别的地点登陆! "));
+    m_reply.notices(cardtexts::notices());
     m_reply.expect("upp", [this](Ref*, Dictionary* element) { onCardList(element); })
-        .failureTexts("uppf", {{1, busy}, {2, busy}})
+        .failureTexts("uppf", cardtexts::kListFailures)
         .expectDictionary("sep", [this](Dictionary* p, Dictionary*) { onSold(p); })
-        .failureTexts("sepf", {{2, "网络繁忙,请您重试..."}})
+        .failureTexts("sepf", cardtexts::kSaleFailures)
         .expectDictionary("abv", [this](Dictionary* p, Dictionary*) { onSeatBought(p); })
         .onFailure("abvf",
-                   [this, busy](int m, Dictionary*) {
-                       const char* text = m == 1 || m == 2 ? busy : m == 3 ? "金币不足 " : m == 4 ? "已经达到最大数量位置 " : nullptr;
-                       if (text) m_ui.showMessage(text);
+                   [this](int m, Dictionary*) {
+                       auto text = cardtexts::kSeatFailures.find(m);
+                       if (text != cardtexts::kSeatFailures.end()) m_ui.showMessage(text->second);
                        endSeatExchange();
                    })
         .expectDictionary("nwm",
                           [](Dictionary* p, Dictionary*) {
                               if (auto step = eng::intLeaf(p->objectForKey("nh"))) beginnerGuideFlag = *step;
                           })
-        .failureTexts("nwmf", {{2, "  网络繁忙,请您重试...  "}})
+        .failureTexts("nwmf", cardtexts::kTutorialFailures)
         // No reply: the busy text, and the indicator and the seat exchange end.
-        .noReplyText(busy)
+        .noReplyText(cardtexts::kBusy)
         .onNoReply([this] { endSeatExchange(); });
 }
 
@@ -233,12 +229,12 @@ void CCardProp::cardSetup() {
     sortPlayerCards(m_playerCards);
     paginate();
     if (!m_playerCards.empty()) buildCurrentPage();
-    else showHaveno(kNoPlayersText);
+    else showHaveno(cardtexts::kNoPlayers);
 }
 
 size_t CCardProp::tabCount() const { return m_tab == kCoachTab ? m_coachCards.size() : m_playerCards.size(); }
 
-const char* CCardProp::emptyText() const { return m_tab == kCoachTab ? kNoCoachesText : kNoPlayersText; }
+const char* CCardProp::emptyText() const { return m_tab == kCoachTab ? cardtexts::kNoCoaches : cardtexts::kNoPlayers; }
 
 void CCardProp::showHaveno(const char* text) {
     if (!m_pHaveno) return;
@@ -518,7 +514,7 @@ void CCardProp::offerBenchSeat() {
         MessageBuy* prompt = MessageBuy::ShowMessageBuy();
         if (!prompt) return;
         char text[256];
-        std::snprintf(text, sizeof text, "您当前拥有%d个替补席,开启下一个替补席需要花费%d金币? ", tibuweiNum, price);
+        std::snprintf(text, sizeof text, cardtexts::kSeatQuestion, tibuweiNum, price);
         prompt->initWithMessageStringAndKindOfFlag(MessageBuy::kBenchSeat, text, std::to_string(price));
         prompt->m_pDelegate = this;
         addChild(prompt);
@@ -553,7 +549,7 @@ void CCardProp::afterFinishMessageBox() {
             panel.root->setPosition(Point(480, 320));
             addChild(panel.root, kGuidePanelZ);
             if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(kGuideTextTag)))
-                label->setString("球员" + m_lastName + "已进入替补席 \n 让我们将他安排上场吧! ");
+                label->setString(cardtexts::kOnBenchBefore + m_lastName + cardtexts::kOnBenchAfter);
             m_pTutorial = panel.root;
             m_pTutorial->retain();
             panel.reader->retain();

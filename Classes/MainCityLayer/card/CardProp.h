@@ -40,8 +40,6 @@ public:
     static constexpr int kBoxZ = 10;
     static constexpr int kGuidePanelZ = 18;
     static constexpr int kGuideTextTag = 1;
-    static const char* const kNoPlayersText;
-    static const char* const kNoCoachesText;
 
     static CCardProp* create();
     static CCardProp* ShowCardPropPage();

@@ -1,4 +1,5 @@
 #include "MainCityLayer/card/CardPropSub.h"
+#include "MainCityLayer/card/CardTexts.h"
 #include "DBLookup.h"
 #include "Log.h"
 #include "LoginSystem/LoginScreenParts.h"
@@ -15,9 +16,6 @@ const Color3B CCardPropSub::kOrange(252, 125, 22);
 const Color3B CCardPropSub::kRed(255, 0, 0);
 
 namespace {
-
-const char* const kUprTexts[] = {" 网络繁忙,请您重试... ", " 没有此道具或位置不正确! ", " 非主动使用类道具! ",
-                                 " 用户输入的姓名重复! ", " 您已有相同球员上场! "};
 
 std::string format(const char* fmt, int a, int b) {
     char buf[64];
@@ -58,13 +56,11 @@ CCardPropSub::CCardPropSub()
     addMember("changshangMark", m_pMark);
     addMenuSelector("useButton", ENG_MENU(CCardPropSub::useButton));
 
-    m_reply.notices(noticesWith("  网络繁忙,请重试! ", "  服务器已重新启动,即将退到登录界面,本次通信失败! ",
-                                "  您的账号已在别的地点登陆! "));
+    m_reply.notices(cardtexts::tileNotices());
     m_reply.expectDictionary("upr", [this](Dictionary* p, Dictionary*) { onUsed(p); })
-        .failureTexts("uprf", {{1, kUprTexts[0]}, {2, kUprTexts[0]}, {3, kUprTexts[1]}, {4, kUprTexts[2]},
-                               {5, kUprTexts[3]}, {6, kBuyBench}, {7, kUprTexts[4]}})
+        .failureTexts("uprf", cardtexts::useFailures(kBuyBench))
         // No reply: the page is told as of a busy server, and its box gives the buttons back.
-        .noReplyText(kUprTexts[0]);
+        .noReplyText(cardtexts::kTileBusy);
 }
 
 CCardPropSub::~CCardPropSub() { releaseSocketDelegate(this); }
