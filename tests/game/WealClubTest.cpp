@@ -408,3 +408,11 @@ TEST(WealClubRulesTest, TutorialStepsFilterTheList) {
     EXPECT_EQ(weal::listedMissions(ak, 7),
               (std::vector<weal::Mission>{{"FL1003", 1}, {"FL0002", 1}, {"FL0001", 0}}));
 }
+
+TEST(WealClubRulesTest, TheTwelvePlainIconsAndNoOthers) {
+    for (const char* key : {"FL0002", "FL0003", "FL0004", "FL0005", "FL0006", "FL0007", "FL0008", "FL0009",
+                            "FL00010", "FL3011", "FL3012", "FL4000"})
+        EXPECT_TRUE(weal::isPlainIcon(key)) << key;
+    for (const char* key : {"FL0001", "FL0010", "FL1003", "FL1501", "FL4001", ""})
+        EXPECT_FALSE(weal::isPlainIcon(key)) << key;
+}
