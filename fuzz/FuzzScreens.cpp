@@ -59,7 +59,7 @@
 #include "Pages.h"
 #include "RechargeSystem/MultiRechargeSystem.h"
 #include "RechargeSystem/Recharge360/RechargeSystem360.h"
-#include "RechargeSystem/guanfang/SpecificRechargeSystem.h"
+#include "RechargeSystem/guanfang/PhoneCardForm.h"
 #include "MenuItem.h"
 #include <functional>
 

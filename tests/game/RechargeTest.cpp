@@ -8,7 +8,7 @@
 #include "RechargeSystem/Recharge360/RechargeSystem360.h"
 #include "RechargeSystem/RechargeBR/RechargeSystemBR.h"
 #include "RechargeSystem/RechargeSystem.h"
-#include "RechargeSystem/guanfang/SpecificRechargeSystem.h"
+#include "RechargeSystem/guanfang/PhoneCardForm.h"
 #include "SceneFitCases.h"
 #include "ScreenLayer.h"
 #include "TestHost.h"

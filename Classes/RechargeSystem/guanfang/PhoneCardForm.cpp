@@ -1,4 +1,4 @@
-#include "RechargeSystem/guanfang/SpecificRechargeSystem.h"
+#include "RechargeSystem/guanfang/PhoneCardForm.h"
 #include "Log.h"
 #include "MyMessageBox/MyMessageBox.h"
 #include "MyPurchase.h"

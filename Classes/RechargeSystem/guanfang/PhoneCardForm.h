@@ -14,7 +14,7 @@ class Scene;
 
 class SpecificRechargeSystem : public ScreenLayer, public MySocketDelegate, public eng::EditBoxDelegate {
 public:
-    static constexpr const char* kLayoutFile = "RechargeSystemRes/SpecificRechargeSystem.ccbi";
+    static constexpr const char* kLayoutFile = "RechargeSystemRes/PhoneCardForm.ccbi";
     static constexpr const char* kBoxFrame = "shurukuang.png";
     static constexpr int kNumberTag = 1111;
     static constexpr int kPasswordTag = 2222;
