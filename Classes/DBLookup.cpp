@@ -442,9 +442,13 @@ eng::Array* DBLookupState::lookupRows(const DBQuery& q) {
 
 eng::Array* DBLookupState::appendRows(const DBQuery& q) {
     eng::Array* rows = rowList();
-    DBLookup::run(global_pDB, q, [rows](const DBRow& row) {
+    std::vector<eng::Dictionary::Pending> members;
+    DBLookup::run(global_pDB, q, [rows, &members](const DBRow& row) {
+        // One fill per row: the members' room is taken once, not column by column.
+        members.clear();
+        for (int i = 0; i < row.columnCount(); ++i) members.push_back({row.name(i), new eng::String(row.value(i))});
         auto* d = new eng::Dictionary();
-        for (int i = 0; i < row.columnCount(); ++i) setText(d, row, i);
+        d->adoptMembers(members.data(), members.data() + members.size());
         rows->addObject(d);
         d->release();
     });

@@ -17,7 +17,9 @@ sqlite3* CMySqlite::MyOpen() {
     std::string path = eng::FileUtils::shared().getWritablePath() + GAME_DATABASE_NAME;
     eng::log("pathStr == %s", path.c_str());
     if (m_pDB) MyClose();
-    int rc = sqlite3_open(path.c_str(), &m_pDB);
+    // Only the game's thread uses the handle, so SQLite's per-call lock is not needed.
+    int rc = sqlite3_open_v2(path.c_str(), &m_pDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         // The game only reads: keeping the file lock for the whole run spares every query
         // taking the lock and re-checking the page cache. Other readers are not shut out.
