@@ -98,7 +98,7 @@ void ScreenLayer::closeScreen() {
 
 void ScreenLayer::leaveScreen() {
     RefGuard self(this);
-    if (m_layerDepthFlag) *m_layerDepthFlag = false;
+    lowerLayerDepthFlag();
     removeScreen();
 }
 

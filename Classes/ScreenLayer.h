@@ -126,6 +126,10 @@ protected:
     void holdFlagWhileAlive(bool* flag);
     // The close without the click: the layer-depth flag cleared, the screen removed.
     void leaveScreen();
+    // The layer-depth flag cleared, for a page that leaves by another way (a scene change).
+    void lowerLayerDepthFlag() {
+        if (m_layerDepthFlag) *m_layerDepthFlag = false;
+    }
     // Sheets this screen loads for itself and releases when it leaves the stage.
     void setOwnSpriteSheets(std::initializer_list<std::string> sheets) { m_ownSheets = sheets; }
     void setHandlesBackKey(bool on) { m_handlesBackKey = on; }

@@ -74,6 +74,7 @@ DarkMarket* DarkMarket::ShowDarkMarket() { return showScreen<DarkMarket, DarkMar
 
 DarkMarket::DarkMarket()
     : ScreenLayer(ScreenKind::Page), m_ui(this, 0), m_reply(this, &m_ui, ReplyHandler::Form::Immediate) {
+    setLayerDepthFlag(&global_bIsFirstLayerOpen);
     // Each slot's nodes; a slot without one of them has none in the layout.
     struct Names {
         const char *buy, *picture, *frame, *grade, *stars[4], *name, *second, *third, *extraName, *extra, *extraSprite,
@@ -213,8 +214,7 @@ void DarkMarket::toChargeSystemAction(Ref*) {
 void DarkMarket::CloseMenuAction(Ref*) { closeScreen(); }
 
 void DarkMarket::closeScreen() {
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 void DarkMarket::onExit() {

@@ -101,11 +101,10 @@ LuckyMallSystem::LuckyMallSystem() : ScreenLayer(ScreenKind::Page), m_reply(this
         .onFailure("pdwf", [this](int number, Dictionary*) { onDrawFailed(number); });
     m_drawn = Array::create();
     m_drawn->retain();
-    global_bIsLucklyDrawLayerOpen = true;
+    holdFlagWhileAlive(&global_bIsLucklyDrawLayerOpen);
 }
 
 LuckyMallSystem::~LuckyMallSystem() {
-    global_bIsLucklyDrawLayerOpen = false;
     if (m_drawn) m_drawn->release();
     if (m_panelReader) m_panelReader->release();
     if (m_blink) m_blink->release();
@@ -411,12 +410,9 @@ void LuckyMallSystem::addPlayerUpgradeSystem() {
 }
 
 void LuckyMallSystem::addPlayerPromoteStepSystem() {
-    global_bIsThirdLayerOpen = true;
-    if (CCardProp* bag = CCardProp::ShowCardPropPage()) {
-        bag->initInfo(6, 0, nullptr, nullptr);
-        bag->setIsNotEnterFromMainCity();
-        addChild(bag, kOverlayZ);
-    }
+    CCardProp* bag = CCardProp::ShowCardPropPage();
+    if (bag) bag->initInfo(6, 0, nullptr, nullptr);
+    pages::open(bag, pages::Opener{this, &global_bIsThirdLayerOpen, false, 0, false}, kOverlayZ);
 }
 
 // ---- the guide ----

@@ -263,7 +263,5 @@ void LuckyTurnTable::restoreButtons() {
 void LuckyTurnTable::LuckyBacktoMainAction(Ref*) { closeScreen(); }
 
 void LuckyTurnTable::closeScreen() {
-    RefGuard self(this);
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }

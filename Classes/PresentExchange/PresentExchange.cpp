@@ -132,7 +132,7 @@ void PresentExchange::onRedeemed(Dictionary* p) {
 
 void PresentExchange::close() {
     RefGuard self(this);
-    global_bIsFirstLayerOpen = false;
+    lowerLayerDepthFlag();
     PresentExchangeDelegate* d = m_pDelegate;
     m_pDelegate = nullptr;
     if (m_input) m_input->setDelegate(nullptr);

@@ -136,8 +136,7 @@ void RechargePresent::Present_Recharge(Ref*) {
 void RechargePresent::Present_Back_Main_Scene(Ref*) { closeScreen(); }
 
 void RechargePresent::closeScreen() {
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }
 
 bool RechargePresent::backKeyAllowed() {

@@ -47,7 +47,7 @@ MultiRechargeSystem::~MultiRechargeSystem() { SpriteFrameCache::shared().removeS
 void MultiRechargeSystem::CloseMenuAction(Ref*) {
     if (m_leaving) return;
     playClickSound();
-    global_bIsSecondLayerOpen = false;
+    lowerLayerDepthFlag();
     Scene* city = pages::scene("MainCityLayer");
     if (!city) return;
     m_leaving = true;

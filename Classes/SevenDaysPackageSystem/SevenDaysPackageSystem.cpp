@@ -189,6 +189,5 @@ void SevenDaysPackageSystem::CloseMenuAction(Ref*) {
 }
 
 void SevenDaysPackageSystem::closeScreen() {
-    global_bIsFirstLayerOpen = false;
-    removeScreen();
+    leaveScreen();
 }

@@ -30,6 +30,7 @@ Scene* SpecificRechargeSystem::ShowSpecificRechargeSystem() {
 
 SpecificRechargeSystem::SpecificRechargeSystem() : ScreenLayer(ScreenKind::Page) {
     setPostsTimerRestart(false);
+    setLayerDepthFlag(&global_bIsSecondLayerOpen);
     addMember("yidongDHSprite", m_ticks[0]);
     addMember("liantongDHSprite", m_ticks[1]);
     addMember("dianxinDHSprite", m_ticks[2]);
@@ -104,7 +105,7 @@ void SpecificRechargeSystem::sureMenuAction(Ref*) {
 void SpecificRechargeSystem::CloseMenuAction(Ref*) {
     if (m_leaving) return;
     playClickSound();
-    global_bIsSecondLayerOpen = false;
+    lowerLayerDepthFlag();
     Scene* next = recharge::showPaymentMethodScene();
     if (!next) return;
     m_leaving = true;
