@@ -403,7 +403,19 @@ TEST_F(RechargeTest, ThePhoneCardFormTogglesOperatorsRefusesWithoutOneAndCompose
         EXPECT_EQ(line.find("1234&"), std::string::npos) << line;
         EXPECT_EQ(line.find("SZFPay"), std::string::npos) << line;
     }
-    // Closing (the back key too) builds a new payment-method scene.
+    // Closing builds a new payment-method scene, the depth flag lowered.
+    global_bIsSecondLayerOpen = true;
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    EXPECT_FALSE(global_bIsSecondLayerOpen);
+    ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<MultiRechargeSystem>() != nullptr; }, 0.6));
+    // The payment-method scene's close goes back to a new city, the flag lowered the same way.
+    global_bIsSecondLayerOpen = true;
+    ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
+    EXPECT_FALSE(global_bIsSecondLayerOpen);
+    ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<MainCityLayer>() != nullptr; }, 0.6));
+    // The form's back key does as its close button.
+    eng::Director::shared()->runWithScene(SpecificRechargeSystem::ShowSpecificRechargeSystem());
+    TestHost::advanceFrames(1);
     TestHost::pressBack();
     ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<MultiRechargeSystem>() != nullptr; }, 0.6));
 }
