@@ -413,9 +413,15 @@ TEST_F(RechargeTest, ThePhoneCardFormTogglesOperatorsRefusesWithoutOneAndCompose
     ASSERT_TRUE(TestHost::tapNamed("closeMenu"));
     EXPECT_FALSE(global_bIsSecondLayerOpen);
     ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<MainCityLayer>() != nullptr; }, 0.6));
-    // The form's back key does as its close button.
-    eng::Director::shared()->runWithScene(SpecificRechargeSystem::ShowSpecificRechargeSystem());
+}
+
+TEST_F(RechargeTest, ThePhoneCardFormsBackKeyLeavesAsItsCloseButton) {
+    eng::Director::shared()->runWithScene(MultiRechargeSystem::ShowMultiRechargeSystem());
     TestHost::advanceFrames(1);
+    ASSERT_TRUE(TestHost::tapNamed("cardMenu"));
+    ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<SpecificRechargeSystem>() != nullptr; }, 0.6));
+    global_bIsSecondLayerOpen = true;
     TestHost::pressBack();
+    EXPECT_FALSE(global_bIsSecondLayerOpen);
     ASSERT_TRUE(logintest::advanceUntil([] { return logintest::running<MultiRechargeSystem>() != nullptr; }, 0.6));
 }
