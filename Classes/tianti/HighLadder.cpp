@@ -29,14 +29,6 @@ namespace {
 
 const float kCloseSeconds = 0.5f;
 
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
-
-void setText(LabelTTF* l, const std::string& s) {
-    if (l) l->setString(s);
-}
 
 int figure(Dictionary* p, const char* key, int old, int lowest, int highest) {
     return std::clamp(intLeaf(p, key, std::nullopt).value_or(old), lowest, highest);
@@ -172,17 +164,17 @@ void CHighLadder::onStanding(Dictionary* p, Dictionary* element) {
 }
 
 void CHighLadder::initTianTi() {
-    setText(m_pRank, std::to_string(m_ownRank) + " 名 ");
-    setText(m_pPoints, std::to_string(m_points));
-    setText(m_pPrestige, std::to_string(m_prestige));
-    setText(m_pChallenges, std::to_string(m_challenges));
+    kit::setLabel(m_pRank, std::to_string(m_ownRank) + " 名 ");
+    kit::setLabel(m_pPoints, std::to_string(m_points));
+    kit::setLabel(m_pPrestige, std::to_string(m_prestige));
+    kit::setLabel(m_pChallenges, std::to_string(m_challenges));
     const ladder::Title& title = ladder::titleFor(m_prestige);
-    setText(m_pTitleName, title.name);
-    setText(m_pTitleName2, title.name);
-    for (LabelTTF* l : m_pBonus) setText(l, title.bonus);
+    kit::setLabel(m_pTitleName, title.name);
+    kit::setLabel(m_pTitleName2, title.name);
+    for (LabelTTF* l : m_pBonus) kit::setLabel(l, title.bonus);
     showFrame(m_pTitlePicture, ladder::titlePicture(title));
     showFrame(m_pTeamLogo, global_TeamLogo);
-    setText(m_pTeamName, global_UserName);
+    kit::setLabel(m_pTeamName, global_UserName);
 }
 
 void CHighLadder::initShop(String* prices) {
@@ -231,13 +223,13 @@ void CHighLadder::setInfo(Array* entries) {
     const unsigned count = entries ? entries->count() : 0;
     for (unsigned i = 0; i < count; ++i) {
         auto* row = dynamic_cast<Dictionary*>(entries->objectAtIndex(i));
-        if (!row || text(row, "uk").empty()) continue;
+        if (!row || kit::leaf(row, "uk").empty()) continue;
         if (static_cast<int>(m_rows->count()) == ladder::kMaxRows) {
             log("ladder: rows past the first %d left out", ladder::kMaxRows);
             break;
         }
         m_rows->addObject(row);
-        starters.push_back(ladder::startersOf(text(row, "bi")));
+        starters.push_back(ladder::startersOf(kit::leaf(row, "bi")));
         for (const ladder::Starter& s : starters.back()) keys.push_back(s.key);
     }
     DBLookupState& db = DBLookupState::of<CHighLadder>();
@@ -255,7 +247,7 @@ void CHighLadder::setInfo(Array* entries) {
         Array* heads = Array::create();
         for (const ladder::Starter& s : starters[static_cast<std::size_t>(j)])
             for (Ref* r : *found)
-                if (auto* d = dynamic_cast<Dictionary*>(r); d && text(d, "key") == s.key) {
+                if (auto* d = dynamic_cast<Dictionary*>(r); d && kit::leaf(d, "key") == s.key) {
                     heads->addObject(d);
                     break;
                 }
@@ -264,7 +256,7 @@ void CHighLadder::setInfo(Array* entries) {
         line->m_pDelegate = this;
         line->initInfo(row, heads);
         if (ladder::isTopThreeState(m_ownRank, j)) line->setTopThreeState();
-        const int rowRank = intLeaf(text(row, "pm")).value_or(0);
+        const int rowRank = intLeaf(kit::leaf(row, "pm")).value_or(0);
         const float y = ladder::rowY(N, H, ladder::slotOf(m_ownRank, j, rowRank, N));
         line->setPosition(Point(0, y));
         m_container->addChild(line);
@@ -302,8 +294,8 @@ void CHighLadder::onTouchEnded(Touch* touch, Event*) {
         if (p.x < 0 || p.y < 0 || p.x > size.width || p.y > size.height) continue;
         auto* row = static_cast<Dictionary*>(m_rows->objectAtIndex(static_cast<unsigned>(i)));
         m_touchedIndex = i;
-        m_touchedRank = text(row, "pm");
-        CheckTeamInfo(text(row, "uk"), text(row, "un"));
+        m_touchedRank = kit::leaf(row, "pm");
+        CheckTeamInfo(kit::leaf(row, "uk"), kit::leaf(row, "un"));
         return;
     }
 }
@@ -411,7 +403,7 @@ void CHighLadder::toggleShop() {
 }
 
 void CHighLadder::ChangeJiFen(String* points) {
-    if (points) setText(m_pPoints, points->getString());
+    if (points) kit::setLabel(m_pPoints, points->getString());
 }
 
 void CHighLadder::CloseMenuAction(Ref*) {
@@ -435,7 +427,7 @@ std::string CHighLadder::nameOf(const char* table, const char* column, const std
 }
 
 void CHighLadder::onReward(Dictionary* p) {
-    const std::string ik = text(p, "ik"), pk = text(p, "pk");
+    const std::string ik = kit::leaf(p, "ik"), pk = kit::leaf(p, "pk");
     std::string item, card;
     if (!ik.empty()) item = nameOf("zq_items", "i_name", ik);
     const auto [cardKey, cardCount] = ladder::cardAndCount(pk);
@@ -448,7 +440,7 @@ void CHighLadder::onReward(Dictionary* p) {
 
 void CHighLadder::onChallengesBought(Dictionary* p) {
     if (std::optional<int> gold = intLeaf(p, "sug", std::nullopt); gold && *gold >= 0) global_GoldCoins = std::to_string(*gold);
-    setText(m_pChallenges, "5");
+    kit::setLabel(m_pChallenges, "5");
     m_challenges = 5;
 }
 

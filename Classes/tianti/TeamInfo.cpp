@@ -1,4 +1,5 @@
 #include "tianti/TeamInfo.h"
+#include "PageKit.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "Scale9Sprite.h"
@@ -8,19 +9,6 @@
 using namespace eng;
 
 namespace {
-
-std::string text(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
-
-void setText(LabelTTF* l, const std::string& s) {
-    if (l) l->setString(s);
-}
-
-void show(Node* n, bool on) {
-    if (n) n->setVisible(on);
-}
 
 Point placeOf(Node* n) { return n ? n->getPosition() : Point(); }
 
@@ -54,7 +42,7 @@ void CTeamInfo::onNodeLoaded(Node*, NodeLoader*) {}
 
 void CTeamInfo::setTopThreeState() {
     for (Node* n : std::initializer_list<Node*>{m_pChallenge, m_pPoints, m_pPrestige, m_pPrestigeBackground})
-        show(n, false);
+        kit::setShown(n, false);
 }
 
 void CTeamInfo::onChallengeButtonCliked(Ref*) {
@@ -62,54 +50,54 @@ void CTeamInfo::onChallengeButtonCliked(Ref*) {
 }
 
 void CTeamInfo::initInfo(Dictionary* row, Array* heads) {
-    m_userKey = text(row, "uk");
+    m_userKey = kit::leaf(row, "uk");
     if (m_userKey != global_UserKey.getString()) {
-        show(m_pPoints, true);
-        show(m_pPrestige, true);
-        show(m_pOwnMark, false);
-        setText(m_pPoints, "+" + text(row, "jf") + "积分");
-        setText(m_pPrestige, "+" + text(row, "sw") + "声望");
+        kit::setShown(m_pPoints, true);
+        kit::setShown(m_pPrestige, true);
+        kit::setShown(m_pOwnMark, false);
+        kit::setLabel(m_pPoints, "+" + kit::leaf(row, "jf") + "积分");
+        kit::setLabel(m_pPrestige, "+" + kit::leaf(row, "sw") + "声望");
     } else {
         if (SpriteFrame* f = SpriteFrameCache::shared().spriteFrameByName(kOwnBackground); f && m_pBackground)
             m_pBackground->setDisplayFrame(f);
-        show(m_pOwnMark, true);
+        kit::setShown(m_pOwnMark, true);
         if (m_pTeamLevel) m_pTeamLevel->setColor(Color3B(0, 0, 0));
         setTopThreeState();
     }
     // The badge is a frame of the sheets already loaded; a name the cache lacks draws nothing.
-    const std::string badge = text(row, "ub");
+    const std::string badge = kit::leaf(row, "ub");
     if (SpriteFrameCache::shared().spriteFrameByName(badge)) {
         Sprite* logo = Sprite::createWithSpriteFrameName(badge);
         logo->setPosition(placeOf(m_pTeamLogo));
         logo->setScale(0.9f);
         addChild(logo);
     }
-    setText(m_pTeamLevel, "LV." + text(row, "ul"));
-    m_teamName = text(row, "un");
-    setText(m_pTeamName, m_teamName);
-    setText(m_pStrength, text(row, "zdl"));
-    m_rank = text(row, "pm");
+    kit::setLabel(m_pTeamLevel, "LV." + kit::leaf(row, "ul"));
+    m_teamName = kit::leaf(row, "un");
+    kit::setLabel(m_pTeamName, m_teamName);
+    kit::setLabel(m_pStrength, kit::leaf(row, "zdl"));
+    m_rank = kit::leaf(row, "pm");
     LabelAtlas* rank = LabelAtlas::create(m_rank, kNumberMap, kDigitWidth, kDigitHeight, '0');
     rank->setAnchorPoint(Point(0, 0.5f));
     rank->setPosition(placeOf(m_pRankNum));
     addChild(rank);
 
     // One portrait per head, in the order of "bi"; each shows the stars of its own starter.
-    const std::vector<ladder::Starter> starters = ladder::startersOf(text(row, "bi"));
+    const std::vector<ladder::Starter> starters = ladder::startersOf(kit::leaf(row, "bi"));
     const unsigned count = heads ? std::min<unsigned>(heads->count(), ladder::kStartersPerRow) : 0;
     for (unsigned i = 0; i < count; ++i) {
         auto* head = dynamic_cast<Dictionary*>(heads->objectAtIndex(i));
         CCardHead* portrait = CCardHead::ShowHeadTianTiPage();
         if (!head || !portrait) continue;
-        const std::string key = text(head, "key");
+        const std::string key = kit::leaf(head, "key");
         int stars = 0;
         for (const ladder::Starter& s : starters)
             if (s.key == key) {
                 stars = s.stars;
                 break;
             }
-        const int quality = std::clamp(intLeaf(text(head, "p_quality_No.")).value_or(0), 0, ladder::kMaxQuality);
-        portrait->initTianTiHead(text(head, "p_images"), quality, stars);
+        const int quality = std::clamp(intLeaf(kit::leaf(head, "p_quality_No.")).value_or(0), 0, ladder::kMaxQuality);
+        portrait->initTianTiHead(kit::leaf(head, "p_images"), quality, stars);
         portrait->setPosition(placeOf(m_pPlayers[i]));
         addChild(portrait);
     }
