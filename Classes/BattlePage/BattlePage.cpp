@@ -1,4 +1,5 @@
 #include "BattlePage/BattlePage.h"
+#include "PageKit.h"
 #include "BattlePage/BattleTexts.h"
 
 #include "Actions.h"
@@ -141,9 +142,7 @@ eng::Dictionary* CBattlePage::payload() const {
 }
 
 std::string CBattlePage::payloadText(const std::string& key) const {
-    Dictionary* p = payload();
-    auto* s = p ? dynamic_cast<String*>(p->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
+    return kit::leaf(payload(), key.c_str());
 }
 
 void CBattlePage::initInfo(Dictionary* matchInfo, const std::string& opponentKey) {

@@ -1,4 +1,5 @@
 #include "BattlePage/GameReward.h"
+#include "PageKit.h"
 
 #include "Actions.h"
 #include "BattlePage/GameRewardModel.h"
@@ -26,11 +27,6 @@ namespace {
 
 // Depth flags of the pages a loss button opens over the window.
 enum DepthFlag { kNoFlag, kFlagA, kFlagB };
-
-std::string textOf(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 Sprite* frameSprite(const std::string& frame) {
     return SpriteFrameCache::shared().hasFrame(frame) ? Sprite::createWithSpriteFrameName(frame) : nullptr;
@@ -92,7 +88,7 @@ void CGameReward::initInfo(Dictionary* info) {
     m_bCardTurned = false;
     const int level = pbp::readNumber(global_UserLevel);
     // Whole figures of int, none below 0: their sum needs no more than a double holds exactly.
-    const double gained = std::max(0, pbp::readNumber(textOf(info, "e")));
+    const double gained = std::max(0, pbp::readNumber(kit::leaf(info, "e")));
     const double old = std::max(0, pbp::readNumber(global_UserExperience));
     int need = 0;
     if (level < reward::kTopLevel) {
@@ -106,19 +102,19 @@ void CGameReward::initInfo(Dictionary* info) {
     // The level itself comes with the next profile refresh.
     scheduleOnce(ENG_SCHEDULE(CGameReward::updateGame), x.levelUp ? 4.0f : 2.0f);
 
-    const std::string df = textOf(info, "df");
+    const std::string df = kit::leaf(info, "df");
     const std::size_t dash = df.find('-', 1);
     auto score = [](const std::string& t) { return std::clamp(pbp::readNumber(t), 0, pbp::kMaxFigure); };
     const int home = dash == std::string::npos ? 0 : score(df.substr(0, dash));
     const int away = dash == std::string::npos ? 0 : score(df.substr(dash + 1));
-    m_bWon = pbp::readNumber(textOf(info, "r")) != 0;
+    m_bWon = pbp::readNumber(kit::leaf(info, "r")) != 0;
     if (const char* t = reward::outcomeTimeline(m_bWon, home - away, x.levelUp)) {
         m_outcome = t;
         if (m_timelines) m_timelines->runAnimationsForSequenceNamed(t);
     }
     m_timelines = nullptr;  // gone with the reader at the end of the frame
-    m_itemKeys = textOf(info, "ik");
-    m_playerKeys = textOf(info, "pk");
+    m_itemKeys = kit::leaf(info, "ik");
+    m_playerKeys = kit::leaf(info, "pk");
     // Three digits a side: a score past 999 shows its last three.
     auto three = [](int score) { return score < 0 ? 0 : score % 1000; };
     for (auto [score, firstTag] : {std::pair{three(home), 1}, std::pair{three(away), 4}}) {
@@ -128,11 +124,11 @@ void CGameReward::initInfo(Dictionary* info) {
     }
     char gains[32];
     if (auto* l = dynamic_cast<LabelTTF*>(getChildByTag(7))) {
-        std::snprintf(gains, sizeof gains, "+%d", pbp::readNumber(textOf(info, "e")));
+        std::snprintf(gains, sizeof gains, "+%d", pbp::readNumber(kit::leaf(info, "e")));
         l->setString(gains);
     }
     if (auto* l = dynamic_cast<LabelTTF*>(getChildByTag(8))) {
-        std::snprintf(gains, sizeof gains, "+%d", pbp::readNumber(textOf(info, "g")));
+        std::snprintf(gains, sizeof gains, "+%d", pbp::readNumber(kit::leaf(info, "g")));
         l->setString(gains);
     }
     if (auto* l = dynamic_cast<LabelTTF*>(getChildByTag(9)))

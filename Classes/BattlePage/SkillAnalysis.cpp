@@ -1,4 +1,5 @@
 #include "BattlePage/SkillAnalysis.h"
+#include "PageKit.h"
 
 #include "BattlePage/PlayByPlay.h"
 #include "CardPictures.h"
@@ -13,11 +14,6 @@ namespace {
 const char* const kKingKeys[CSkillAnalysis::kKings] = {"mvp", "dfw", "sfw", "lbw", "zgw", "qdw", "gmw"};
 const char* const kCountNames[7] = {"defen", "toulan", "sanfen", "lanban", "zhugong", "qiangduan", "gaimao"};
 const char* const kSumNames[7] = {"defenSum", "falanSum", "sanfenSum", "lanbanSum", "zhugongSum", "qiangduanSum", "gaimaoSum"};
-
-std::string textOf(Dictionary* d, const char* key) {
-    auto* s = d ? dynamic_cast<String*>(d->objectForKey(key)) : nullptr;
-    return s ? s->getString() : std::string();
-}
 
 std::vector<std::string> cut(const std::string& text, char sep) {
     std::vector<std::string> out;
@@ -134,7 +130,7 @@ void CSkillAnalysis::onExit() {
 }
 
 void CSkillAnalysis::setSkillInfo(Dictionary* stats) {
-    const std::string df = textOf(stats, "df");
+    const std::string df = kit::leaf(stats, "df");
     const std::size_t dash = df.find('-');
     // A score without the dash shows it whole on the home side.
     const std::string home = df.substr(0, dash), away = dash == std::string::npos ? "" : df.substr(dash + 1);
@@ -145,9 +141,9 @@ void CSkillAnalysis::setSkillInfo(Dictionary* stats) {
         if (place) number->setPosition(place->getPosition());
         addChild(number);
     }
-    if (homeTeamName) homeTeamName->setString(textOf(stats, "un"));
-    if (awayTeamName) awayTeamName->setString(textOf(stats, "qun"));
-    for (auto [frame, place] : {std::pair{textOf(stats, "ut"), homeTeamLogo}, std::pair{textOf(stats, "qut"), awayTeamLogo}}) {
+    if (homeTeamName) homeTeamName->setString(kit::leaf(stats, "un"));
+    if (awayTeamName) awayTeamName->setString(kit::leaf(stats, "qun"));
+    for (auto [frame, place] : {std::pair{kit::leaf(stats, "ut"), homeTeamLogo}, std::pair{kit::leaf(stats, "qut"), awayTeamLogo}}) {
         if (!SpriteFrameCache::shared().hasFrame(frame)) continue;  // a logo the sheets lack shows nothing
         Sprite* logo = Sprite::createWithSpriteFrameName(frame);
         if (place) logo->setPosition(place->getPosition());
@@ -155,11 +151,11 @@ void CSkillAnalysis::setSkillInfo(Dictionary* stats) {
     }
     m_kings.clear();
     for (const char* k : kKingKeys) {
-        const std::string v = textOf(stats, k);
+        const std::string v = kit::leaf(stats, k);
         if (!v.empty()) m_kings.push_back(std::string(k) + "-" + v);
     }
-    m_homeRows = textOf(stats, "tja");
-    m_awayRows = textOf(stats, "tjb");
+    m_homeRows = kit::leaf(stats, "tja");
+    m_awayRows = kit::leaf(stats, "tjb");
     const Size view = scrollviewNull ? scrollviewNull->getContentSize() : Size(0, 0);
     if (!m_tableLayer) {
         m_tableLayer = Layer::create();
