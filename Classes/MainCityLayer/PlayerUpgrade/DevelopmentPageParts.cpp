@@ -59,25 +59,6 @@ bool inside(Node* n, const Point& world) {
     return Rect(0, 0, s.width, s.height).containsPoint(n->convertToNodeSpace(world));
 }
 
-OwnedLayout showGuidePanel(Node* page, const std::string& text) {
-    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", page);
-    if (!panel.root) return panel;
-    panel.root->setPosition(Point(480, 320));
-    page->addChild(panel.root, 18);
-    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1))) label->setString(text);
-    panel.play("play");
-    return panel;
-}
-
-Node* showGuideArrow(Node* page, const Point& at) {
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", page);
-    if (!arrow.root) return nullptr;
-    arrow.root->setPosition(at);
-    page->addChild(arrow.root, 9);
-    arrow.play("play");
-    return arrow.root;
-}
-
 void showBox(Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate) {
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;

@@ -43,10 +43,6 @@ eng::Sprite* addLight(eng::Node* page, const char* frame, int tag, const eng::Po
 eng::Animate* frameRun(const char* pattern, int last, float delay, unsigned int loops = 1);
 // The touch, in n's space measured from its corner, inside n's size.
 bool inside(eng::Node* n, const eng::Point& world);
-// The guide panel at (480, 320), z 18, with its label showing text and "play" started.
-OwnedLayout showGuidePanel(eng::Node* page, const std::string& text);
-// The guide arrow at `at`, z 9, "play" started; null when it could not be read.
-eng::Node* showGuideArrow(eng::Node* page, const eng::Point& at);
 // A kind-1 (or 2) message box added to page at z; delegate set (with its flag) when given.
 void showBox(eng::Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate = nullptr);
 

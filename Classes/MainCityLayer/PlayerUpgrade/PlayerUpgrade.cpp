@@ -1,6 +1,7 @@
 #include "MainCityLayer/PlayerUpgrade/PlayerUpgrade.h"
 #include "TutorialSteps.h"
 #include "DBLookup.h"
+#include "GuideKit.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
@@ -20,6 +21,9 @@ using devparts::text;
 namespace texts = development::texts;
 
 namespace {
+
+constexpr int kGuidePanelZ = 18;
+constexpr int kGuideArrowZ = 9;
 
 
 int number(const std::string& text) { return intLeaf(text).value_or(0); }
@@ -781,7 +785,7 @@ bool CPlayerUpgrade::inTutorial() const { return tutorial::within(tutorial::kFir
 
 void CPlayerUpgrade::showPanel(const std::string& panelText, int index) {
     m_tutorialIndex = index;
-    OwnedLayout panel = devparts::showGuidePanel(this, panelText);
+    OwnedLayout panel = guide::showPanel(this, panelText, kGuidePanelZ);
     if (!panel.root) return;
     panel.root->retain();
     panel.reader->retain();
@@ -806,7 +810,7 @@ void CPlayerUpgrade::afterBeginnerGuideSystemFinish() {
     reorderChild(marker, 9);
     const Point p = marker->getPosition();
     removeTutorialOverlay();
-    m_pOverlay = devparts::showGuideArrow(this, m_tutorialIndex == 2 ? Point(p.x + 7, p.y + 65) : Point(p.x, p.y - 62));
+    m_pOverlay = guide::showArrow(this, m_tutorialIndex == 2 ? Point(p.x + 7, p.y + 65) : Point(p.x, p.y - 62), kGuideArrowZ);
 }
 
 // ---- closing ----
