@@ -89,6 +89,27 @@ void expectTutorialStep(ReplyHandler& reply, Node* page, int z) {
         });
 }
 
+void expectSendAndChoice(ReplyHandler& reply, Node* page, const SendAndChoice& replies, ReplyHandler::AnyHandler onChoice,
+                         std::function<void()> choiceEnded, std::function<void()> restore) {
+    const std::map<int, std::string>* failures = replies.failures;
+    const int failureBoxZ = replies.failureBoxZ, choiceBoxZ = replies.choiceBoxZ;
+    reply
+        .onFailure(replies.sendFailure,
+                   [page, failures, failureBoxZ, restore](int m, Dictionary*) {
+                       auto t = failures->find(m);
+                       if (t != failures->end()) showBox(page, 1, t->second, failureBoxZ);
+                       restore();
+                   })
+        .expect(replies.choice, std::move(onChoice))
+        .onFailure(std::string(replies.choice) + "f",
+                   [page, choiceBoxZ, choiceEnded](int m, Dictionary*) {
+                       choiceEnded();
+                       if (m == 4) showBox(page, 1, development::texts::kSystemError, choiceBoxZ);
+                   })
+        .noReplyText(development::texts::kBusy)
+        .onNoReply(std::move(restore));
+}
+
 bool holdsNotice(Array* lines) {
     if (!lines) return false;
     for (Ref* r : *lines) {

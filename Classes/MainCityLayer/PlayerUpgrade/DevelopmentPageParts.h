@@ -10,6 +10,7 @@
 #include "ScreenLayer.h"
 #include "Sprite.h"
 #include <functional>
+#include <map>
 #include <string>
 
 namespace devparts {
@@ -57,6 +58,22 @@ std::string ratingLabelName(int i, bool gain);
 // The tutorial step the server reports ("nwm" sets it; "nwmf" 2 says the server is busy, in a
 // box at z).
 void expectTutorialStep(ReplyHandler& reply, eng::Node* page, int z);
+
+// What the two development pages answer alike after their own send's reply: the send's
+// failure `sendFailure` (the box of its number's text in `failures` at `failureBoxZ`, then
+// `restore`), the server's choice of materials `choice` (`onChoice`; a failure calls
+// `choiceEnded`, number 4 with the system-error box at `choiceBoxZ`), and with no reply the busy
+// text, then `restore`.
+struct SendAndChoice {
+    const char* sendFailure;
+    const std::map<int, std::string>* failures;
+    int failureBoxZ;
+    const char* choice;
+    int choiceBoxZ;
+};
+void expectSendAndChoice(ReplyHandler& reply, eng::Node* page, const SendAndChoice& replies,
+                         ReplyHandler::AnyHandler onChoice, std::function<void()> choiceEnded,
+                         std::function<void()> restore);
 
 // A reply batch holding a notice line ("perr", "restart", "tonly": not an array).
 bool holdsNotice(eng::Array* lines);

@@ -124,21 +124,11 @@ CPlayerUpgrade::~CPlayerUpgrade() {
 void CPlayerUpgrade::setUpReplies() {
     devparts::expectTutorialStep(m_reply, this, 0);
     m_reply.notices(texts::upgradeNotices());
-    m_reply.expectDictionary("udbb", [this](Dictionary* p, Dictionary*) { onFed(p); })
-        .onFailure("udbbf",
-                   [this](int m, Dictionary*) {
-                       auto t = texts::kFeedFailures.find(m);
-                       if (t != texts::kFeedFailures.end()) devparts::showBox(this, 1, t->second, kBoxZ);
-                       restoreTaps();
-                   })
-        .expect("scbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
-        .onFailure("scbrf",
-                   [this](int m, Dictionary*) {
-                       m_filterOut = false;
-                       if (m == 4) devparts::showBox(this, 1, texts::kSystemError, 0);
-                   })
-        .noReplyText(texts::kBusy)
-        .onNoReply([this] { restoreTaps(); });
+    m_reply.expectDictionary("udbb", [this](Dictionary* p, Dictionary*) { onFed(p); });
+    devparts::expectSendAndChoice(
+        m_reply, this, {"udbbf", &texts::kFeedFailures, kBoxZ, "scbr", 0},
+        [this](Ref*, Dictionary* element) { onSuggestion(element); }, [this] { m_filterOut = false; },
+        [this] { restoreTaps(); });
 }
 
 void CPlayerUpgrade::callSocketFinished(Array* lines) {
