@@ -205,6 +205,7 @@ TEST_F(PlayerUpgradeTest, EveryFailureAndNoticeGivesTheTapsBack) {
         {standin::Reply::notice("perr"), "网络繁忙,请重试!"},
         {standin::Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
         {standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        {standin::Reply::none(), " 网络繁忙,请您重试... "},
     };
     CPlayerUpgrade* page = open();
     ASSERT_NE(page, nullptr);

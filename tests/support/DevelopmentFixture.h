@@ -176,8 +176,9 @@ protected:
         standin::Reply reply;
         const char* text;
     };
-    // Each reply to the send of `button` (request `command`) shows its box and gives the taps
-    // back, the choice button included; `kept` checks what the page keeps after each.
+    // Each reply to the send of `button` (request `command`) shows its box (at depth 10) and
+    // gives the taps back, the choice button included; `kept` checks what the page keeps after
+    // each.
     void expectEachReplyGivesTheTapsBack(eng::Node* page, const char* command, const char* button,
                                          const std::vector<SendReply>& replies, const std::function<void()>& kept) {
         for (const SendReply& c : replies) {
@@ -186,6 +187,7 @@ protected:
             ASSERT_TRUE(eng::TestHost::tapNamed(button));
             eng::TestHost::advanceSeconds(0.2);
             EXPECT_EQ(logintest::messages(), *c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+            for (MyMessageBox* box : eng::TestHost::findAllOfKind<MyMessageBox>()) EXPECT_EQ(box->getZOrder(), 10);
             auto* choice = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("selectBeSwallowedPlayer", page));
             ASSERT_NE(choice, nullptr);
             EXPECT_TRUE(choice->isEnabled());
