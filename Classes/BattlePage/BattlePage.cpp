@@ -6,6 +6,7 @@
 #include "Animation.h"
 #include "BattlePage/BattlePlayerBox.h"
 #include "Director.h"
+#include "GuideKit.h"
 #include "MainCityLayer/upgradeprestige/CardHead.h"
 #include "PlayerState.h"
 #include "Scheduler.h"
@@ -103,7 +104,6 @@ CBattlePage::~CBattlePage() {
     if (m_statInfo) m_statInfo->release();
     if (m_matchInfo) m_matchInfo->release();
     if (m_ball) m_ball->release();
-    if (m_guideReader) m_guideReader->release();
 }
 
 void CBattlePage::onLayoutLoaded() {
@@ -270,28 +270,11 @@ void CBattlePage::touchGuideAction() {
 
 // Guide step 1 at the end of the first countdown: the skip button waits for the player to
 // read the panel and touch the screen.
-void CBattlePage::showGuidePanel() {
-    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", this);
-    if (!panel.root) return;
-    if (m_guideReader) m_guideReader->release();
-    m_guideReader = panel.reader;
-    m_guideReader->retain();
-    panel.root->setPosition(Point(480, 320));
-    addChild(panel.root, 18);
-    panel.play("play");
-    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1)))
-        label->setString(battle::texts::kSkipGuide);
-    m_bGuidePanelShown = true;
-}
+void CBattlePage::showGuidePanel() { m_guide.showPanel(this, battle::texts::kSkipGuide, 18); }
 
 bool CBattlePage::onTouchBegan(Touch*, Event*) {
-    if (tutorial::firstMatch() && m_bGuidePanelShown) {
-        m_bGuidePanelShown = false;
-        if (m_guideReader && m_guideReader->getAnimationManager())
-            m_guideReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
-        runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([this] { touchGuideAction(); }),
-                                   DelayTime::create(0.4f), CallFunc::create([this] { OnBackClikedEnable(); })));
-    }
+    if (tutorial::firstMatch())
+        m_guide.touched(this, nullptr, [this] { touchGuideAction(); }, [this] { OnBackClikedEnable(); });
     return true;
 }
 

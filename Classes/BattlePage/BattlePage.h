@@ -13,6 +13,7 @@
 #include "BattlePage/BattleFlow.h"
 #include "BattlePage/PlayByPlay.h"
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "GuideKit.h"
 #include "Label.h"
 #include "MenuItem.h"
 #include "MyMessageBox/MyMessageBox.h"
@@ -223,9 +224,8 @@ private:
     eng::Dictionary* m_statInfo = nullptr;
     bool m_bFirstCountdownDone = false;
     bool m_bCountdownDone = false;
-    // The guide's message panel and its reader (kept for the exit timeline).
-    eng::LayoutReader* m_guideReader = nullptr;
-    bool m_bGuidePanelShown = false;
+    // The guide's message panel (its reader kept for the exit timeline).
+    guide::PanelThenArrow m_guide;
     std::vector<std::string> m_homePlayers, m_awayPlayers;
     bool m_bDunking = false, m_bPassing = false, m_bShooting = false;
     int m_scorer = -1;

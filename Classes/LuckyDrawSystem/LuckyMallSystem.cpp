@@ -2,6 +2,7 @@
 #include "Actions.h"
 #include "CardPictures.h"
 #include "DBLookup.h"
+#include "GuideKit.h"
 #include "LuckyDrawSystem/LuckyDrawTexts.h"
 #include "MainCityLayer/card/CardProp.h"
 #include "MainCityLayer/card/CardRecords.h"
@@ -25,7 +26,6 @@ constexpr float kFadeOutSeconds = 1.0f;
 constexpr float kTenCardsViewWait = 1.0f;  // after the last back has gone
 constexpr float kStarSeconds = 0.2f;
 constexpr float kOneCardViewWait = 2.5f;   // after the chosen back has gone
-constexpr float kGuideWait = 0.4f;
 constexpr float kPortraitHeight = 0.9f;
 constexpr int kBackZ = 4;
 constexpr int kGroundZ = 13;
@@ -106,7 +106,6 @@ LuckyMallSystem::LuckyMallSystem() : ScreenLayer(ScreenKind::Page), m_reply(this
 
 LuckyMallSystem::~LuckyMallSystem() {
     if (m_drawn) m_drawn->release();
-    if (m_panelReader) m_panelReader->release();
     if (m_blink) m_blink->release();
 }
 
@@ -132,16 +131,7 @@ void LuckyMallSystem::onLayoutLoaded() {
     m_blink->retain();
     if (!tutorial::firstScout()) return;
     for (MenuItem* m : {m_chuji, m_zhongji, m_drawOne, m_drawTen, m_back}) enable(m, false);
-    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", this);
-    if (!panel.root) return;
-    panel.root->setPosition(Point(480, 320));
-    addChild(panel.root, kOverlayZ);
-    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1))) label->setString(lottery::kGuidePanelText);
-    panel.play("play");
-    m_overlay = panel.root;
-    m_panelReader = panel.reader;
-    m_panelReader->retain();
-    m_panelShown = true;
+    m_guide.showPanel(this, lottery::kGuidePanelText, kOverlayZ);
 }
 
 void LuckyMallSystem::cutPortrait(Sprite* portrait, const std::string& frame) {
@@ -192,10 +182,7 @@ void LuckyMallSystem::DrawOneMenuAction(Ref*) {
         m_freeDrawInFlight = false;
         m_drawPaid = false;
         LuckyDrawActionWithCardNum(lottery::kGuideDraw.ty);
-        if (m_overlay) {
-            m_overlay->removeFromParent();
-            m_overlay = nullptr;
-        }
+        m_guide.clear();
         return;
     }
     payAndDraw(lottery::kOneDraw);
@@ -418,26 +405,12 @@ void LuckyMallSystem::addPlayerPromoteStepSystem() {
 // ---- the guide ----
 
 bool LuckyMallSystem::onTouchBegan(Touch* touch, Event* event) {
-    if (m_panelShown) {
-        m_panelShown = false;
-        if (m_panelReader) m_panelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
-        kit::setShown(m_guideSprite1, false);
-        runAction(Sequence::create(DelayTime::create(kGuideWait), CallFunc::create([this] { touchGuideAction(); }),
-                                   DelayTime::create(kGuideWait), CallFunc::create([this] { enable(m_drawOne, true); })));
-    }
+    m_guide.touched(this, m_guideSprite1, [this] { touchGuideAction(); }, [this] { enable(m_drawOne, true); });
     return ScreenLayer::onTouchBegan(touch, event);
 }
 
 void LuckyMallSystem::touchGuideAction() {
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", this);
-    if (!arrow.root) return;
-    if (m_overlay) m_overlay->removeFromParent();
-    MenuItem* target = tutorial::lineupBag() ? m_back : m_drawOne;
-    arrow.root->setVisible(true);
-    if (target) arrow.root->setPosition(target->getPosition());
-    addChild(arrow.root, kOverlayZ);
-    arrow.play("play");
-    m_overlay = arrow.root;
+    m_guide.pointAt(this, tutorial::lineupBag() ? m_back : m_drawOne, kOverlayZ);
 }
 
 void LuckyMallSystem::afterBeginnerGuideSystemFinish() {

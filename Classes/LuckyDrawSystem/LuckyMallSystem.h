@@ -4,6 +4,7 @@
 // cards filled from the game database and turned over, then the draw result view opens on
 // top. At the guide's first scout only the one-card button is offered, for free.
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "GuideKit.h"
 #include "Label.h"
 #include "LuckyDrawSystem/LuckyDrawFlow.h"
 #include "LuckyDrawSystem/LuckyDrawRules.h"
@@ -111,9 +112,7 @@ private:
     bool m_freeDrawInFlight = false;
     std::string m_goldBeforeDraw;  // given back when the draw fails
     bool m_drawPaid = false;
-    eng::Node* m_overlay = nullptr;  // the guide's panel, then its arrow
-    eng::LayoutReader* m_panelReader = nullptr;
-    bool m_panelShown = false;
+    guide::PanelThenArrow m_guide;
     eng::Action* m_blink = nullptr;
 
     eng::Node* m_downLayer = nullptr;

@@ -1,5 +1,6 @@
 #include "MyMessageBox.h"
 #include "Actions.h"
+#include "GuideKit.h"
 #include "PlayerState.h"
 #include "TutorialSteps.h"
 
@@ -31,13 +32,8 @@ void MyMessageBox::onLayoutLoaded() {
     m_delegateFlag = 0;
     if (m_pBeginnerGuideSprite1) m_pBeginnerGuideSprite1->setVisible(false);
     if (tutorial::within(tutorial::kFirstScout, tutorial::kFirstUpgrade)) {
-        OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, this);
-        if (arrow.root) {
-            Point at = m_pBeginnerGuideSprite1 ? m_pBeginnerGuideSprite1->getPosition() : Point();
-            arrow.root->setPosition(at + Point(kGuideArrowDx, kGuideArrowDy));
-            addChild(arrow.root, kOverlayZ);
-            arrow.play("play");
-        }
+        const Point at = m_pBeginnerGuideSprite1 ? m_pBeginnerGuideSprite1->getPosition() : Point();
+        guide::showArrow(this, at + Point(kGuideArrowDx, kGuideArrowDy), kOverlayZ);
     }
 }
 

@@ -26,7 +26,6 @@ public:
 class MyMessageBox : public ScreenLayer {
 public:
     static constexpr const char* kLayoutFile = "MyMessageBox.ccbi";
-    static constexpr const char* kGuideArrowFile = "guideArrow.ccbi";
     static constexpr float kNoticeSeconds = 1.5f;
     // The guide arrow sits this far from the guide marker.
     static constexpr float kGuideArrowDx = -35;

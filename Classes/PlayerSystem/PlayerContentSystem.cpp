@@ -24,7 +24,7 @@ constexpr StatLabel kStatLabels[10] = {
 };
 constexpr const char* kStarNames[5] = {"startSprite1", "startSprite2", "startSprite3", "startSprite4", "startSprite5"};
 constexpr const char* kPanelText = "获得球员!\n恭喜你,你得到了一个强力的球员, \n赶快派他上场吧! ";
-constexpr float kGuideWait = 0.4f;
+constexpr int kGuideZ = 9;
 
 DBLookupState& lookups() { return DBLookupState::of<PlayerContentSystem>(); }
 
@@ -81,7 +81,6 @@ PlayerContentSystem::PlayerContentSystem() : ScreenLayer(ScreenKind::Page) {
 
 PlayerContentSystem::~PlayerContentSystem() {
     if (m_cards) m_cards->release();
-    if (m_panelReader) m_panelReader->release();
 }
 
 Dictionary* PlayerContentSystem::details() { return lookups().rowDictionary(); }
@@ -95,16 +94,7 @@ void PlayerContentSystem::onLayoutLoaded() {
     }
     if (!tutorial::lineupBag()) return;
     enable(m_back, false);
-    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", this);
-    if (!panel.root) return;
-    panel.root->setPosition(Point(480, 320));
-    addChild(panel.root, 9);
-    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1))) label->setString(kPanelText);
-    panel.play("play");
-    m_overlay = panel.root;
-    m_panelReader = panel.reader;
-    m_panelReader->retain();
-    m_panelShown = true;
+    m_guide.showPanel(this, kPanelText, kGuideZ);
 }
 
 void PlayerContentSystem::PlayerContentSystemInit(Array* cards) {
@@ -187,25 +177,12 @@ void PlayerContentSystem::leave(Exit how) {
 }
 
 bool PlayerContentSystem::onTouchBegan(Touch* touch, Event* event) {
-    if (m_panelShown) {
-        m_panelShown = false;
-        if (m_panelReader) m_panelReader->getAnimationManager()->runAnimationsForSequenceNamed("exit");
-        kit::setShown(m_guideSprite, false);
-        runAction(Sequence::create(DelayTime::create(kGuideWait), CallFunc::create([this] { touchGuideAction(); }),
-                                   DelayTime::create(kGuideWait), CallFunc::create([this] { enable(m_back, true); })));
-    }
+    m_guide.touched(this, m_guideSprite, [this] { touchGuideAction(); }, [this] { enable(m_back, true); });
     return ScreenLayer::onTouchBegan(touch, event);
 }
 
 void PlayerContentSystem::touchGuideAction() {
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", this);
-    if (!arrow.root) return;
-    if (m_overlay) m_overlay->removeFromParent();
-    arrow.root->setVisible(true);
-    if (m_back) arrow.root->setPosition(m_back->getPosition());
-    addChild(arrow.root, 9);
-    arrow.play("play");
-    m_overlay = arrow.root;
+    m_guide.pointAt(this, m_back, kGuideZ);
 }
 
 void PlayerContentSystem::afterBeginnerGuideSystemFinish() {

@@ -4,6 +4,7 @@
 // ten) that close the view and then tell the lottery. At the guide's step after the first
 // scout its back button waits for the player's first touch.
 #include "BeginnerGuideSystem/BeginnerGuideSystem.h"
+#include "GuideKit.h"
 #include "Label.h"
 #include "MenuItem.h"
 #include "PlayerSystem/PlayerContentFlow.h"
@@ -52,9 +53,7 @@ private:
 
     eng::Array* m_cards = nullptr;
     int m_index = 0;
-    eng::Node* m_overlay = nullptr;          // the guide's panel, then its arrow
-    eng::LayoutReader* m_panelReader = nullptr;
-    bool m_panelShown = false;
+    guide::PanelThenArrow m_guide;
 
     eng::Sprite* m_backGround = nullptr;
     eng::Sprite* m_avatar = nullptr;

@@ -1,4 +1,5 @@
 #include "SuperMarketSystem/SuperMarketSystem.h"
+#include "GuideKit.h"
 #include "PageKit.h"
 #include "Pages.h"
 #include "PlayerState.h"
@@ -102,12 +103,7 @@ void SuperMarketSystem::onLayoutLoaded() {
 
 void SuperMarketSystem::showGuideArrow(MenuItem* at) {
     hideGuideArrow();
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", this);
-    if (!arrow.root) return;
-    if (at) arrow.root->setPosition(at->getPosition());
-    addChild(arrow.root, kOverlayZ);
-    arrow.play("play");
-    m_arrow = arrow.root;
+    m_arrow = guide::showArrowAt(this, at, kOverlayZ);
 }
 
 void SuperMarketSystem::hideGuideArrow() {

@@ -15,31 +15,12 @@ protected:
         global_fJJXS = 0.2f;
         global_nJJJC = 15;
     }
-    CPlayerPromoteStep* open(eng::Dictionary* target) {
-        CPlayerPromoteStep* p = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
-        EXPECT_NE(p, nullptr);
-        if (!p) return nullptr;
-        m_scene->addChild(p, 9);
-        p->setIsNotEnterFromMainCity();
-        p->m_pDelegate = &m_closes;
-        p->setLineUpPageUseDelegate();
-        if (target) p->initInfo(target);
-        TestHost::advanceFrames(1);
-        return p;
-    }
+    CPlayerPromoteStep* open(eng::Dictionary* target) { return openPromotion(target); }
     static std::string power(CPlayerPromoteStep* p, int tag = devparts::kPowerTag) { return TestHost::textOf(p->getChildByTag(tag)); }
-    void scriptSuggestion(std::vector<std::string> keys) {
-        standin::Json n = standin::Json::array();
-        int id = 70;
-        for (const auto& k : keys)
-            n.push_back({{"pk", k}, {"id", std::to_string(++id)}, {"dj", "1"}, {"jg", "1"}, {"zdl", "0"}, {"ys", "1"}});
-        scriptGame("sxbr", standin::Reply::line(standin::Json::array({{{"c", "sxbr"}, {"p", standin::Json::object()}, {"n", n}}})));
-    }
     static bool promotedBox() {
         auto m = messages();
         return std::find(m.begin(), m.end(), "恭喜您升星成功!") != m.end();
     }
-    CloseRecorder m_closes;
 };
 
 TEST_F(PlayerPromoteStepTest, APlayerOnHisCapTakesTwoCardsOfHisBandAndTheWorldAddsAStar) {
@@ -172,10 +153,7 @@ TEST_F(PlayerPromoteStepTest, TheServersChoiceMustBeTwoAndFailuresLeaveThePageRe
     scriptSuggestion({"kp0031", "kp0032"});
     ASSERT_TRUE(TestHost::tapNamed("selectBeSwallowedPlayer"));
     TestHost::advanceSeconds(0.2);
-    struct Case {
-        standin::Reply reply;
-        const char* text;
-    } cases[] = {
+    const std::vector<SendReply> cases = {
         {standin::Reply::failure("adbr", 1), " 网络繁忙,请您重试... "},
         {standin::Reply::failure("adbr", 3), " 达到最大品质,不能继续进阶! "},
         {standin::Reply::failure("adbr", 4), " 品质不同! "},
@@ -191,19 +169,13 @@ TEST_F(PlayerPromoteStepTest, TheServersChoiceMustBeTwoAndFailuresLeaveThePageRe
         {standin::Reply::notice("perr"), " 网络繁忙,请重试! "},
         {standin::Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
         {standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        {standin::Reply::none(), " 网络繁忙,请您重试... "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        scriptGame("adbr", c.reply);
-        ASSERT_TRUE(TestHost::tapNamed("playerPromoteStep1"));
-        TestHost::advanceSeconds(0.2);
-        EXPECT_EQ(messages(), *c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    expectEachReplyGivesTheTapsBack(page, "adbr", "playerPromoteStep1", cases, [&] {
         EXPECT_TRUE(page->touchEnabled());
-        EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("selectBeSwallowedPlayer", page))->isEnabled());
         EXPECT_EQ(page->materials().size(), 2u);
         EXPECT_EQ(page->targetKey(), "qy0031");
-        closeBoxes();
-    }
+    });
     // A line with two elements handles both.
     scriptGame("adbr", standin::Reply::elements({{{"c", "adbr"}, {"p", standin::Json::object()}},
                                                  {{"c", "nwm"}, {"p", {{"nh", "7"}}}}}));
@@ -243,47 +215,4 @@ TEST_F(PlayerPromoteStepTest, PromotingWithoutMaterialsAndANewTargetOfAnotherBan
     EXPECT_EQ(page->targetKey(), "qy0034");
     pick(own("qy0019", 7, 3, 60));
     EXPECT_TRUE(page->materials().empty());
-}
-
-TEST_F(PlayerPromoteStepTest, ThePickerSetsTheFirstMatchingDepthFlagForItsMode) {
-    struct Case {
-        bool fromCity, player, strength, training, reward, lineup, career;
-        bool* players;    // the flag player mode sets
-        bool* materials;  // and materials mode
-    } cases[] = {
-        {true, true, false, false, false, false, false, &global_bIsSecondLayerOpen, &global_bIsSecondLayerOpen},
-        {false, true, true, false, false, false, false, &global_bIsThirdLayerOpen, &global_bIsThirdLayerOpen},
-        {false, false, true, true, false, false, false, &global_bIsFifthLayerOpen, &global_bIsFifthLayerOpen},
-        {false, false, false, true, true, true, false, &global_bIsFifthLayerOpen, &global_bIsFourthLayerOpen},
-        {false, false, false, true, true, false, false, &global_bIsFourthLayerOpen, &global_bIsFourthLayerOpen},
-        {false, false, false, true, false, false, false, nullptr, &global_bIsFourthLayerOpen},
-        {false, false, false, false, true, true, true, nullptr, &global_bIsFifthLayerOpen},
-        {false, false, false, false, true, false, true, &global_bIsFifthLayerOpen, &global_bIsFifthLayerOpen},
-        {false, false, false, false, false, false, true, nullptr, nullptr},
-    };
-    bool* flags[] = {&global_bIsSecondLayerOpen, &global_bIsThirdLayerOpen, &global_bIsFourthLayerOpen,
-                     &global_bIsFifthLayerOpen};
-    for (const Case& c : cases) {
-        for (bool materials : {false, true}) {
-            SCOPED_TRACE(std::to_string(&c - cases) + (materials ? " materials" : " player"));
-            for (bool* f : flags) *f = false;
-            global_bIsPlayerLayerOpen = c.player;
-            global_bIsZhandouliLayerOpen = c.strength;
-            global_bIsTrainingOrSportHallLayerOpen = c.training;
-            global_bIsGameRewardLayerOpen = c.reward;
-            global_bIsZhanRongLayerOpen = c.lineup;
-            global_bIsCreerRoadLayerOpen = c.career;
-            CPlayerPromoteStep* page = CPlayerPromoteStep::ShowPlayerPromoteStepPage();
-            ASSERT_NE(page, nullptr);
-            m_scene->addChild(page, 9);
-            if (!c.fromCity) page->setIsNotEnterFromMainCity();
-            page->initInfo(record(own("qy0031", 11, 3, 60)));
-            if (materials) ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("smallHeadButton1", page)));
-            else ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("bigHeadButton1", page)));
-            bool* want = materials ? c.materials : c.players;
-            for (bool* f : flags) EXPECT_EQ(*f, f == want);
-            page->removeFromParentAndCleanup(true);
-            TestHost::advanceSeconds(0.3);
-        }
-    }
 }

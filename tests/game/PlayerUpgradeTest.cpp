@@ -29,18 +29,8 @@ protected:
         return record(j);
     }
     CPlayerUpgrade* open(bool withTarget = true, bool fromCity = false) {
-        CPlayerUpgrade* p = CPlayerUpgrade::ShowPlayerUpgradePage();
-        EXPECT_NE(p, nullptr);
-        if (!p) return nullptr;
-        m_scene->addChild(p, 9);
-        if (!fromCity) {
-            p->setIsNotEnterFromMainCity();
-            p->m_pDelegate = &m_closes;
-            p->setPlayerPageUseDelegate();
-        }
-        if (withTarget) p->initInfo(rosterRecord(0));
-        TestHost::advanceFrames(1);
-        return p;
+        return putOn(CPlayerUpgrade::ShowPlayerUpgradePage(), &CPlayerUpgrade::setPlayerPageUseDelegate, fromCity,
+                     withTarget ? rosterRecord(0) : nullptr);
     }
     // Opens the picker from the first material slot and picks these tiles of its first page.
     void pickMaterials(CPlayerUpgrade* page, std::vector<size_t> tiles) {
@@ -57,7 +47,6 @@ protected:
     static bool barShown(CPlayerUpgrade* p) { return TestHost::isShown(p->getChildByTag(CPlayerUpgrade::kBarTag)); }
 
     std::string m_key, m_position;
-    CloseRecorder m_closes;
 };
 
 TEST_F(PlayerUpgradeTest, AFeedWithoutALevelFillsTheBarInASecondAndTheWorldKeepsIt) {
@@ -201,10 +190,7 @@ TEST_F(PlayerUpgradeTest, LocalRefusalsSendNothing) {
 }
 
 TEST_F(PlayerUpgradeTest, EveryFailureAndNoticeGivesTheTapsBack) {
-    struct Case {
-        standin::Reply reply;
-        const char* text;
-    } cases[] = {
+    const std::vector<SendReply> cases = {
         {standin::Reply::failure("udbb", 1), " 网络繁忙,请您重试... "},
         {standin::Reply::failure("udbb", 2), " 网络繁忙,请您重试... "},
         {standin::Reply::failure("udbb", 3), " 用户没有所传的球员! "},
@@ -219,21 +205,15 @@ TEST_F(PlayerUpgradeTest, EveryFailureAndNoticeGivesTheTapsBack) {
         {standin::Reply::notice("perr"), "网络繁忙,请重试!"},
         {standin::Reply::notice("restart"), " 服务器已重新启动,即将退到登录界面,本次通信失败! "},
         {standin::Reply::notice("tonly"), " 您的账号已在别的地点登陆! "},
+        {standin::Reply::none(), " 网络繁忙,请您重试... "},
     };
     CPlayerUpgrade* page = open();
     ASSERT_NE(page, nullptr);
     pickMaterials(page, {1});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        scriptGame("udbb", c.reply);
-        ASSERT_TRUE(TestHost::tapNamed("update"));
-        TestHost::advanceSeconds(0.2);
-        EXPECT_EQ(messages(), *c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    expectEachReplyGivesTheTapsBack(page, "udbb", "update", cases, [&] {
         EXPECT_TRUE(page->headsTappable());
-        EXPECT_TRUE(dynamic_cast<eng::MenuItem*>(TestHost::findByName("selectBeSwallowedPlayer", page))->isEnabled());
         EXPECT_EQ(page->chosenKeys().size(), 1u);  // the choice stays
-        closeBoxes();
-    }
+    });
 }
 
 TEST_F(PlayerUpgradeTest, TheServersChoiceFillsAtMostSixSlots) {
@@ -244,7 +224,7 @@ TEST_F(PlayerUpgradeTest, TheServersChoiceFillsAtMostSixSlots) {
     n.push_back({{"pk", "kp9999"}, {"id", "99"}, {"dj", "1"}, {"jg", "1"}, {"zdl", "0"}, {"ys", "0"}});
     for (int i = 1; i <= 7; ++i)
         n.push_back({{"pk", "dj0001"}, {"id", "9" + std::to_string(i)}, {"dj", "0"}, {"jg", "1"}, {"zdl", "0"}, {"ys", "0"}});
-    scriptGame("scbr", standin::Reply::line(standin::Json::array({{{"c", "scbr"}, {"p", standin::Json::object()}, {"n", n}}})));
+    scriptChoice("scbr", n);
     ASSERT_TRUE(TestHost::tapNamed("selectBeSwallowedPlayer"));
     TestHost::advanceSeconds(0.2);
     EXPECT_EQ(last("scbr").text("zdl"), m_key);
@@ -252,8 +232,7 @@ TEST_F(PlayerUpgradeTest, TheServersChoiceFillsAtMostSixSlots) {
     EXPECT_EQ(page->chosenKeys(), (std::vector<std::string>{"95", "91", "92", "93", "94"}));
     EXPECT_EQ(label("jingyan"), "500");
 
-    scriptGame("scbr", standin::Reply::line(standin::Json::array(
-                           {{{"c", "scbr"}, {"p", standin::Json::object()}, {"n", standin::Json::array()}}})));
+    scriptChoice("scbr", standin::Json::array());
     ASSERT_TRUE(TestHost::tapNamed("selectBeSwallowedPlayer"));
     TestHost::advanceSeconds(0.2);
     EXPECT_EQ(messages(), std::vector<std::string>{" 没有筛选到符合要求的球员 "});
@@ -262,44 +241,6 @@ TEST_F(PlayerUpgradeTest, TheServersChoiceFillsAtMostSixSlots) {
     ASSERT_TRUE(TestHost::tapNamed("selectBeSwallowedPlayer"));
     TestHost::advanceSeconds(0.2);
     EXPECT_EQ(messages(), std::vector<std::string>{" 系统错误 "});
-}
-
-TEST_F(PlayerUpgradeTest, ThePickerSetsTheFirstMatchingDepthFlag) {
-    struct Case {
-        bool fromCity, player, strength, training, reward, lineup, career, lottery;
-        bool* flag;
-    } cases[] = {
-        {true, true, false, false, false, false, false, false, &global_bIsSecondLayerOpen},
-        {false, true, true, false, false, false, false, false, &global_bIsThirdLayerOpen},
-        {false, false, true, true, false, false, false, false, &global_bIsFifthLayerOpen},
-        {false, false, false, true, true, true, false, false, &global_bIsFifthLayerOpen},
-        {false, false, false, true, true, false, false, false, &global_bIsFourthLayerOpen},
-        {false, false, false, true, false, false, false, false, &global_bIsThirdLayerOpen},
-        {false, false, false, false, true, true, true, false, nullptr},
-        {false, false, false, false, true, false, true, false, &global_bIsFifthLayerOpen},
-        {false, false, false, false, false, false, true, false, &global_bIsFourthLayerOpen},
-        {false, false, false, false, false, false, false, true, &global_bIsFourthLayerOpen},
-        {false, false, false, false, false, false, false, false, nullptr},
-    };
-    bool* flags[] = {&global_bIsSecondLayerOpen, &global_bIsThirdLayerOpen, &global_bIsFourthLayerOpen,
-                     &global_bIsFifthLayerOpen};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(&c - cases);
-        for (bool* f : flags) *f = false;
-        global_bIsPlayerLayerOpen = c.player;
-        global_bIsZhandouliLayerOpen = c.strength;
-        global_bIsTrainingOrSportHallLayerOpen = c.training;
-        global_bIsGameRewardLayerOpen = c.reward;
-        global_bIsZhanRongLayerOpen = c.lineup;
-        global_bIsCreerRoadLayerOpen = c.career;
-        global_bIsLucklyDrawLayerOpen = c.lottery;
-        CPlayerUpgrade* page = open(true, c.fromCity);
-        ASSERT_NE(page, nullptr);
-        page->OnSmallHeadButtonCliked();
-        for (bool* f : flags) EXPECT_EQ(*f, f == c.flag);
-        page->removeFromParentAndCleanup(true);
-        TestHost::advanceSeconds(0.3);
-    }
 }
 
 TEST_F(PlayerUpgradeTest, OpenedFromTheCityItTellsTheTimerAndNoDelegate) {

@@ -240,26 +240,62 @@ TEST_F(SuperMarketTest, TheGuidesFirstScoutRunsFromTheCityThroughTheHubToTheFree
     LuckyMallSystem* lottery = lotteries[0];
     EXPECT_EQ(lottery->m_pDelegate, hub);
     EXPECT_TRUE(global_bIsSecondLayerOpen);
-    // The lottery's panel; every button off until the first touch and 0.8 s.
     auto panelLabel = [](eng::Node* page) {
         for (eng::Node* n : eng::TestHost::findAll([](eng::Node* n) { return n->getTag() == 1; }, page))
             if (auto* l = dynamic_cast<eng::LabelTTF*>(n)) return l->getString();
         return std::string();
     };
+    auto arrowsOn = [](eng::Node* page) {
+        std::vector<eng::Node*> out;
+        for (eng::Node* n : eng::TestHost::findAll([](eng::Node* n) { return n->getName() == "guideArrow"; }, page))
+            if (n->getParent() == page) out.push_back(n);
+        return out;
+    };
+    // The guide's panel on the lottery and on the result view: centred at depth 9 with its
+    // "play" run (its click hint faded in); the first touch runs its "exit"; 0.4 s later the
+    // arrow takes its place over `target` at depth 9, and 0.4 s after that `button` is enabled.
+    auto panelThenArrow = [&](eng::Node* page, const char* target, const char* button) {
+        eng::Node* panel = eng::TestHost::findByName("guideMsgPanel", page);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getPosition(), eng::Point(480, 320));
+        EXPECT_EQ(panel->getZOrder(), 9);
+        eng::TestHost::advanceSeconds(0.3);
+        auto hints = eng::TestHost::findAll(
+            [](eng::Node* n) {
+                auto* sprite = dynamic_cast<eng::Sprite*>(n);
+                return sprite && sprite->getDisplayName() == "guide_click.png";
+            },
+            panel);
+        ASSERT_EQ(hints.size(), 1u);
+        EXPECT_EQ(static_cast<eng::Sprite*>(hints[0])->getOpacity(), 255) << "its \"play\" ran";
+        EXPECT_FALSE(enabled(page, button));
+        eng::TestHost::tap(eng::Point(100, 500));
+        eng::TestHost::advanceSeconds(0.35);
+        EXPECT_FALSE(panel->isVisible()) << "its \"exit\" ran";
+        EXPECT_TRUE(arrowsOn(page).empty());
+        eng::TestHost::advanceSeconds(0.1);
+        EXPECT_EQ(eng::TestHost::findByName("guideMsgPanel", page), nullptr) << "the arrow took its place";
+        auto arrows = arrowsOn(page);
+        ASSERT_EQ(arrows.size(), 1u);
+        EXPECT_EQ(arrows[0]->getPosition(), at(page, target));
+        EXPECT_EQ(arrows[0]->getZOrder(), 9);
+        eng::TestHost::advanceSeconds(0.3);
+        EXPECT_FALSE(enabled(page, button));
+        eng::TestHost::advanceSeconds(0.1);
+        EXPECT_TRUE(enabled(page, button));
+    };
+    // The lottery's panel; every button off until the first touch and 0.8 s.
     EXPECT_EQ(panelLabel(lottery), "试试运气!\n点击\"高级球探\"按钮,你将有机会 \n获得一个强力的球员! ");
     for (const char* b : {"chujiMenu", "zhongjiMenu", "DrawOneMenu", "DrawTenMenu", "BackMenu"})
         EXPECT_FALSE(enabled(lottery, b)) << b;
-    eng::TestHost::tap(eng::Point(100, 500));
-    eng::TestHost::advanceSeconds(0.75);
-    EXPECT_FALSE(enabled(lottery, "DrawOneMenu"));
-    eng::TestHost::advanceSeconds(0.1);
-    EXPECT_TRUE(enabled(lottery, "DrawOneMenu"));
+    ASSERT_NO_FATAL_FAILURE(panelThenArrow(lottery, "DrawOneMenu", "DrawOneMenu"));
     for (const char* b : {"chujiMenu", "zhongjiMenu", "DrawTenMenu", "BackMenu"}) EXPECT_FALSE(enabled(lottery, b)) << b;
 
     // The free card: "5", nothing charged, then the next step reported.
     m_game->kit().clearRecords();
     const std::size_t bag = club().bag.size();
     ASSERT_TRUE(tapIn(lottery, "DrawOneMenu"));
+    EXPECT_TRUE(arrowsOn(lottery).empty()) << "the free draw takes the arrow down";
     auto pdw = sent("pdw");
     ASSERT_EQ(pdw.size(), 1u);
     EXPECT_EQ(pdw[0].text("ty"), "5");
@@ -281,11 +317,7 @@ TEST_F(SuperMarketTest, TheGuidesFirstScoutRunsFromTheCityThroughTheHubToTheFree
     EXPECT_FALSE(enabled(view, "backMenu"));
     EXPECT_TRUE(enabled(view, "oneTimeMenu"));
     EXPECT_TRUE(enabled(view, "tenTimeMenu"));
-    eng::TestHost::tap(eng::Point(100, 500));
-    eng::TestHost::advanceSeconds(0.75);
-    EXPECT_FALSE(enabled(view, "backMenu"));
-    eng::TestHost::advanceSeconds(0.1);
-    EXPECT_TRUE(enabled(view, "backMenu"));
+    ASSERT_NO_FATAL_FAILURE(panelThenArrow(view, "backMenu", "backMenu"));
     ASSERT_TRUE(tapIn(view, "backMenu"));
     EXPECT_TRUE(eng::TestHost::findAllOfKind<PlayerContentSystem>().empty());
     // Back on the lottery, its arrow over its close button.

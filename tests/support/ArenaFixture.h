@@ -76,6 +76,57 @@ protected:
         return s ? s->getDisplayName() : std::string();
     }
 
+    // The stamina a match takes and the tries left on the labels `<prefix>1` and `<prefix>2`,
+    // in red.
+    static void expectCostAndTries(eng::Node* page, const std::string& prefix, const char* cost, const char* tries) {
+        EXPECT_EQ(pagetest::text(prefix + "1", page), cost);
+        EXPECT_EQ(pagetest::text(prefix + "2", page), tries);
+        for (const std::string& l : {prefix + "1", prefix + "2"}) {
+            auto* label = dynamic_cast<eng::LabelTTF*>(eng::TestHost::findByName(l, page));
+            ASSERT_NE(label, nullptr) << l;
+            EXPECT_EQ(label->getColor(), eng::Color3B(255, 0, 0)) << l;
+        }
+    }
+
+    // While the countdown runs: the refresh button asks `question` and sends nothing; its OK
+    // sends `command` and the world takes the 20 gold.
+    void expectPaidRefresh(eng::Node* page, const char* command, const char* question) {
+        m_game->kit().clearRecords();
+        ASSERT_TRUE(tapIn(page, "refreshMenu"));
+        EXPECT_EQ(boxes(), std::vector<std::string>{question});
+        EXPECT_TRUE(sent(command).empty());
+        const int gold = club().gold;
+        ASSERT_TRUE(answerOk());
+        ASSERT_EQ(sent(command).size(), 1u);
+        EXPECT_EQ(keysOf(sent(command)[0]), (std::vector<std::string>{"k", "c", "uk", "sin", "ln"}));
+        EXPECT_EQ(club().gold, gold - 20);
+    }
+    // Once the countdown has run out: the refresh button sends `command` at once.
+    void expectFreeRefreshSent(eng::Node* page, const char* command) {
+        m_game->kit().clearRecords();
+        ASSERT_TRUE(tapIn(page, "refreshMenu"));
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(sent(command).size(), 1u);
+    }
+
+    // A tap on the match button `row` that starts at once: the pre-match page, then the
+    // replay, whose request `command` names the club `key`.
+    void challengeAtOnce(eng::Node* page, const char* row, const char* command, const std::string& key) {
+        ASSERT_TRUE(tapIn(page, row));
+        ASSERT_EQ(eng::TestHost::findAllOfKind<CPreBattlePage>(page).size(), 1u);
+        ASSERT_TRUE(runUntil([] { return !eng::TestHost::findAllOfKind<CBattlePage>().empty(); }, 30));
+        ASSERT_EQ(sent(command).size(), 1u);
+        EXPECT_EQ(sent(command)[0].text("ok"), key);
+    }
+    // After playMatchThrough: the page is second-level again, the stamina is the load's less
+    // the challenge's 5, and the page has asked for its `load` once more (its reply in).
+    void expectReloadedAfterMatch(const char* load) {
+        EXPECT_TRUE(global_bIsSecondLayerOpen);
+        EXPECT_EQ(global_UserCurentPhysicalStrength, "95");
+        ASSERT_EQ(sent(load).size(), 1u);
+        eng::TestHost::advanceSeconds(0.3);
+    }
+
     // A whole match from the pre-match page on the page: the replay at the highest speed,
     // then the result window's OK (twice after a win). False when a step did not come.
     bool playMatchThrough(eng::Node* page) {

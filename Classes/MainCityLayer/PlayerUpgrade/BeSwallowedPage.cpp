@@ -4,6 +4,7 @@
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/card/CardPages.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentTexts.h"
+#include "GuideKit.h"
 #include "PageKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
@@ -16,11 +17,8 @@ namespace texts = development::texts;
 
 namespace {
 
-const char* const kGuideArrowFile = "guideArrow.ccbi";
-const char* const kGuidePanelFile = "guideMsgPanel.ccbi";
 constexpr int kOverlayZ = 9;
 constexpr int kGuidePanelZ = 18;
-constexpr int kGuideTextTag = 1;
 
 using kit::leaf;
 int number(Dictionary* d, const char* key) { return kit::number(leaf(d, key)); }
@@ -152,14 +150,7 @@ void CBeSwallowedPage::initInfo(int path, int mode, String* developmentKey, Arra
         if (mode == kPlayerMode) {
             guideArrowAt(m_pArrow[1], 10, 100);
         } else {
-            OwnedLayout panel = readOwnedLayout(kGuidePanelFile, this);
-            if (panel.root) {
-                panel.root->setPosition(Point(480, 320));
-                addChild(panel.root, kGuidePanelZ);
-                if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(kGuideTextTag)))
-                    label->setString(texts::kGuideCoachesFirst);
-                panel.play("play");
-            }
+            guide::showPanel(this, texts::kGuideCoachesFirst, kGuidePanelZ);
         }
     }
     if (path != kLevelUpPath && path != kPromotionPath) return;
@@ -588,11 +579,7 @@ void CBeSwallowedPage::setCounter(const std::string& text) {
 
 void CBeSwallowedPage::guideArrowAt(Node* marker, float dx, float dy) {
     if (!marker) return;
-    OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, this);
-    if (!arrow.root) return;
-    arrow.root->setPosition(Point(marker->getPosition().x + dx, marker->getPosition().y + dy));
-    addChild(arrow.root, kOverlayZ);
-    arrow.play("play");
+    guide::showArrow(this, Point(marker->getPosition().x + dx, marker->getPosition().y + dy), kOverlayZ);
 }
 
 void CBeSwallowedPage::afterBeginnerGuideSystemFinish() {

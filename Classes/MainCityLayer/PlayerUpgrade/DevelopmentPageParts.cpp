@@ -59,25 +59,6 @@ bool inside(Node* n, const Point& world) {
     return Rect(0, 0, s.width, s.height).containsPoint(n->convertToNodeSpace(world));
 }
 
-OwnedLayout showGuidePanel(Node* page, const std::string& text) {
-    OwnedLayout panel = readOwnedLayout("guideMsgPanel.ccbi", page);
-    if (!panel.root) return panel;
-    panel.root->setPosition(Point(480, 320));
-    page->addChild(panel.root, 18);
-    if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(1))) label->setString(text);
-    panel.play("play");
-    return panel;
-}
-
-Node* showGuideArrow(Node* page, const Point& at) {
-    OwnedLayout arrow = readOwnedLayout("guideArrow.ccbi", page);
-    if (!arrow.root) return nullptr;
-    arrow.root->setPosition(at);
-    page->addChild(arrow.root, 9);
-    arrow.play("play");
-    return arrow.root;
-}
-
 void showBox(Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate) {
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
@@ -106,6 +87,27 @@ void expectTutorialStep(ReplyHandler& reply, Node* page, int z) {
         .onFailure("nwmf", [page, z](int m, Dictionary*) {
             if (m == 2) showBox(page, 1, development::texts::kTutorialBusy, z);
         });
+}
+
+void expectSendAndChoice(ReplyHandler& reply, Node* page, const SendAndChoice& replies, ReplyHandler::AnyHandler onChoice,
+                         std::function<void()> choiceEnded, std::function<void()> restore) {
+    const std::map<int, std::string>* failures = replies.failures;
+    const int failureBoxZ = replies.failureBoxZ, choiceBoxZ = replies.choiceBoxZ;
+    reply
+        .onFailure(replies.sendFailure,
+                   [page, failures, failureBoxZ, restore](int m, Dictionary*) {
+                       auto t = failures->find(m);
+                       if (t != failures->end()) showBox(page, 1, t->second, failureBoxZ);
+                       restore();
+                   })
+        .expect(replies.choice, std::move(onChoice))
+        .onFailure(std::string(replies.choice) + "f",
+                   [page, choiceBoxZ, choiceEnded](int m, Dictionary*) {
+                       choiceEnded();
+                       if (m == 4) showBox(page, 1, development::texts::kSystemError, choiceBoxZ);
+                   })
+        .noReplyText(development::texts::kBusy)
+        .onNoReply(std::move(restore));
 }
 
 bool holdsNotice(Array* lines) {

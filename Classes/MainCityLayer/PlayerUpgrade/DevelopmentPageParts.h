@@ -10,6 +10,7 @@
 #include "ScreenLayer.h"
 #include "Sprite.h"
 #include <functional>
+#include <map>
 #include <string>
 
 namespace devparts {
@@ -43,10 +44,6 @@ eng::Sprite* addLight(eng::Node* page, const char* frame, int tag, const eng::Po
 eng::Animate* frameRun(const char* pattern, int last, float delay, unsigned int loops = 1);
 // The touch, in n's space measured from its corner, inside n's size.
 bool inside(eng::Node* n, const eng::Point& world);
-// The guide panel at (480, 320), z 18, with its label showing text and "play" started.
-OwnedLayout showGuidePanel(eng::Node* page, const std::string& text);
-// The guide arrow at `at`, z 9, "play" started; null when it could not be read.
-eng::Node* showGuideArrow(eng::Node* page, const eng::Point& at);
 // A kind-1 (or 2) message box added to page at z; delegate set (with its flag) when given.
 void showBox(eng::Node* page, int kind, const std::string& text, int z, MyMessageBoxDelegate* delegate = nullptr);
 
@@ -61,6 +58,22 @@ std::string ratingLabelName(int i, bool gain);
 // The tutorial step the server reports ("nwm" sets it; "nwmf" 2 says the server is busy, in a
 // box at z).
 void expectTutorialStep(ReplyHandler& reply, eng::Node* page, int z);
+
+// What the two development pages answer alike after their own send's reply: the send's
+// failure `sendFailure` (the box of its number's text in `failures` at `failureBoxZ`, then
+// `restore`), the server's choice of materials `choice` (`onChoice`; a failure calls
+// `choiceEnded`, number 4 with the system-error box at `choiceBoxZ`), and with no reply the busy
+// text, then `restore`.
+struct SendAndChoice {
+    const char* sendFailure;
+    const std::map<int, std::string>* failures;
+    int failureBoxZ;
+    const char* choice;
+    int choiceBoxZ;
+};
+void expectSendAndChoice(ReplyHandler& reply, eng::Node* page, const SendAndChoice& replies,
+                         ReplyHandler::AnyHandler onChoice, std::function<void()> choiceEnded,
+                         std::function<void()> restore);
 
 // A reply batch holding a notice line ("perr", "restart", "tonly": not an array).
 bool holdsNotice(eng::Array* lines);

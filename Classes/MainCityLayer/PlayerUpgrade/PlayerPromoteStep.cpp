@@ -82,21 +82,11 @@ CPlayerPromoteStep::~CPlayerPromoteStep() { releaseSocketDelegate(this); }
 void CPlayerPromoteStep::setUpReplies() {
     devparts::expectTutorialStep(m_reply, this, kBoxZ);
     m_reply.notices(texts::promoteNotices());
-    m_reply.expect("adbr", [this](Ref*, Dictionary*) { onPromoted(); })
-        .onFailure("adbrf",
-                   [this](int m, Dictionary*) {
-                       auto t = texts::kPromoteFailures.find(m);
-                       if (t != texts::kPromoteFailures.end()) devparts::showBox(this, 1, t->second, kBoxZ);
-                       restoreTouch();
-                   })
-        .expect("sxbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
-        .onFailure("sxbrf",
-                   [this](int m, Dictionary*) {
-                       m_filterOut = false;
-                       if (m == 4) devparts::showBox(this, 1, texts::kSystemError, kBoxZ);
-                   })
-        .noReplyText(texts::kBusy)
-        .onNoReply([this] { restoreTouch(); });
+    m_reply.expect("adbr", [this](Ref*, Dictionary*) { onPromoted(); });
+    devparts::expectSendAndChoice(
+        m_reply, this, {"adbrf", &texts::kPromoteFailures, kBoxZ, "sxbr", kBoxZ},
+        [this](Ref*, Dictionary* element) { onSuggestion(element); }, [this] { m_filterOut = false; },
+        [this] { restoreTouch(); });
 }
 
 void CPlayerPromoteStep::callSocketFinished(Array* lines) {

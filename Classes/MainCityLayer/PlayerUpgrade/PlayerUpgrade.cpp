@@ -1,6 +1,7 @@
 #include "MainCityLayer/PlayerUpgrade/PlayerUpgrade.h"
 #include "TutorialSteps.h"
 #include "DBLookup.h"
+#include "GuideKit.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPageParts.h"
@@ -20,6 +21,9 @@ using devparts::text;
 namespace texts = development::texts;
 
 namespace {
+
+constexpr int kGuidePanelZ = 18;
+constexpr int kGuideArrowZ = 9;
 
 
 int number(const std::string& text) { return intLeaf(text).value_or(0); }
@@ -120,21 +124,11 @@ CPlayerUpgrade::~CPlayerUpgrade() {
 void CPlayerUpgrade::setUpReplies() {
     devparts::expectTutorialStep(m_reply, this, 0);
     m_reply.notices(texts::upgradeNotices());
-    m_reply.expectDictionary("udbb", [this](Dictionary* p, Dictionary*) { onFed(p); })
-        .onFailure("udbbf",
-                   [this](int m, Dictionary*) {
-                       auto t = texts::kFeedFailures.find(m);
-                       if (t != texts::kFeedFailures.end()) devparts::showBox(this, 1, t->second, kBoxZ);
-                       restoreTaps();
-                   })
-        .expect("scbr", [this](Ref*, Dictionary* element) { onSuggestion(element); })
-        .onFailure("scbrf",
-                   [this](int m, Dictionary*) {
-                       m_filterOut = false;
-                       if (m == 4) devparts::showBox(this, 1, texts::kSystemError, 0);
-                   })
-        .noReplyText(texts::kBusy)
-        .onNoReply([this] { restoreTaps(); });
+    m_reply.expectDictionary("udbb", [this](Dictionary* p, Dictionary*) { onFed(p); });
+    devparts::expectSendAndChoice(
+        m_reply, this, {"udbbf", &texts::kFeedFailures, kBoxZ, "scbr", 0},
+        [this](Ref*, Dictionary* element) { onSuggestion(element); }, [this] { m_filterOut = false; },
+        [this] { restoreTaps(); });
 }
 
 void CPlayerUpgrade::callSocketFinished(Array* lines) {
@@ -781,7 +775,7 @@ bool CPlayerUpgrade::inTutorial() const { return tutorial::within(tutorial::kFir
 
 void CPlayerUpgrade::showPanel(const std::string& panelText, int index) {
     m_tutorialIndex = index;
-    OwnedLayout panel = devparts::showGuidePanel(this, panelText);
+    OwnedLayout panel = guide::showPanel(this, panelText, kGuidePanelZ);
     if (!panel.root) return;
     panel.root->retain();
     panel.reader->retain();
@@ -806,7 +800,7 @@ void CPlayerUpgrade::afterBeginnerGuideSystemFinish() {
     reorderChild(marker, 9);
     const Point p = marker->getPosition();
     removeTutorialOverlay();
-    m_pOverlay = devparts::showGuideArrow(this, m_tutorialIndex == 2 ? Point(p.x + 7, p.y + 65) : Point(p.x, p.y - 62));
+    m_pOverlay = guide::showArrow(this, m_tutorialIndex == 2 ? Point(p.x + 7, p.y + 65) : Point(p.x, p.y - 62), kGuideArrowZ);
 }
 
 // ---- closing ----

@@ -3,6 +3,7 @@
 #include "PageKit.h"
 #include "Actions.h"
 #include "Director.h"
+#include "GuideKit.h"
 #include "Log.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "PlayerState.h"
@@ -544,19 +545,15 @@ void CCardProp::afterFinishMessageBox() {
             return;
         }
         removeTutorialNode();
-        OwnedLayout panel = readOwnedLayout(kGuidePanelFile, this);
+        OwnedLayout panel =
+            guide::showPanel(this, cardtexts::kOnBenchBefore + m_lastName + cardtexts::kOnBenchAfter, kGuidePanelZ);
         if (panel.root) {
-            panel.root->setPosition(Point(480, 320));
-            addChild(panel.root, kGuidePanelZ);
-            if (auto* label = dynamic_cast<LabelTTF*>(panel.root->getChildByTag(kGuideTextTag)))
-                label->setString(cardtexts::kOnBenchBefore + m_lastName + cardtexts::kOnBenchAfter);
             m_pTutorial = panel.root;
             m_pTutorial->retain();
             panel.reader->retain();
             if (m_pTutorialReader) m_pTutorialReader->release();
             m_pTutorialReader = panel.reader;
             m_panelUp = true;
-            panel.play("play");
         }
         kit::setEnabled(m_pBack, true);
     }
@@ -571,15 +568,12 @@ void CCardProp::showTutorialArrow(Sprite* marker, float dx, float dy) {
     if (!marker) return;
     marker->setVisible(false);
     reorderChild(marker, kOverlayZ);
-    OwnedLayout arrow = readOwnedLayout(kGuideArrowFile, this);
-    if (!arrow.root) return;
-    arrow.root->setPosition(Point(marker->getPosition().x + dx, marker->getPosition().y + dy));
-    addChild(arrow.root, kOverlayZ);
+    Node* arrow = guide::showArrow(this, Point(marker->getPosition().x + dx, marker->getPosition().y + dy), kOverlayZ);
+    if (!arrow) return;
     // A panel still running its "exit" stays on the page; the arrow is the tutorial node now.
     if (m_pTutorial) m_pTutorial->release();
-    m_pTutorial = arrow.root;
+    m_pTutorial = arrow;
     m_pTutorial->retain();
-    arrow.play("play");
 }
 
 void CCardProp::removeTutorialNode() {

@@ -31,15 +31,12 @@ class CCardProp : public ScreenLayer,
                   public MessageBuyDelegate {
 public:
     static constexpr const char* kLayoutFile = "MainCityLayer/card/cardpropNew.ccbi";
-    static constexpr const char* kGuideArrowFile = "guideArrow.ccbi";
-    static constexpr const char* kGuidePanelFile = "guideMsgPanel.ccbi";
     static constexpr float kTick = 0.1f;
     static constexpr int kHeldShown = 80;
     static constexpr int kSaleLimit = 10;
     static constexpr int kOverlayZ = 9;
     static constexpr int kBoxZ = 10;
     static constexpr int kGuidePanelZ = 18;
-    static constexpr int kGuideTextTag = 1;
 
     static CCardProp* create();
     static CCardProp* ShowCardPropPage();

@@ -1,7 +1,8 @@
 #pragma once
 // The card picker, the level-up and the promotion pages over their real layouts, against the
 // stand-in game server (its world, or a scripted reply), with touches through the real touch
-// path and the clock advanced frame by frame.
+// path and the clock advanced frame by frame. Both development pages are put on as the roster
+// (level-up) and the lineup (promotion) put them on, their closing told to a CloseRecorder.
 #include "CardFixture.h"
 #include "MainCityFixtureClub.h"
 #include "MainCityLayer/PlayerUpgrade/BeSwallowedPage.h"
@@ -9,6 +10,8 @@
 #include "MyMessageBox/MyMessageBox.h"
 #include "NotificationCenter.h"
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 // What the picker handed back, copied during the call.
 struct PickRecorder : CBeSwallowedPageDelegate {
@@ -133,5 +136,66 @@ protected:
         return all.empty() ? standin::Request{} : all.back();
     }
 
+    // A development page over the scene at z 9 with `target`, its first frame run. Unless it is
+    // opened from the city it is marked "not from the city" and its closing goes to m_closes
+    // by `mark` (which page opened it).
+    template <class Page>
+    Page* putOn(Page* p, void (Page::*mark)(), bool fromCity, eng::Dictionary* target) {
+        EXPECT_NE(p, nullptr);
+        if (!p) return nullptr;
+        m_scene->addChild(p, 9);
+        if (!fromCity) {
+            p->setIsNotEnterFromMainCity();
+            p->m_pDelegate = &m_closes;
+            (p->*mark)();
+        }
+        if (target) p->initInfo(target);
+        eng::TestHost::advanceFrames(1);
+        return p;
+    }
+    CPlayerPromoteStep* openPromotion(eng::Dictionary* target) {
+        return putOn(CPlayerPromoteStep::ShowPlayerPromoteStepPage(), &CPlayerPromoteStep::setLineUpPageUseDelegate,
+                     false, target);
+    }
+    // The server's choice of materials (`command`: "scbr" or "sxbr") answered with these entries.
+    void scriptChoice(const char* command, const standin::Json& entries) {
+        scriptGame(command, standin::Reply::line(standin::Json::array(
+                                {{{"c", command}, {"p", standin::Json::object()}, {"n", entries}}})));
+    }
+    // The promotion's choice: these keys, ids 71, 72, ...
+    void scriptSuggestion(const std::vector<std::string>& keys) {
+        standin::Json n = standin::Json::array();
+        int id = 70;
+        for (const auto& k : keys)
+            n.push_back({{"pk", k}, {"id", std::to_string(++id)}, {"dj", "1"}, {"jg", "1"}, {"zdl", "0"}, {"ys", "1"}});
+        scriptChoice("sxbr", n);
+    }
+
+    // One reply to a page's send and the box it shows ("" for none).
+    struct SendReply {
+        standin::Reply reply;
+        const char* text;
+    };
+    // Each reply to the send of `button` (request `command`) shows its box (at depth 10) and
+    // gives the taps back, the choice button included; `kept` checks what the page keeps after
+    // each.
+    void expectEachReplyGivesTheTapsBack(eng::Node* page, const char* command, const char* button,
+                                         const std::vector<SendReply>& replies, const std::function<void()>& kept) {
+        for (const SendReply& c : replies) {
+            SCOPED_TRACE(c.text);
+            scriptGame(command, c.reply);
+            ASSERT_TRUE(eng::TestHost::tapNamed(button));
+            eng::TestHost::advanceSeconds(0.2);
+            EXPECT_EQ(logintest::messages(), *c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+            for (MyMessageBox* box : eng::TestHost::findAllOfKind<MyMessageBox>()) EXPECT_EQ(box->getZOrder(), 10);
+            auto* choice = dynamic_cast<eng::MenuItem*>(eng::TestHost::findByName("selectBeSwallowedPlayer", page));
+            ASSERT_NE(choice, nullptr);
+            EXPECT_TRUE(choice->isEnabled());
+            kept();
+            closeBoxes();
+        }
+    }
+
     PickRecorder m_picks;
+    CloseRecorder m_closes;
 };
