@@ -1,6 +1,7 @@
 #include "LayoutReader.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "JsonScan.h"
 #include "Log.h"
 #include <nlohmann/json.hpp>
 #include <algorithm>
@@ -62,12 +63,7 @@ std::shared_ptr<Document> loadDocument(const std::string& path) {
     doc->path = path;
     doc->mtime = mtime;
     doc->size = size;
-    try {
-        doc->root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        doc->parseError = e.what();
-        return doc;
-    }
+    if (!json_scan::readTree(text, doc->root, &doc->parseError)) return doc;
     c.push_front(doc);
     if (c.size() > kCachedFiles) c.pop_back();
     return doc;
