@@ -3,7 +3,6 @@
 #include "JsonScan.h"
 #include "Log.h"
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace eng {
@@ -53,7 +52,7 @@ namespace {
 // pair is left out.
 class ImageListReader {
 public:
-    explicit ImageListReader(std::map<std::string, Size>& images) : m_images(images) {}
+    explicit ImageListReader(std::unordered_map<std::string, Size>& images) : m_images(images) {}
     bool rootObject = false;
 
     bool null() { return other(); }
@@ -108,7 +107,7 @@ private:
         }
         return true;
     }
-    std::map<std::string, Size>& m_images;
+    std::unordered_map<std::string, Size>& m_images;
     std::string m_name;
     int m_depth = 0;
     bool m_pair = false;
@@ -208,8 +207,10 @@ public:
 
     // The frames by name, the last of a repeated name kept.
     std::vector<std::pair<std::string, Frame>>& sortedFrames() {
-        std::stable_sort(m_frames.begin(), m_frames.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+        // Sheets are mostly written in name order already.
+        if (!std::is_sorted(m_frames.begin(), m_frames.end(), byName))
+            std::stable_sort(m_frames.begin(), m_frames.end(), byName);
         size_t kept = 0;
         for (size_t i = 0; i < m_frames.size(); ++i) {
             if (i + 1 < m_frames.size() && m_frames[i + 1].first == m_frames[i].first) continue;
@@ -259,7 +260,7 @@ private:
 
     // A repeated frame name is a new frame; the sort keeps the last.
     Frame* addFrame(bool object) {
-        m_frames.emplace_back(m_frameName, Frame{object});
+        m_frames.emplace_back(std::move(m_frameName), Frame{object});
         return &m_frames.back().second;
     }
     bool open(bool object) {
@@ -382,7 +383,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         tex = TextureCache::shared().addTexture(sheet.texture, ts);
     }
     std::vector<std::string>& names = m_sheets[plist];
-    for (const auto& [name, f] : sheet.sortedFrames()) {
+    auto& frames = sheet.sortedFrames();
+    names.reserve(frames.size());
+    m_frames.reserve(m_frames.size() + frames.size());
+    for (const auto& [name, f] : frames) {
         if (!f.object) continue;
         auto* frame = new SpriteFrame(tex, Rect(f.rect[0], f.rect[1], f.rect[2], f.rect[3]), name);
         frame->setRotated(f.rotated);
@@ -397,12 +401,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
+    auto [it, added] = m_frames.try_emplace(name, frame);
+    if (!added) {
         it->second->release();
         it->second = frame;
-    } else {
-        m_frames[name] = frame;
     }
 }
 
