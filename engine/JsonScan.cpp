@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace eng::json_scan {
@@ -167,52 +168,62 @@ namespace {
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(nlohmann::json& root) : m_root(root) {}
-    bool null() { return put(nlohmann::json(nullptr)); }
-    bool boolean(bool v) { return put(nlohmann::json(v)); }
-    bool integer(int64_t v) { return put(nlohmann::json(v)); }
-    bool unsignedInteger(uint64_t v) { return put(nlohmann::json(v)); }
-    bool floating(double v) { return put(nlohmann::json(v)); }
-    bool string(std::string_view v) { return put(nlohmann::json(std::string(v))); }
+    using json = nlohmann::json;
+    explicit TreeBuilder(json& root) : m_root(root) {}
+    bool null() { return put(json(nullptr)); }
+    bool boolean(bool v) { return put(json(v)); }
+    bool integer(int64_t v) { return put(json(v)); }
+    bool unsignedInteger(uint64_t v) { return put(json(v)); }
+    bool floating(double v) { return put(json(v)); }
+    bool string(std::string_view v) { return put(json(std::string(v))); }
     bool key(std::string_view k) {
-        m_key.assign(k.data(), k.size());
+        m_keys.emplace_back(k);
         return true;
     }
-    bool startObject() { return open(nlohmann::json::value_t::object); }
-    bool startArray() { return open(nlohmann::json::value_t::array); }
-    bool endObject() { return close(); }
-    bool endArray() { return close(); }
+    bool startObject() { return open(); }
+    bool startArray() { return open(); }
+    bool endObject() {
+        json obj(json::value_t::object);
+        auto& o = *obj.get_ptr<json::object_t*>();
+        const Open at = m_open.back();
+        // In the text's order, so a repeated key keeps its last value.
+        for (size_t i = at.values, k = at.keys; i < m_values.size(); ++i, ++k)
+            o.insert_or_assign(std::move(m_keys[k]), std::move(m_values[i]));
+        m_keys.resize(at.keys);
+        return close(std::move(obj));
+    }
+    bool endArray() {
+        json arr(json::value_t::array);
+        const Open at = m_open.back();
+        // Made at its final size: no list grows element by element.
+        *arr.get_ptr<json::array_t*>() = json::array_t(std::make_move_iterator(m_values.begin() + at.values),
+                                                        std::make_move_iterator(m_values.end()));
+        return close(std::move(arr));
+    }
 
 private:
-    nlohmann::json* place(nlohmann::json&& v) {
-        if (m_open.empty()) {
-            m_root = std::move(v);
-            return &m_root;
-        }
-        nlohmann::json& top = *m_open.back();
-        if (top.is_array()) {
-            auto& a = *top.get_ptr<nlohmann::json::array_t*>();
-            a.push_back(std::move(v));
-            return &a.back();
-        }
-        auto& o = *top.get_ptr<nlohmann::json::object_t*>();
-        return &(o.insert_or_assign(m_key, std::move(v)).first->second);
-    }
-    bool put(nlohmann::json&& v) {
-        place(std::move(v));
+    // A container's values (and an object's keys) wait on the stacks until it closes.
+    struct Open {
+        size_t values, keys;
+    };
+    bool put(json&& v) {
+        if (m_open.empty()) m_root = std::move(v);
+        else m_values.push_back(std::move(v));
         return true;
     }
-    bool open(nlohmann::json::value_t t) {
-        m_open.push_back(place(nlohmann::json(t)));
+    bool open() {
+        m_open.push_back({m_values.size(), m_keys.size()});
         return true;
     }
-    bool close() {
+    bool close(json&& v) {
+        m_values.resize(m_open.back().values);
         m_open.pop_back();
-        return true;
+        return put(std::move(v));
     }
-    nlohmann::json& m_root;
-    std::vector<nlohmann::json*> m_open;
-    std::string m_key;
+    json& m_root;
+    std::vector<Open> m_open;
+    std::vector<json> m_values;
+    std::vector<std::string> m_keys;
 };
 
 }  // namespace

@@ -149,7 +149,7 @@ bool parse(std::string_view text, H& h, std::string* error = nullptr) {
 }
 
 // The whole text as a tree, as the JSON library's own parse builds it (a repeated key keeps
-// its last value; non-negative integers unsigned). On a fault `out` holds what was read.
+// its last value; non-negative integers unsigned). On a fault `out` is left unspecified.
 bool readTree(std::string_view text, nlohmann::json& out, std::string* error = nullptr);
 
 }  // namespace eng::json_scan
