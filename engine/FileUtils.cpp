@@ -1,5 +1,8 @@
 #include "FileUtils.h"
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -56,24 +59,28 @@ unsigned char* FileUtils::getFileData(const std::string& path, const char* mode,
 }
 
 bool FileUtils::readFile(const std::string& path, std::string& out) const {
-    // Sized once from the file and read in one call: a page's first open reads a dozen.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // Sized once from the file and read with plain calls, no stream buffer: a page's first
+    // open reads a dozen files, most of them small.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
     }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = out.empty() ? 0 : std::fread(&out[0], 1, out.size(), f);
-    // A file that grew since the size was taken is read to its end.
-    char more[4096];
-    for (size_t n; got == out.size() && (n = std::fread(more, 1, sizeof more, f)) > 0;) {
-        out.append(more, n);
-        got += n;
+    // One byte more than its size, so a file that grew since is seen to and read to its end.
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, &out[got], out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+    ::close(fd);
     out.resize(got);
     return ok;
 }

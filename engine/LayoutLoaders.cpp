@@ -44,20 +44,19 @@ void LayoutControlHandler::invoke(Ref* sender, unsigned int event) const {
 LayoutProperties::LayoutProperties(const json& object, LayoutReadContext& ctx, Node* parent, const Size& parentSize)
     : m_ctx(ctx), m_parent(parent), m_parentSize(parentSize) {
     m_entries.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it) m_entries.push_back({&it.key(), &it.value(), false});
-}
-
-// Most keys asked for are absent: compare lengths before bytes.
-static bool sameKey(const std::string& k, const char* key, size_t len) {
-    return k.size() == len && std::memcmp(k.data(), key, len) == 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& k = it.key();
+        m_entries.push_back({&k, &it.value(), keyTag(k.data(), k.size()), false});
+    }
 }
 
 // A key taken once is gone: a kind that handles a common key itself ("size" on a scroll
 // view) takes it before its base loader looks.
 const json* LayoutProperties::take(const char* key) {
-    size_t len = std::strlen(key);
+    const size_t len = std::strlen(key);
+    const unsigned tag = keyTag(key, len);
     for (Entry& e : m_entries)
-        if (!e.used && sameKey(*e.key, key, len)) {
+        if (e.tag == tag && !e.used && std::memcmp(e.key->data(), key, len) == 0) {
             e.used = true;
             return e.value;
         }
@@ -65,9 +64,10 @@ const json* LayoutProperties::take(const char* key) {
 }
 
 bool LayoutProperties::has(const char* key) const {
-    size_t len = std::strlen(key);
+    const size_t len = std::strlen(key);
+    const unsigned tag = keyTag(key, len);
     for (const Entry& e : m_entries)
-        if (!e.used && sameKey(*e.key, key, len)) return true;
+        if (e.tag == tag && !e.used && std::memcmp(e.key->data(), key, len) == 0) return true;
     return false;
 }
 

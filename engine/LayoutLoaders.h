@@ -124,8 +124,14 @@ private:
     struct Entry {
         const std::string* key;
         const nlohmann::json* value;
+        unsigned tag;  // keyTag(key): most keys asked for are absent, and differ here
         bool used;
     };
+    static unsigned keyTag(const char* key, size_t len) {
+        return len == 0 ? 0
+                        : static_cast<unsigned>(len & 0xFFFF) | static_cast<unsigned char>(key[0]) << 16 |
+                              static_cast<unsigned>(static_cast<unsigned char>(key[len - 1])) << 24;
+    }
     const nlohmann::json* take(const char* key);
     void typeError(const char* key, const char* expected) const;
     bool relativePair(const char* key, const char* kx, const char* ky, bool isSize, float& a, float& b);

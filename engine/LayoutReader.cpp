@@ -1,11 +1,13 @@
 #include "LayoutReader.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "JsonScan.h"
 #include "Log.h"
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <sys/stat.h>
@@ -62,12 +64,7 @@ std::shared_ptr<Document> loadDocument(const std::string& path) {
     doc->path = path;
     doc->mtime = mtime;
     doc->size = size;
-    try {
-        doc->root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        doc->parseError = e.what();
-        return doc;
-    }
+    if (!json_scan::readTree(text, doc->root, &doc->parseError)) return doc;
     c.push_front(doc);
     if (c.size() > kCachedFiles) c.pop_back();
     return doc;
@@ -256,22 +253,22 @@ LayoutReader::ReadResult LayoutReader::readDocument(const std::string& fileName,
     return {root, loader};
 }
 
-static std::string stringKey(const json& obj, const char* key, LayoutProperties& props) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return std::string();
-    if (!it->is_string()) {
+// A node's own text key: empty when absent, logged and empty when it is no text.
+static const std::string& stringKey(const json* v, const char* key, LayoutProperties& props) {
+    static const std::string none;
+    if (!v) return none;
+    if (!v->is_string()) {
         props.error(std::string("\"") + key + "\" should be a string");
-        return std::string();
+        return none;
     }
-    return it->get<std::string>();
+    return v->get_ref<const std::string&>();
 }
 
-Node* LayoutReader::readNestedFile(const json& obj, const std::string& file, const Size& parentSize,
+Node* LayoutReader::readNestedFile(const json* fo, const std::string& file, const Size& parentSize,
                                    LayoutReadContext& ctx, NodeLoader** loaderOut) {
     // The same target as this file's members: its owner, or its root when it has none.
     Ref* owner = ctx.owner ? ctx.owner : ctx.root;
-    auto fo = obj.find("fileOwner");
-    if (fo != obj.end()) {
+    if (fo) {
         std::string mode = fo->is_string() ? fo->get<std::string>() : std::string();
         if (mode == "root") owner = ctx.root;
         else if (mode == "none") owner = nullptr;
@@ -290,11 +287,15 @@ Node* LayoutReader::readNode(const json& obj, Node* parent, const Size& parentSi
         return nullptr;
     }
     LayoutProperties props(obj, ctx, parent, parentSize);
-    for (const char* k : kNodeKeys) props.consume(k);
-    std::string name = stringKey(obj, "name", props);
-    std::string cls = stringKey(obj, "class", props);
-    std::string kind = stringKey(obj, "kind", props);
-    std::string file = stringKey(obj, "file", props);
+    // The node's own keys, taken before any loader looks.
+    enum { kClass, kKind, kName, kAssignTo, kId, kChildren, kFile, kFileOwner, kOwnKeys };
+    static_assert(std::size(kNodeKeys) == kOwnKeys, "one slot a key");
+    const json* own[kOwnKeys];
+    for (int k = 0; k < kOwnKeys; ++k) own[k] = props.raw(kNodeKeys[k]);
+    const std::string& name = stringKey(own[kName], "name", props);
+    const std::string& cls = stringKey(own[kClass], "class", props);
+    const std::string& kind = stringKey(own[kKind], "kind", props);
+    const std::string& file = stringKey(own[kFile], "file", props);
     props.setNodeLabel(!name.empty() ? "\"" + name + "\"" : !file.empty() ? "<" + file + ">" : "<" + (cls.empty() ? kind : cls) + ">");
 
     Node* node = nullptr;
@@ -302,7 +303,7 @@ Node* LayoutReader::readNode(const json& obj, Node* parent, const Size& parentSi
     bool nested = !file.empty();
     if (nested) {
         if (!cls.empty() || !kind.empty()) props.error("a nested file's node takes its class from the file");
-        node = readNestedFile(obj, file, parentSize, ctx, &loader);
+        node = readNestedFile(own[kFileOwner], file, parentSize, ctx, &loader);
         if (!node) return nullptr;
     } else {
         if (!cls.empty()) loader = m_library->getNodeLoader(cls);
@@ -330,16 +331,16 @@ Node* LayoutReader::readNode(const json& obj, Node* parent, const Size& parentSi
     loader->applyProperties(node, props);
     props.reportUnused(loader->kindName());
 
-    std::string id = stringKey(obj, "id", props);
+    const std::string& id = stringKey(own[kId], "id", props);
     if (!id.empty() && !ctx.ids.emplace(id, node).second) props.error("id \"" + id + "\" is used twice");
     if (!name.empty()) {
         node->setName(name);
-        if (ctx.recordNames) ctx.names.emplace_back(&obj.find("name")->get_ref<const std::string&>(), node);
+        if (ctx.recordNames) ctx.names.emplace_back(&name, node);
     }
-    assignMember(name, stringKey(obj, "assignTo", props), node, ctx, props);
+    assignMember(name, stringKey(own[kAssignTo], "assignTo", props), node, ctx, props);
 
-    auto children = obj.find("children");
-    if (children != obj.end()) {
+    const json* children = own[kChildren];
+    if (children) {
         if (!children->is_array()) {
             props.error("\"children\" should be a list of nodes");
         } else {

@@ -213,7 +213,7 @@ private:
                    bool isRoot, NodeLoader** loaderOut);
     // A node object held in a property (see LayoutProperties::getNode).
     Node* readSubNode(const nlohmann::json& obj, Node* parent, const Size& parentSize, LayoutReadContext& ctx);
-    Node* readNestedFile(const nlohmann::json& obj, const std::string& file, const Size& parentSize,
+    Node* readNestedFile(const nlohmann::json* fileOwner, const std::string& file, const Size& parentSize,
                          LayoutReadContext& ctx, NodeLoader** loaderOut);
     void assignMember(const std::string& name, const std::string& assignTo, Node* node, LayoutReadContext& ctx,
                       LayoutProperties& props);

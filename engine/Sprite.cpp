@@ -1,14 +1,12 @@
 #include "Sprite.h"
 #include "FileUtils.h"
+#include "JsonScan.h"
 #include "Log.h"
-#include <nlohmann/json.hpp>
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace eng {
 
-using json = nlohmann::json;
 
 // ---- SpriteFrame
 
@@ -48,20 +46,86 @@ TextureCache::~TextureCache() { removeAllTextures(); }
 
 static const char* kImageList = "images.json";
 
+namespace {
+
+// The image list: an object of name → [width, height]. A name whose (last) value is no such
+// pair is left out.
+class ImageListReader {
+public:
+    explicit ImageListReader(std::unordered_map<std::string, Size>& images) : m_images(images) {}
+    bool rootObject = false;
+
+    bool null() { return other(); }
+    bool boolean(bool) { return other(); }
+    bool integer(int64_t v) { return number(static_cast<float>(v)); }
+    bool unsignedInteger(uint64_t v) { return number(static_cast<float>(v)); }
+    bool floating(double v) { return number(static_cast<float>(v)); }
+    bool string(std::string_view) { return other(); }
+    bool key(std::string_view k) {
+        if (m_depth == 1) {
+            m_name.assign(k.data(), k.size());
+            m_images.erase(m_name);
+        }
+        return true;
+    }
+    bool startObject() {
+        if (m_depth == 0) rootObject = true;
+        other();
+        ++m_depth;
+        return true;
+    }
+    bool startArray() {
+        if (m_depth == 1) {
+            m_pair = true;
+            m_count = 0;
+        }
+        other();  // a list inside a pair spoils it
+        ++m_depth;
+        return true;
+    }
+    bool endObject() {
+        --m_depth;
+        return true;
+    }
+    bool endArray() {
+        --m_depth;
+        if (m_depth == 1 && m_pair && m_count == 2) m_images[m_name] = Size(m_size[0], m_size[1]);
+        if (m_depth == 1) m_pair = false;
+        return true;
+    }
+
+private:
+    // A value inside a pair that is no number spoils it.
+    bool other() {
+        if (m_depth == 2) m_pair = false;
+        return true;
+    }
+    bool number(float v) {
+        if (m_depth == 2 && m_pair) {
+            if (m_count < 2) m_size[m_count] = v;
+            ++m_count;
+        }
+        return true;
+    }
+    std::unordered_map<std::string, Size>& m_images;
+    std::string m_name;
+    int m_depth = 0;
+    bool m_pair = false;
+    size_t m_count = 0;
+    float m_size[2] = {0, 0};
+};
+
+}  // namespace
+
 void TextureCache::loadImageList() {
     m_listLoaded = true;
     m_images.clear();
     std::string text;
     if (!FileUtils::shared().readFile(FileUtils::shared().fullPathForFilename(kImageList), text)) return;
-    json j = json::parse(text, nullptr, false);
-    if (!j.is_object()) {
+    ImageListReader list(m_images);
+    if (!json_scan::parse(text, list) || !list.rootObject) {
+        m_images.clear();
         log("error: unreadable image list %s", kImageList);
-        return;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const json& v = it.value();
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-            m_images[it.key()] = Size(v[0].get<float>(), v[1].get<float>());
     }
 }
 
@@ -127,7 +191,7 @@ namespace {
 // A sheet read in one pass, without building its whole tree: the texture, its size and each
 // frame's fields. Keys repeated in an object keep their last value and frames come out in
 // name order, as when the sheet is read into a tree first.
-class SheetReader : public nlohmann::json_sax<json> {
+class SheetReader {
 public:
     struct Frame {
         bool object = true;
@@ -140,57 +204,84 @@ public:
     bool rootObject = false, hasTexture = false, framesObject = false, hasTextureSize = false;
     std::string texture;
     float textureSize[2] = {0, 0};
-    std::map<std::string, Frame> frames;
 
-    bool null() override { return scalar(); }
-    bool boolean(bool v) override {
-        if (inFrame() && m_field == "rotated") {
+    // The frames by name, the last of a repeated name kept.
+    std::vector<std::pair<std::string, Frame>>& sortedFrames() {
+        auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+        // Sheets are mostly written in name order already.
+        if (!std::is_sorted(m_frames.begin(), m_frames.end(), byName))
+            std::stable_sort(m_frames.begin(), m_frames.end(), byName);
+        size_t kept = 0;
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            if (i + 1 < m_frames.size() && m_frames[i + 1].first == m_frames[i].first) continue;
+            if (kept != i) m_frames[kept] = std::move(m_frames[i]);
+            ++kept;
+        }
+        m_frames.resize(kept);
+        return m_frames;
+    }
+
+    bool null() { return scalar(); }
+    bool boolean(bool v) {
+        if (inFrame() && m_field == Field::Rotated) {
             m_frame->rotated = v;
             return true;
         }
         return scalar();
     }
-    bool number_integer(number_integer_t v) override { return number(static_cast<float>(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return number(static_cast<float>(v)); }
-    bool number_float(number_float_t v, const string_t&) override { return number(static_cast<float>(v)); }
-    bool string(string_t& v) override {
-        if (m_depth != 1 || m_top != "texture") return scalar();
-        texture = v;
+    bool integer(int64_t v) { return number(static_cast<float>(v)); }
+    bool unsignedInteger(uint64_t v) { return number(static_cast<float>(v)); }
+    bool floating(double v) { return number(static_cast<float>(v)); }
+    bool string(std::string_view v) {
+        if (m_depth != 1 || m_top != Top::Texture) return scalar();
+        texture.assign(v.data(), v.size());
         hasTexture = true;
         return true;
     }
-    bool binary(binary_t&) override { return scalar(); }
-    bool key(string_t& k) override {
-        if (m_depth == 1) m_top = k;
-        else if (m_depth == 2 && m_inFrames) m_frameName = k;
-        else if (inFrame()) m_field = k;
+    bool key(std::string_view k) {
+        if (m_depth == 1) {
+            m_top = k == "texture" ? Top::Texture : k == "textureSize" ? Top::TextureSize : k == "frames" ? Top::Frames : Top::Other;
+        } else if (m_depth == 2 && m_inFrames) {
+            m_frameName.assign(k.data(), k.size());
+        } else if (inFrame()) {
+            m_field = k == "rect" ? Field::Rect : k == "rotated" ? Field::Rotated : k == "offset" ? Field::Offset
+                    : k == "sourceSize" ? Field::SourceSize : Field::Other;
+        }
         return true;
     }
-    bool start_object(std::size_t) override { return open(true); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool startObject() { return open(true); }
+    bool startArray() { return open(false); }
+    bool endObject() { return close(); }
+    bool endArray() { return close(); }
 
 private:
+    enum class Top { Other, Texture, TextureSize, Frames };
+    enum class Field { Other, Rect, Rotated, Offset, SourceSize };
+
+    // A repeated frame name is a new frame; the sort keeps the last.
+    Frame* addFrame(bool object) {
+        m_frames.emplace_back(std::move(m_frameName), Frame{object});
+        return &m_frames.back().second;
+    }
     bool open(bool object) {
         if (m_collecting) m_numbersOk = false;
-        if (m_depth == 1) replaceTop(object && m_top == "frames");
+        if (m_depth == 1) replaceTop(object && m_top == Top::Frames);
         if (m_depth == 2 && m_inFrames) {
-            m_frame = &(frames[m_frameName] = Frame{object});
+            m_frame = addFrame(object);
             if (!object) m_frame = nullptr;
-            m_field.clear();
+            m_field = Field::Other;
         }
         if (inFrame()) clearField();
         ++m_depth;
         if (m_depth == 1) rootObject = object;
-        const bool sized = (m_depth == 2 && m_top == "textureSize") ||
-                           (m_depth == 4 && m_frame && (m_field == "rect" || m_field == "offset" || m_field == "sourceSize"));
+        const bool sized = (m_depth == 2 && m_top == Top::TextureSize) ||
+                           (m_depth == 4 && m_frame &&
+                            (m_field == Field::Rect || m_field == Field::Offset || m_field == Field::SourceSize));
         if (!object && !m_collecting && sized) {
             m_collecting = true;
             m_collectDepth = m_depth;
             m_numbersOk = true;
-            m_numbers.clear();
+            m_count = 0;
         }
         return true;
     }
@@ -208,56 +299,65 @@ private:
     bool scalar() {
         if (m_collecting) m_numbersOk = false;
         if (m_depth == 1) replaceTop(false);
-        if (m_depth == 2 && m_inFrames) frames[m_frameName] = Frame{false};
+        if (m_depth == 2 && m_inFrames) addFrame(false);
         if (inFrame()) clearField();
         return true;
     }
     bool number(float v) {
         if (!m_collecting) return scalar();
-        if (m_depth == m_collectDepth) m_numbers.push_back(v);
-        else m_numbersOk = false;
+        if (m_depth == m_collectDepth) {
+            // More than four numbers fit no field.
+            if (m_count < 4) m_numbers[m_count] = v;
+            ++m_count;
+        } else {
+            m_numbersOk = false;
+        }
         return true;
     }
     // A later "frames", "textureSize" or "texture" replaces an earlier one.
     void replaceTop(bool framesObjectHere) {
-        if (m_top == "frames") {
+        if (m_top == Top::Frames) {
             framesObject = framesObjectHere;
-            frames.clear();
+            m_frames.clear();
             m_inFrames = framesObjectHere;
         }
-        if (m_top == "textureSize") hasTextureSize = false;
-        if (m_top == "texture") hasTexture = false;
+        if (m_top == Top::TextureSize) hasTextureSize = false;
+        if (m_top == Top::Texture) hasTexture = false;
     }
     bool inFrame() const { return m_depth == 3 && m_frame; }
     void clearField() {
-        if (m_field == "rect") std::fill(std::begin(m_frame->rect), std::end(m_frame->rect), 0.0f);
-        if (m_field == "rotated") m_frame->rotated = false;
-        if (m_field == "offset") m_frame->hasOffset = false;
-        if (m_field == "sourceSize") m_frame->hasSize = false;
+        if (m_field == Field::Rect) std::fill(std::begin(m_frame->rect), std::end(m_frame->rect), 0.0f);
+        if (m_field == Field::Rotated) m_frame->rotated = false;
+        if (m_field == Field::Offset) m_frame->hasOffset = false;
+        if (m_field == Field::SourceSize) m_frame->hasSize = false;
     }
     void finishNumbers() {
-        const size_t n = m_numbersOk ? m_numbers.size() : 0;
+        const size_t n = m_numbersOk ? m_count : 0;
         if (m_collectDepth == 2) {
             hasTextureSize = n == 2;
-            if (hasTextureSize) std::copy(m_numbers.begin(), m_numbers.end(), textureSize);
-        } else if (m_field == "rect" && n == 4) {
-            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->rect);
-        } else if (m_field == "offset" && n == 2) {
+            if (hasTextureSize) std::copy(m_numbers, m_numbers + 2, textureSize);
+        } else if (m_field == Field::Rect && n == 4) {
+            std::copy(m_numbers, m_numbers + 4, m_frame->rect);
+        } else if (m_field == Field::Offset && n == 2) {
             m_frame->hasOffset = true;
-            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->offset);
-        } else if (m_field == "sourceSize" && n == 2) {
+            std::copy(m_numbers, m_numbers + 2, m_frame->offset);
+        } else if (m_field == Field::SourceSize && n == 2) {
             m_frame->hasSize = true;
-            std::copy(m_numbers.begin(), m_numbers.end(), m_frame->size);
+            std::copy(m_numbers, m_numbers + 2, m_frame->size);
         }
     }
 
     int m_depth = 0;
-    std::string m_top, m_frameName, m_field;
+    Top m_top = Top::Other;
+    Field m_field = Field::Other;
+    std::string m_frameName;
     bool m_inFrames = false;
     Frame* m_frame = nullptr;  // the frame being read, null outside one or for a frame that is no object
     bool m_collecting = false, m_numbersOk = true;
     int m_collectDepth = 0;
-    std::vector<float> m_numbers;
+    float m_numbers[4] = {0, 0, 0, 0};
+    size_t m_count = 0;
+    std::vector<std::pair<std::string, Frame>> m_frames;
 };
 
 }  // namespace
@@ -270,7 +370,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return;
     }
     SheetReader sheet;
-    const bool read = json::sax_parse(text, &sheet);
+    const bool read = json_scan::parse(text, sheet);
     if (!read || !sheet.rootObject || !sheet.hasTexture || !sheet.framesObject) {
         log("error: unreadable sheet %s", plist.c_str());
         logMissingResource("sheet", plist);
@@ -283,7 +383,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         tex = TextureCache::shared().addTexture(sheet.texture, ts);
     }
     std::vector<std::string>& names = m_sheets[plist];
-    for (const auto& [name, f] : sheet.frames) {
+    auto& frames = sheet.sortedFrames();
+    names.reserve(frames.size());
+    m_frames.reserve(m_frames.size() + frames.size());
+    for (const auto& [name, f] : frames) {
         if (!f.object) continue;
         auto* frame = new SpriteFrame(tex, Rect(f.rect[0], f.rect[1], f.rect[2], f.rect[3]), name);
         frame->setRotated(f.rotated);
@@ -298,12 +401,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
+    auto [it, added] = m_frames.try_emplace(name, frame);
+    if (!added) {
         it->second->release();
         it->second = frame;
-    } else {
-        m_frames[name] = frame;
     }
 }
 

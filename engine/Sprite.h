@@ -3,8 +3,8 @@
 // name and size as the package's image list gives them, and a sheet ("….plist", our own
 // JSON) names a texture and the frames cut from it.
 #include "Node.h"
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -68,8 +68,9 @@ public:
 
 private:
     void loadImageList();
-    std::map<std::string, Texture2D*> m_textures;
-    std::map<std::string, Size> m_images;
+    // Looked up by name for every sprite made: hashed, not ordered.
+    std::unordered_map<std::string, Texture2D*> m_textures;
+    std::unordered_map<std::string, Size> m_images;
     bool m_listLoaded = false;
     unsigned int m_reloadAll = 0;
 };
@@ -91,8 +92,8 @@ public:
     size_t frameCount() const { return m_frames.size(); }
 
 private:
-    std::map<std::string, SpriteFrame*> m_frames;
-    std::map<std::string, std::vector<std::string>> m_sheets;
+    std::unordered_map<std::string, SpriteFrame*> m_frames;
+    std::unordered_map<std::string, std::vector<std::string>> m_sheets;
 };
 
 class Sprite : public Node, public RGBAValues {

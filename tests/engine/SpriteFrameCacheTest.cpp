@@ -109,6 +109,11 @@ TEST_F(SpriteFrameCacheTest, EachSheetShapeGivesItsFramesOrIsRefused) {
          R"({"texture": "icons.png", "frames": {"a.png": {"rect": [0, 0, 1, 1], "rect": [0, 0, 3, 3],
              "rotated": true, "rotated": false}}})",
          true, {"a.png"}, Rect(0, 0, 3, 3), false, Size(3, 3), Point(0, 0)},
+        {"a repeated frame keeps its last value, next to its first or not, and is gone when that is no object",
+         R"({"texture": "icons.png", "frames": {"m.png": {"rect": [0, 0, 1, 1]}, "c.png": {"rect": [0, 0, 9, 9], "rotated": true},
+             "c.png": {"rect": [2, 2, 4, 4]}, "a.png": 1, "z.png": {"rect": [0, 0, 1, 1]}, "m.png": 2,
+             "z.png": {"rect": [0, 0, 5, 5]}}})",
+         true, {"c.png", "z.png"}, Rect(2, 2, 4, 4), false, Size(4, 4), Point(0, 0)},
         {"a rect of the wrong length or with text in it is empty, sizes and offsets of the wrong shape left out",
          R"({"texture": "icons.png", "frames": {"a.png": {"rect": [0, 0, 3], "offset": [1, "x"], "sourceSize": [[1], 2]},
              "b.png": {"rect": [0, "0", 3, 3]}}})",
@@ -140,4 +145,42 @@ TEST_F(SpriteFrameCacheTest, EachSheetShapeGivesItsFramesOrIsRefused) {
         EXPECT_EQ(f->getOffset(), c.firstOffset);
         EXPECT_EQ(f->getTexture()->getName(), "icons.png");
     }
+}
+
+// Image lists of every shape: which names are images, at what size, or the list refused.
+TEST_F(SpriteFrameCacheTest, EachImageListShapeGivesItsImagesOrIsRefused) {
+    struct Case {
+        const char* what;
+        const char* list;
+        std::vector<std::pair<std::string, Size>> images;  // the names that are images
+        std::vector<std::string> absent;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"integers and fractions", R"({"a.png": [960, 640], "b.png": [1.5, 2.25]})",
+         {{"a.png", Size(960, 640)}, {"b.png", Size(1.5f, 2.25f)}}, {}, false},
+        {"a value that is no pair of numbers is left out",
+         R"({"ok.png": [1, 2], "three.png": [1, 2, 3], "one.png": [1], "text.png": ["1", 2], "nested.png": [[1], 2, 3],
+             "object.png": {"w": 1, "h": 2}, "number.png": 5, "none.png": null})",
+         {{"ok.png", Size(1, 2)}},
+         {"three.png", "one.png", "text.png", "nested.png", "object.png", "number.png", "none.png"}, false},
+        {"a repeated name keeps its last value", R"({"a.png": [1, 1], "a.png": [3, 4], "b.png": [1, 1], "b.png": 0})",
+         {{"a.png", Size(3, 4)}}, {"b.png"}, false},
+        {"a list at the top", R"([{"a.png": [1, 2]}])", {}, {"a.png"}, true},
+        {"cut short after a good entry", R"({"a.png": [1, 2], "b.png": [)", {}, {"a.png", "b.png"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pkg.write("images.json", c.list);
+        TextureCache::shared().removeAllTextures();
+        TextureCache::shared().resetImageList();
+        LogCapture::shared().clear();
+        for (const auto& [name, size] : c.images) {
+            ASSERT_TRUE(TextureCache::shared().imageExists(name)) << name;
+            EXPECT_EQ(TextureCache::shared().addImage(name)->getContentSize(), size) << name;
+        }
+        for (const std::string& name : c.absent) EXPECT_FALSE(TextureCache::shared().imageExists(name)) << name;
+        EXPECT_EQ(LogCapture::shared().contains("unreadable image list"), c.refused);
+    }
+    TextureCache::shared().resetImageList();
 }
