@@ -2,6 +2,7 @@
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
+#include "LoginSystem/LoginSystemTexts.h"
 #include "LoginSystem/RegisterSystem.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
@@ -14,6 +15,7 @@
 #include "UserDefault.h"
 
 using namespace eng;
+namespace texts = login::texts;
 
 LoginSystem* LoginSystem::create() { return createNode<LoginSystem>(); }
 
@@ -32,10 +34,9 @@ LoginSystem::LoginSystem()
     addMenuSelector("NewMenuAction", ENG_MENU(LoginSystem::NewMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem::LoginMenuAction));
 
-    const AccountReplyTexts& texts = kAccountLoginTexts;
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts.versionBusy);
-    expectAccountReplies(m_reply, texts);
-    expectVersionReplies(m_reply, texts, [this](int verdict) {
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts::kReplies.versionBusy);
+    expectAccountReplies(m_reply, texts::kReplies);
+    expectVersionReplies(m_reply, texts::kReplies, [this](int verdict) {
         // 0: this client is current; the player logs in when ready.
         if (verdict != 0) OnSocketMainSystem(verdict);
     })
@@ -50,12 +51,8 @@ LoginSystem::LoginSystem()
                 [](Ref*, Dictionary* line) {
                     applyUdpList(replyList(line));
                     replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
-                })
-        .onFailure("zhf",
-                   [this](int code, Dictionary*) {
-                       if (code == 1) replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
-                       else if (code == 2) m_ui.showMessage(kEnterGameBusyText);
-                   });
+                });
+    expectEnterGameRefusal(m_reply, &m_ui, texts::kEnterGameBusy);
 }
 
 LoginSystem::~LoginSystem() {
@@ -84,7 +81,7 @@ void LoginSystem::onLayoutLoaded() {
         name->setText(storedName);
         m_account = storedName;
     } else {
-        name->setPlaceHolder("请输入帐号  ");
+        name->setPlaceHolder(texts::kAccountPlaceholder);
     }
 
     EditBox* password = makeBox(m_pPasswordSprite, "balllogin/editbox2.png", kPasswordTag);
@@ -94,7 +91,7 @@ void LoginSystem::onLayoutLoaded() {
         m_storedDigest = storedDigest;
         m_passwordFromStore = true;
     } else {
-        password->setPlaceHolder("请输入密码  ");
+        password->setPlaceHolder(texts::kPasswordPlaceholder);
     }
 
     UpdateGame();

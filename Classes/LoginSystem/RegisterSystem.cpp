@@ -3,6 +3,7 @@
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/LoginSystem.h"
+#include "LoginSystem/RegisterSystemTexts.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
@@ -14,6 +15,7 @@
 #include "TutorialSteps.h"
 
 using namespace eng;
+namespace texts = registration::texts;
 
 RegisterSystem* RegisterSystem::create() { return createNode<RegisterSystem>(); }
 
@@ -34,9 +36,8 @@ RegisterSystem::RegisterSystem()
     // The back key is this screen's own (keyBackClicked).
     setHandlesBackKey(true);
 
-    const AccountReplyTexts& texts = kRegistrationTexts;
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
-    expectAccountReplies(m_reply, texts)
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts::kNoReply);
+    expectAccountReplies(m_reply, texts::kReplies)
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })
         .expect("servudp",
@@ -44,7 +45,7 @@ RegisterSystem::RegisterSystem()
                     applyUdpList(replyList(line));
                     GoToTheEnterGameSystem();
                 })
-        .failureTexts("risf", {{1, texts.registerTaken}, {2, texts.registerBadName}}, texts.registerOther);
+        .failureTexts("risf", texts::kRefusals, texts::kRefusedOther);
 }
 
 RegisterSystem::~RegisterSystem() {
@@ -63,11 +64,11 @@ void RegisterSystem::onLayoutLoaded() {
 
     addLoginLogo(this, kLogoFile, kLogoZ);
 
-    EditBox* account = makeBox(m_pNameSprite, kAccountTag, "请输入帐号  ");
+    EditBox* account = makeBox(m_pNameSprite, kAccountTag, texts::kAccountPlaceholder);
     account->setFontSize(8);
-    EditBox* password = makeBox(m_pPasswordSprite, kPasswordTag, "请输入密码  ");
+    EditBox* password = makeBox(m_pPasswordSprite, kPasswordTag, texts::kPasswordPlaceholder);
     password->setInputFlag(EditBoxInputFlag::Password);
-    EditBox* repeat = makeBox(m_pRePasswordSprite, kRepeatTag, "再次输入密码  ");
+    EditBox* repeat = makeBox(m_pRePasswordSprite, kRepeatTag, texts::kRepeatPlaceholder);
     repeat->setInputFlag(EditBoxInputFlag::Password);
 }
 
@@ -104,9 +105,9 @@ void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
 }
 
 std::string RegisterSystem::firstFailedCheck() const {
-    if (m_repeat != m_password) return "两次输入的密码不一致  ";
-    if (!ValidateUserNikName(m_account, kAccountPattern)) return "帐号错误,请您输入6-16位的数字和字母  ";
-    if (!ValidateUserNikName(m_password, kPasswordPattern)) return "密码错误,请您输入6-16位的数字和字母  ";
+    if (m_repeat != m_password) return texts::kPasswordsDiffer;
+    if (!ValidateUserNikName(m_account, kAccountPattern)) return texts::kBadAccount;
+    if (!ValidateUserNikName(m_password, kPasswordPattern)) return texts::kBadPassword;
     return std::string();
 }
 
