@@ -36,7 +36,9 @@ RegisterSystem::RegisterSystem()
     // The back key is this screen's own (keyBackClicked).
     setHandlesBackKey(true);
 
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts::kNoReply);
+    // A registration without a reply is not waited for (LoginMenuAction): there is no
+    // no-reply text to show.
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(std::string());
     expectAccountReplies(m_reply, texts::kReplies)
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })

@@ -13,7 +13,6 @@ inline const AccountReplyTexts kReplies = {
     "  网络繁忙,请重试    ",
     "  服务器已重新启动,本次通信失败,请重新登陆    ",
 };
-inline constexpr const char* kNoReply = "  网络繁忙,请您重试...    ";
 // "risf" by number; any other number shows kRefusedOther.
 inline const std::map<int, std::string> kRefusals = {{1, "注册失败或用户名重复  "},
                                                      {2, "不能用字母、数字、下划线、@、.以外的作为账号  "}};
