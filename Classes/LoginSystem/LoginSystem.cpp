@@ -9,7 +9,7 @@
 #include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
 #include "UserDefault.h"
@@ -76,40 +76,29 @@ void LoginSystem::onLayoutLoaded() {
     // Anything but a digest (an older client's value) is not sent as one.
     if (!isPasswordDigest(storedDigest)) storedDigest.clear();
 
-    EditBox* name = makeBox(m_pNameSprite, "balllogin/editbox1.png", kAccountTag);
+    // A remembered login shows in the boxes instead of their placeholders.
+    kit::EditBoxLook look;
+    look.fontSize = kFontSize;
+    look.placeholderFontSize = kFontSize;
+    look.maxLength = kMaxChars;
+    look.background = kAccountBoxPicture;
+    EditBox* name = kit::addEditBox(this, m_pNameSprite, this, look,
+                                    {kAccountTag, storedName.empty() ? texts::kAccountPlaceholder : ""});
     if (!storedName.empty()) {
         name->setText(storedName);
         m_account = storedName;
-    } else {
-        name->setPlaceHolder(texts::kAccountPlaceholder);
     }
 
-    EditBox* password = makeBox(m_pPasswordSprite, "balllogin/editbox2.png", kPasswordTag);
-    password->setInputFlag(EditBoxInputFlag::Password);
+    look.background = kPasswordBoxPicture;
+    EditBox* password = kit::addEditBox(this, m_pPasswordSprite, this, look,
+                                        {kPasswordTag, storedDigest.empty() ? texts::kPasswordPlaceholder : "", true});
     if (!storedDigest.empty()) {
         password->setText(storedDigest);
         m_storedDigest = storedDigest;
         m_passwordFromStore = true;
-    } else {
-        password->setPlaceHolder(texts::kPasswordPlaceholder);
     }
 
     UpdateGame();
-}
-
-EditBox* LoginSystem::makeBox(Sprite* placeholder, const char* picture, int tag) {
-    Size size = placeholder ? placeholder->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(size, Scale9Sprite::create(picture));
-    box->setFontSize(10);
-    box->setPlaceholderFontSize(10);
-    box->setMaxLength(kMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(255, 255, 255));
-    if (placeholder) box->setPosition(placeholder->getPosition());
-    addChild(box);
-    box->setDelegate(this);
-    box->setTag(tag);
-    return box;
 }
 
 void LoginSystem::editBoxTextChanged(EditBox* box, const std::string& text) {

@@ -8,7 +8,7 @@
 #include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "SceneFit.h"
 #include "TextUtils.h"
 #include "UserDefault.h"
@@ -66,28 +66,15 @@ void RegisterSystem::onLayoutLoaded() {
 
     addLoginLogo(this, kLogoFile, kLogoZ);
 
-    EditBox* account = makeBox(m_pNameSprite, kAccountTag, texts::kAccountPlaceholder);
-    account->setFontSize(8);
-    EditBox* password = makeBox(m_pPasswordSprite, kPasswordTag, texts::kPasswordPlaceholder);
-    password->setInputFlag(EditBoxInputFlag::Password);
-    EditBox* repeat = makeBox(m_pRePasswordSprite, kRepeatTag, texts::kRepeatPlaceholder);
-    repeat->setInputFlag(EditBoxInputFlag::Password);
-}
-
-EditBox* RegisterSystem::makeBox(Sprite* placeholder, int tag, const char* placeholderText) {
-    Size size = placeholder ? placeholder->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(size, Scale9Sprite::create("balllogin/editbox2.png"));
-    box->setFontSize(25);
-    box->setPlaceholderFontSize(5);
-    box->setMaxLength(kMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(255, 255, 255));
-    box->setPlaceHolder(placeholderText);
-    if (placeholder) box->setPosition(placeholder->getPosition());
-    box->setDelegate(this);
-    box->setTag(tag);
-    addChild(box);
-    return box;
+    kit::EditBoxLook look;
+    look.background = kBoxPicture;
+    look.placeholderFontSize = kPlaceholderFontSize;
+    look.maxLength = kMaxChars;
+    look.fontSize = kAccountFontSize;
+    kit::addEditBox(this, m_pNameSprite, this, look, {kAccountTag, texts::kAccountPlaceholder});
+    look.fontSize = kPasswordFontSize;
+    kit::addEditBox(this, m_pPasswordSprite, this, look, {kPasswordTag, texts::kPasswordPlaceholder, true});
+    kit::addEditBox(this, m_pRePasswordSprite, this, look, {kRepeatTag, texts::kRepeatPlaceholder, true});
 }
 
 void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {

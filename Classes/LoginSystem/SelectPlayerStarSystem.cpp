@@ -6,7 +6,7 @@
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -70,17 +70,14 @@ void SelectPlayerStarSystem::onLayoutLoaded() {
 }
 
 void SelectPlayerStarSystem::buildNameBox() {
-    Size size = m_pInputTeamNameSprite ? m_pInputTeamNameSprite->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(Size(size.width - 10, size.height), Scale9Sprite::createWithSpriteFrameName(kNameBoxPicture));
-    box->setFontSize(0);  // derived from the box height
-    box->setMaxLength(kNameMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(0, 0, 0));
-    if (m_pInputTeamNameSprite) box->setPosition(m_pInputTeamNameSprite->getPosition());
-    addChild(box);
-    box->setDelegate(this);
-    box->setTag(kNameBoxTag);
-    box->setTouchPriority(kTouchPriority);
+    kit::EditBoxLook look;
+    look.background = kNameBoxPicture;
+    look.backgroundIsFrame = true;
+    look.narrower = 10;
+    look.fontColor = Color3B(0, 0, 0);
+    look.maxLength = kNameMaxChars;
+    look.touchPriority = kTouchPriority;
+    EditBox* box = kit::addEditBox(this, m_pInputTeamNameSprite, this, look, {kNameBoxTag, ""});
 
     srand48(static_cast<long>(WallClock::now()));
     m_clubName = texts::kNamePrefix + std::to_string(lrand48() % 10000);
