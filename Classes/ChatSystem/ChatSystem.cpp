@@ -5,7 +5,7 @@
 #include "Log.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "Scheduler.h"
 #include <cstdio>
 
@@ -51,16 +51,15 @@ void ChatSystem::chatSystemInit() {
     addChild(m_table);
     m_table->reloadData();
 
-    const Size box = sendSprite ? sendSprite->getContentSize() : Size(kTableWidth / 2, 50);
-    m_input = EditBox::create(Size(box.width - 10, box.height), Scale9Sprite::createWithSpriteFrameName(kInputFrame));
-    m_input->setMaxLength(kMaxChars);
-    m_input->setReturnType(KeyboardReturnType::Send);
-    m_input->setFontColor(Color3B(255, 255, 255));
-    if (sendSprite) m_input->setPosition(sendSprite->getPosition());
-    m_input->setDelegate(this);
-    m_input->setTag(kInputTag);
-    m_input->setTouchPriority(kTouchPriority);
-    addChild(m_input);
+    kit::EditBoxLook look;
+    look.background = kInputFrame;
+    look.backgroundIsFrame = true;
+    look.sizeWithoutMarker = Size(kTableWidth / 2, 50);
+    look.narrower = 10;
+    look.maxLength = kMaxChars;
+    look.returnType = KeyboardReturnType::Send;
+    look.touchPriority = kTouchPriority;
+    m_input = kit::addEditBox(this, sendSprite, this, look, {kInputTag, ""});
 
     schedulePoll();
 }

@@ -158,37 +158,3 @@ bool startHostUpdateForVerdict(int verdict) {
     TCPSocketUpdateVerion(verdict == 1);
     return true;
 }
-
-const AccountReplyTexts kChannelLoginTexts = {
-    "  网络繁忙，请您重试...    ",
-    "",
-    "  服务器处理错误    ",
-    "  服务器已重新启动,本次通信失败,请重新登陆    ",
-    "", "", "",
-};
-
-const AccountReplyTexts kRizUzevLoginTexts = {
-    "  网络繁忙,请您重试...    ",
-    "",
-    "  服务器处理错误    ",
-    "  服务器已重新启动,本次通信失败,请重新登陆    ",
-    "", "", "",
-};
-
-const AccountReplyTexts kAccountLoginTexts = {
-    "  网络繁忙,请您重试...    ",
-    "用户名或密码错误  ",
-    "  网络繁忙,请重试    ",
-    "  服务器已重新启动,本次通信失败,请重新登陆    ",
-    "", "", "",
-};
-
-const AccountReplyTexts kRegistrationTexts = {
-    "",
-    "用户名或密码错误  ",
-    "  网络繁忙,请重试    ",
-    "  服务器已重新启动,本次通信失败,请重新登陆    ",
-    "注册失败或用户名重复  ",
-    "不能用字母、数字、下划线、@、.以外的作为账号  ",
-    "  系统错误    ",
-};

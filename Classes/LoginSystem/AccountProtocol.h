@@ -1,8 +1,7 @@
 #pragma once
 // The account server as the login screens speak to it: the request lines (version check,
 // channel and account login, registration, RizUzev channel login), the digests, the steps
-// every login screen takes on the three success lines, the version verdict, and each login
-// screen's texts for the failures and notices.
+// every login screen takes on the three success lines, and the version verdict.
 //
 //   AccountLogin login = channelLoginRequest(items[0], items[2]);
 //   m_account = login.account; m_digest = login.digest;
@@ -80,19 +79,3 @@ void forgetLoginSession();
 // is offered. 1 and 2 start the host's update flow (forced for 1); anything else does nothing.
 // True when the host was asked.
 bool startHostUpdateForVerdict(int verdict);
-
-// What a login screen shows for the account server's failures and notices (empty: nothing).
-struct AccountReplyTexts {
-    std::string versionBusy;   // "vnf" code 1 (other codes show nothing)
-    std::string loginRefused;  // "lisf", any code
-    std::string perr;
-    std::string restart;
-    // Registration only: "risf" codes 1, 2 and any other.
-    std::string registerTaken;
-    std::string registerBadName;
-    std::string registerOther;
-};
-extern const AccountReplyTexts kChannelLoginTexts;   // the 360 channel login screen
-extern const AccountReplyTexts kRizUzevLoginTexts;   // the RizUzev channel login screen
-extern const AccountReplyTexts kAccountLoginTexts;   // the account login screen
-extern const AccountReplyTexts kRegistrationTexts;   // the registration screen

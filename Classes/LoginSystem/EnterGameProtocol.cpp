@@ -9,12 +9,6 @@
 #include <optional>
 #include <variant>
 
-const char* const kEnterGameBusyTextChannel = "  网络繁忙，请您重试...    ";
-const char* const kEnterGameBusyText = "  网络繁忙,请您重试...    ";
-const char* const kEnterGamePerrText = "  网络繁忙,请重试    ";
-const char* const kEnterGameRestartText = "  服务器已重新启动,本次通信失败,请重新登陆    ";
-const char* const kEnterGameElsewhereText = "  您的账号已在别的地点登陆    ";
-
 namespace {
 
 // The field a key fills; its type is the conversion: text as it is, an engine string, an
@@ -127,19 +121,21 @@ void replaceSceneWithTileFade(eng::Scene* next) {
 }
 
 void expectEnterGame(ReplyHandler& handler, ReplyUi* ui, const std::string& busyText) {
-    handler
-        .expectDictionary("zh",
-                          [](eng::Dictionary* p, eng::Dictionary*) {
-                              applyEnterGameProfile(p);
-                              replaceSceneWithTileFade(pages::scene("MainCityLayer"));
-                          })
-        .onFailure("zhf", [ui, busyText](int code, eng::Dictionary*) {
-            if (code == 1) {
-                replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
-            } else if (code == 2) {
-                if (ui && !busyText.empty()) ui->showMessage(busyText);
-            } else {
-                eng::log("enter game: refused with %d", code);
-            }
-        });
+    handler.expectDictionary("zh", [](eng::Dictionary* p, eng::Dictionary*) {
+        applyEnterGameProfile(p);
+        replaceSceneWithTileFade(pages::scene("MainCityLayer"));
+    });
+    expectEnterGameRefusal(handler, ui, busyText);
+}
+
+void expectEnterGameRefusal(ReplyHandler& handler, ReplyUi* ui, const std::string& busyText) {
+    handler.onFailure("zhf", [ui, busyText](int code, eng::Dictionary*) {
+        if (code == 1) {
+            replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
+        } else if (code == 2) {
+            if (ui && !busyText.empty()) ui->showMessage(busyText);
+        } else {
+            eng::log("enter game: refused with %d", code);
+        }
+    });
 }

@@ -4,7 +4,7 @@
 // carries the same profile), and the reply steps the login screens share.
 //
 //   m_reply.send(enterGameRequest());
-//   expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);   // "zh" → main city, "zhf" 1 → team creation
+//   expectEnterGame(m_reply, &m_ui, texts::kBusy);   // "zh" → main city, "zhf" 1 → team creation
 #include "Containers.h"
 #include "RequestEnvelope.h"
 #include <string>
@@ -35,11 +35,5 @@ void replaceSceneWithTileFade(eng::Scene* next);
 // creation, 2 shows busyText (empty: nothing), any other code shows nothing. The handler has
 // already ended the exchange (flag, busy indicator, resolver) when these run.
 void expectEnterGame(ReplyHandler& handler, ReplyUi* ui, const std::string& busyText);
-
-// "zhf" code 2 on the channel login screen (full-width comma) and on the other screens.
-extern const char* const kEnterGameBusyTextChannel;
-extern const char* const kEnterGameBusyText;
-// The notices of the server list and the enter-game screen.
-extern const char* const kEnterGamePerrText;
-extern const char* const kEnterGameRestartText;
-extern const char* const kEnterGameElsewhereText;
+// Only the "zhf" part of that, for a screen that refuses a "zh" it did not send.
+void expectEnterGameRefusal(ReplyHandler& handler, ReplyUi* ui, const std::string& busyText);

@@ -1,5 +1,6 @@
 #include "LoginSystem/EnterGameSystem.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/EnterGameTexts.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "PlayerState.h"
@@ -20,10 +21,9 @@ EnterGameSystem::EnterGameSystem()
     addMenuSelector("LoginMenuAction", ENG_MENU(EnterGameSystem::LoginMenuAction));
     addMenuSelector("ServerSelectAction", ENG_MENU(EnterGameSystem::ServerSelectAction));
 
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
-    m_reply.notices(
-        {{"perr", kEnterGamePerrText}, {"restart", kEnterGameRestartText}, {"tonly", kEnterGameElsewhereText}});
-    expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(entergame::texts::kBusy);
+    m_reply.notices(entergame::texts::notices());
+    expectEnterGame(m_reply, &m_ui, entergame::texts::kBusy);
 }
 
 EnterGameSystem::~EnterGameSystem() {

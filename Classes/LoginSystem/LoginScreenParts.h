@@ -2,6 +2,7 @@
 // What the login screens do alike: the animated logo, the channel splash, the account
 // server's common replies, and letting go of the socket client.
 #include "LoginSystem/AccountProtocol.h"
+#include "LoginSystem/AccountReplyTexts.h"
 #include "ReplyHandler.h"
 #include <functional>
 

@@ -2,18 +2,20 @@
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
+#include "LoginSystem/LoginSystemTexts.h"
 #include "LoginSystem/RegisterSystem.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "SceneFit.h"
 #include "SoundEngine.h"
 #include "UserDefault.h"
 
 using namespace eng;
+namespace texts = login::texts;
 
 LoginSystem* LoginSystem::create() { return createNode<LoginSystem>(); }
 
@@ -32,10 +34,9 @@ LoginSystem::LoginSystem()
     addMenuSelector("NewMenuAction", ENG_MENU(LoginSystem::NewMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem::LoginMenuAction));
 
-    const AccountReplyTexts& texts = kAccountLoginTexts;
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts.versionBusy);
-    expectAccountReplies(m_reply, texts);
-    expectVersionReplies(m_reply, texts, [this](int verdict) {
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts::kReplies.versionBusy);
+    expectAccountReplies(m_reply, texts::kReplies);
+    expectVersionReplies(m_reply, texts::kReplies, [this](int verdict) {
         // 0: this client is current; the player logs in when ready.
         if (verdict != 0) OnSocketMainSystem(verdict);
     })
@@ -50,12 +51,8 @@ LoginSystem::LoginSystem()
                 [](Ref*, Dictionary* line) {
                     applyUdpList(replyList(line));
                     replaceSceneWithTileFade(ServerSelectSystem::ShowServerSelectSystem());
-                })
-        .onFailure("zhf",
-                   [this](int code, Dictionary*) {
-                       if (code == 1) replaceSceneWithTileFade(SelectPlayerStarSystem::ShowSelectPlayerStarSystem());
-                       else if (code == 2) m_ui.showMessage(kEnterGameBusyText);
-                   });
+                });
+    expectEnterGameRefusal(m_reply, &m_ui, texts::kEnterGameBusy);
 }
 
 LoginSystem::~LoginSystem() {
@@ -79,40 +76,29 @@ void LoginSystem::onLayoutLoaded() {
     // Anything but a digest (an older client's value) is not sent as one.
     if (!isPasswordDigest(storedDigest)) storedDigest.clear();
 
-    EditBox* name = makeBox(m_pNameSprite, "balllogin/editbox1.png", kAccountTag);
+    // A remembered login shows in the boxes instead of their placeholders.
+    kit::EditBoxLook look;
+    look.fontSize = kFontSize;
+    look.placeholderFontSize = kFontSize;
+    look.maxLength = kMaxChars;
+    look.background = kAccountBoxPicture;
+    EditBox* name = kit::addEditBox(this, m_pNameSprite, this, look,
+                                    {kAccountTag, storedName.empty() ? texts::kAccountPlaceholder : ""});
     if (!storedName.empty()) {
         name->setText(storedName);
         m_account = storedName;
-    } else {
-        name->setPlaceHolder("请输入帐号  ");
     }
 
-    EditBox* password = makeBox(m_pPasswordSprite, "balllogin/editbox2.png", kPasswordTag);
-    password->setInputFlag(EditBoxInputFlag::Password);
+    look.background = kPasswordBoxPicture;
+    EditBox* password = kit::addEditBox(this, m_pPasswordSprite, this, look,
+                                        {kPasswordTag, storedDigest.empty() ? texts::kPasswordPlaceholder : "", true});
     if (!storedDigest.empty()) {
         password->setText(storedDigest);
         m_storedDigest = storedDigest;
         m_passwordFromStore = true;
-    } else {
-        password->setPlaceHolder("请输入密码  ");
     }
 
     UpdateGame();
-}
-
-EditBox* LoginSystem::makeBox(Sprite* placeholder, const char* picture, int tag) {
-    Size size = placeholder ? placeholder->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(size, Scale9Sprite::create(picture));
-    box->setFontSize(10);
-    box->setPlaceholderFontSize(10);
-    box->setMaxLength(kMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(255, 255, 255));
-    if (placeholder) box->setPosition(placeholder->getPosition());
-    addChild(box);
-    box->setDelegate(this);
-    box->setTag(tag);
-    return box;
 }
 
 void LoginSystem::editBoxTextChanged(EditBox* box, const std::string& text) {

@@ -38,6 +38,9 @@ public:
     static constexpr int kAccountTag = 1000;
     static constexpr int kPasswordTag = 1001;
     static constexpr int kMaxChars = 16;
+    static constexpr float kFontSize = 10;
+    static constexpr const char* kAccountBoxPicture = "balllogin/editbox1.png";
+    static constexpr const char* kPasswordBoxPicture = "balllogin/editbox2.png";
     static constexpr int kLogoZ = 9;
 
     static LoginSystem* create();
@@ -69,7 +72,6 @@ protected:
     void onLayoutLoaded() override;
 
 private:
-    eng::EditBox* makeBox(eng::Sprite* placeholder, const char* picture, int tag);
     void sendAndWait(int repliesBefore, bool quiet);
 
     LoginReplyUi m_ui;

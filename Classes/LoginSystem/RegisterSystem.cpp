@@ -3,17 +3,19 @@
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/LoginSystem.h"
+#include "LoginSystem/RegisterSystemTexts.h"
 #include "LoginSystem/ServerSelectSystem.h"
 #include "LoginSystem/StoredLogin.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "SceneFit.h"
 #include "TextUtils.h"
 #include "UserDefault.h"
 #include "TutorialSteps.h"
 
 using namespace eng;
+namespace texts = registration::texts;
 
 RegisterSystem* RegisterSystem::create() { return createNode<RegisterSystem>(); }
 
@@ -34,9 +36,10 @@ RegisterSystem::RegisterSystem()
     // The back key is this screen's own (keyBackClicked).
     setHandlesBackKey(true);
 
-    const AccountReplyTexts& texts = kRegistrationTexts;
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
-    expectAccountReplies(m_reply, texts)
+    // A registration without a reply is not waited for (LoginMenuAction): there is no
+    // no-reply text to show.
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(std::string());
+    expectAccountReplies(m_reply, texts::kReplies)
         .expect("usid", [](Ref*, Dictionary* line) { applyLoginValues(line); })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_sentDigest); })
         .expect("servudp",
@@ -44,7 +47,7 @@ RegisterSystem::RegisterSystem()
                     applyUdpList(replyList(line));
                     GoToTheEnterGameSystem();
                 })
-        .failureTexts("risf", {{1, texts.registerTaken}, {2, texts.registerBadName}}, texts.registerOther);
+        .failureTexts("risf", texts::kRefusals, texts::kRefusedOther);
 }
 
 RegisterSystem::~RegisterSystem() {
@@ -63,28 +66,15 @@ void RegisterSystem::onLayoutLoaded() {
 
     addLoginLogo(this, kLogoFile, kLogoZ);
 
-    EditBox* account = makeBox(m_pNameSprite, kAccountTag, "请输入帐号  ");
-    account->setFontSize(8);
-    EditBox* password = makeBox(m_pPasswordSprite, kPasswordTag, "请输入密码  ");
-    password->setInputFlag(EditBoxInputFlag::Password);
-    EditBox* repeat = makeBox(m_pRePasswordSprite, kRepeatTag, "再次输入密码  ");
-    repeat->setInputFlag(EditBoxInputFlag::Password);
-}
-
-EditBox* RegisterSystem::makeBox(Sprite* placeholder, int tag, const char* placeholderText) {
-    Size size = placeholder ? placeholder->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(size, Scale9Sprite::create("balllogin/editbox2.png"));
-    box->setFontSize(25);
-    box->setPlaceholderFontSize(5);
-    box->setMaxLength(kMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(255, 255, 255));
-    box->setPlaceHolder(placeholderText);
-    if (placeholder) box->setPosition(placeholder->getPosition());
-    box->setDelegate(this);
-    box->setTag(tag);
-    addChild(box);
-    return box;
+    kit::EditBoxLook look;
+    look.background = kBoxPicture;
+    look.placeholderFontSize = kPlaceholderFontSize;
+    look.maxLength = kMaxChars;
+    look.fontSize = kAccountFontSize;
+    kit::addEditBox(this, m_pNameSprite, this, look, {kAccountTag, texts::kAccountPlaceholder});
+    look.fontSize = kPasswordFontSize;
+    kit::addEditBox(this, m_pPasswordSprite, this, look, {kPasswordTag, texts::kPasswordPlaceholder, true});
+    kit::addEditBox(this, m_pRePasswordSprite, this, look, {kRepeatTag, texts::kRepeatPlaceholder, true});
 }
 
 void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
@@ -104,9 +94,9 @@ void RegisterSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
 }
 
 std::string RegisterSystem::firstFailedCheck() const {
-    if (m_repeat != m_password) return "两次输入的密码不一致  ";
-    if (!ValidateUserNikName(m_account, kAccountPattern)) return "帐号错误,请您输入6-16位的数字和字母  ";
-    if (!ValidateUserNikName(m_password, kPasswordPattern)) return "密码错误,请您输入6-16位的数字和字母  ";
+    if (m_repeat != m_password) return texts::kPasswordsDiffer;
+    if (!ValidateUserNikName(m_account, kAccountPattern)) return texts::kBadAccount;
+    if (!ValidateUserNikName(m_password, kPasswordPattern)) return texts::kBadPassword;
     return std::string();
 }
 

@@ -18,6 +18,10 @@ public:
     static constexpr int kPasswordTag = 1001;
     static constexpr int kRepeatTag = 1002;
     static constexpr int kMaxChars = 16;
+    static constexpr const char* kBoxPicture = "balllogin/editbox2.png";
+    static constexpr float kAccountFontSize = 8;
+    static constexpr float kPasswordFontSize = 25;
+    static constexpr float kPlaceholderFontSize = 5;
     static constexpr int kLogoZ = 9;
     static constexpr const char* kAccountPattern = "[_a-zA-Z0-9]{6,16}";
     static constexpr const char* kPasswordPattern = "[a-zA-Z0-9]{6,16}";
@@ -52,7 +56,6 @@ protected:
     void onLayoutLoaded() override;
 
 private:
-    eng::EditBox* makeBox(eng::Sprite* placeholder, int tag, const char* placeholderText);
     // The message of the first local check that fails; empty when all pass.
     std::string firstFailedCheck() const;
 

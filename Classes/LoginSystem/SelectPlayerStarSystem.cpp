@@ -1,15 +1,17 @@
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "Clock.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/SelectPlayerStarSystemTexts.h"
 #include "Pages.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 #include "SceneFit.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include <cmath>
 #include <cstdlib>
 
 using namespace eng;
+namespace texts = teamcreation::texts;
 
 namespace {
 
@@ -34,21 +36,14 @@ SelectPlayerStarSystem::SelectPlayerStarSystem()
     addMenuSelector("MakeANameAction", ENG_MENU(SelectPlayerStarSystem::MakeANameAction));
     addMenuSelector("EnterTheGameAction", ENG_MENU(SelectPlayerStarSystem::EnterTheGameAction));
 
-    m_reply.resolverName("ResolveTheSocketAction").noReplyText(kEnterGameBusyText);
+    m_reply.resolverName("ResolveTheSocketAction").noReplyText(texts::kBusy);
     m_reply.expectDictionary("zh", [this](Dictionary* p, Dictionary*) { enterGame(p); })
         .expectDictionary("gun", [this](Dictionary* p, Dictionary*) { takeRandomName(p); })
-        .failureTexts("cqf",
-                      {{1, "角色已创建 "},
-                       {3, "名称涉及到敏感词语 "},
-                       {4, "球队名称重复 "},
-                       {5, "名字不能大于10个字符 "},
-                       {6, "账号和用户名不能为空 "}},
-                      "网络繁忙,请您重试... ")
-        // This screen never opens itself again: "no team" reads as busy here.
-        .failureTexts("zhf", {{1, kEnterGameBusyText}})
-        .failureTexts("gunf", {{2, kEnterGameBusyText}})
-        .failureTexts("lisf", {}, "用户名或密码错误  ")
-        .notices({{"perr", kEnterGamePerrText}, {"restart", kEnterGameRestartText}});
+        .failureTexts("cqf", texts::kCreateRefusals, texts::kCreateOther)
+        .failureTexts("zhf", {{1, texts::kBusy}})
+        .failureTexts("gunf", {{2, texts::kBusy}})
+        .failureTexts("lisf", {}, texts::kLoginRefused)
+        .notices(texts::notices());
 }
 
 SelectPlayerStarSystem::~SelectPlayerStarSystem() {
@@ -75,20 +70,17 @@ void SelectPlayerStarSystem::onLayoutLoaded() {
 }
 
 void SelectPlayerStarSystem::buildNameBox() {
-    Size size = m_pInputTeamNameSprite ? m_pInputTeamNameSprite->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(Size(size.width - 10, size.height), Scale9Sprite::createWithSpriteFrameName(kNameBoxPicture));
-    box->setFontSize(0);  // derived from the box height
-    box->setMaxLength(kNameMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(0, 0, 0));
-    if (m_pInputTeamNameSprite) box->setPosition(m_pInputTeamNameSprite->getPosition());
-    addChild(box);
-    box->setDelegate(this);
-    box->setTag(kNameBoxTag);
-    box->setTouchPriority(kTouchPriority);
+    kit::EditBoxLook look;
+    look.background = kNameBoxPicture;
+    look.backgroundIsFrame = true;
+    look.narrower = 10;
+    look.fontColor = Color3B(0, 0, 0);
+    look.maxLength = kNameMaxChars;
+    look.touchPriority = kTouchPriority;
+    EditBox* box = kit::addEditBox(this, m_pInputTeamNameSprite, this, look, {kNameBoxTag, ""});
 
     srand48(static_cast<long>(WallClock::now()));
-    m_clubName = "经理" + std::to_string(lrand48() % 10000);
+    m_clubName = texts::kNamePrefix + std::to_string(lrand48() % 10000);
     box->setText(m_clubName);
     m_badgePicture = badgeName(1);
 }

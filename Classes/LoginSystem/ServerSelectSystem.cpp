@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "LoginSystem/AccountProtocol.h"
 #include "LoginSystem/EnterGameProtocol.h"
+#include "LoginSystem/EnterGameTexts.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/SelectPlayerStarSystem.h"
 #include "PlayerState.h"
@@ -28,9 +29,8 @@ ServerSelectSystem::ServerSelectSystem()
     SpriteFrameCache::shared().addSpriteFramesWithFile(kSheet);
     setOwnSpriteSheets({kSheet});
 
-    m_reply.notices(noticesWith(kEnterGamePerrText, kEnterGameRestartText, kEnterGameElsewhereText))
-        .noReplyText(kEnterGameBusyText);
-    expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
+    m_reply.notices(entergame::texts::notices()).noReplyText(entergame::texts::kBusy);
+    expectEnterGame(m_reply, &m_ui, entergame::texts::kBusy);
 }
 
 ServerSelectSystem::~ServerSelectSystem() {

@@ -2,6 +2,7 @@
 #include "CardPictures.h"
 #include "FightingSystem/FightingFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
+#include "MainCityLayer/MainCityTexts.h"
 #include "MainCityLayer/PlayerUpgrade/DevelopmentPages.h"
 #include "ChatSystem/ChatFlow.h"
 #include "tianti/LadderFlow.h"
@@ -29,6 +30,7 @@
 #include "TutorialSteps.h"
 
 using namespace eng;
+namespace texts = maincity::texts;
 
 namespace {
 
@@ -67,14 +69,6 @@ std::function<long()>& MainCityLayer::announcementDraw() {
 void MainCityLayer::setAnnouncementDraw(std::function<long()> draw) {
     announcementDraw() = draw ? std::move(draw) : drawSeededWithTheTime;
 }
-
-const char* const MainCityLayer::kGuideWelcomeText =
-    "欢迎来到Hoopverse\n此刻,将会指引你走上 \" 职业篮球经理人 \" \n的道路.现在,开始你职业生涯的第一场 \n比赛吧! ";
-const char* const MainCityLayer::kGuideScoutText = "寻找球员\n激动人心的时刻到了! \" \n让我们来试试你的运气吧! ";
-const char* const MainCityLayer::kGuideUpgradeText =
-    "球员升级\n培养球员,将会是你成为一个优秀的 \n经理人不可或缺的手段! ";
-const char* const MainCityLayer::kGuideFinishedText =
-    "继续生涯\n新手引导已经结束,剩下的路需要你自己 \n摸索,我会在冠军殿堂等待你的再次到来! ";
 
 MainCityLayer* MainCityLayer::create() { return createNode<MainCityLayer>(); }
 
@@ -315,17 +309,17 @@ void MainCityLayer::beginnerGuideSystemAction() {
         showGuidePanel(text);
     };
     switch (beginnerGuideFlag) {
-    case 1: panel(kGuideWelcomeText); break;
-    case 2: panel(kGuideScoutText); break;
+    case 1: panel(texts::kGuideWelcome); break;
+    case 2: panel(texts::kGuideScout); break;
     case 3:
     case 4: only(); break;
-    case 5: panel(kGuideUpgradeText); break;
+    case 5: panel(texts::kGuideUpgrade); break;
     case 6: only(); break;
     case 7:
         if (lastBeginnerGuideFlag) {
             SetALLMenuTouchISFalse();
             lastBeginnerGuideFlag = false;
-            showGuidePanel(kGuideFinishedText);
+            showGuidePanel(texts::kGuideFinished);
             break;
         }
         if (m_pGuideSprite1) m_pGuideSprite1->setVisible(false);
@@ -439,45 +433,6 @@ void MainCityLayer::initHelpBox() {
 }
 
 namespace {
-struct ButtonHelp {
-    const char* title;
-    const char* text;
-};
-const ButtonHelp kButtonHelp[19] = {
-    {" 开始比赛 ", "开始比赛：点击该按键将开始您的职业生涯挑战赛,通过不断的挑战可以获得更多更强的球员! "},
-    {" 天梯赛 ", " 天梯赛 ：当您的球队20级时开启此功能,进入天梯赛挑战其他玩家吧! "},
-    {"黑市", "黑市：黑市出品 必属精品! "},
-    {" 福利俱乐部 ", "福利俱乐部：点击该按键将进入福利俱乐部,您完成任务所获得的奖励都在这里领取哦! "},
-    {" 球探与商城 ", "球探与商城：这里可以探索强力球员、补充体力、增加替补席和购买金币,想成为大咖请猛戳这里哦! "},
-    {"阵容安排", "阵容安排：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-    {"战术提升", "战术提升：点击该按键进入战术提升界面,提升战术水平的同时还可以提高战斗力值哦! "},
-    {"球员升级", "球员升级：点击这里可以进行球员升级,球员等级越高您的球队战斗力就越高! "},
-    {"星级提升", "星级提升：点击这里可以让您提升球员的品质,让您喜欢的球员有质的飞越! "},
-    {"出场队员", "出场队员：点击这里可以看到您除储备球员以外的所有球员信息! "},
-    {"储备球员", "储备球员：这里可以查看到您还未启用的球员和教练! "},
-    {"装备升级", "装备升级：这里可以提升您所拥有的球员装备等级!"},
-    {"球探", "球探：你想要的球员都在这里...只是你得花钱哦! "},
-    {"球队战力", "球队战力：战斗力才是硬指标!点击这里将进入战斗力提升界面! "},
-    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-    {"首发阵容", "首发阵容：点击这里将进入阵容安排界面您可以调整首发阵容或替换替补球员在合适的时机上场! "},
-};
-
-struct HeaderHelp {
-    const char* title;
-    const char* top;
-    const char* bottom;
-};
-const HeaderHelp kStaminaHelp = {"球队体力",
-                                 "消耗：每场比赛都会消耗对应的体力值,体力值不满足消耗条件时,无法进行比赛 ",
-                                 "恢复：每间隔5分钟可以回1点体力值,可以通过金币来补全当前所有体力 "};
-const HeaderHelp kSilverHelp = {"银币", "用途：可以用于球员升级、战术升级、装备升级 ",
-                                "获取：通过比赛来获取大量的银币,训练中心内可以赚取更加丰厚的银币 "};
-const HeaderHelp kGoldHelp = {"金币", "用途：可以用于购买替补席、探索球员、购买体力 ",
-                              "获取：通过充值及各类活动,可以获得大量的金币 "};
-
 // The rectangle centred on the node's anchor, in the node's own space.
 bool touchesCentred(Node* node, const Point& world) {
     if (!node) return false;
@@ -488,8 +443,8 @@ bool touchesCentred(Node* node, const Point& world) {
 }  // namespace
 
 void MainCityLayer::MenuItem_CallBack(int buttonNum) {
-    if (!m_pHelpBox || buttonNum < 0 || buttonNum > 18) return;
-    const ButtonHelp& help = kButtonHelp[buttonNum];
+    if (!m_pHelpBox || buttonNum < 0 || buttonNum >= texts::kHelpButtons) return;
+    const texts::ButtonHelp& help = texts::kButtonHelp[buttonNum];
     const int n = buttonNum;
     Point at(11, 321);
     if (n == 0 || (n >= 5 && n <= 8)) at = Point(590, 321);
@@ -506,8 +461,8 @@ void MainCityLayer::MenuItem_CallBackDeltHelpbox() {
 
 bool MainCityLayer::onTouchBegan(Touch* touch, Event*) {
     Point p = touch->getLocation();
-    const std::pair<Node*, const HeaderHelp*> header[] = {
-        {m_pZhandouli, &kStaminaHelp}, {m_pSilverCoin, &kSilverHelp}, {m_pGoldCoin, &kGoldHelp}};
+    const std::pair<Node*, const texts::HeaderHelp*> header[] = {
+        {m_pZhandouli, &texts::kStaminaHelp}, {m_pSilverCoin, &texts::kSilverHelp}, {m_pGoldCoin, &texts::kGoldHelp}};
     for (const auto& [node, help] : header) {
         if (!touchesCentred(node, p) || !m_pHelpBox) continue;
         m_bHeaderHelpShown = true;
@@ -566,7 +521,7 @@ int MainCityLayer::clubLevel() const { return kit::number(global_UserLevel); }
 void MainCityLayer::SomeMainInformationInitOrUpdate() {
     if (m_pFightingLabel) m_pFightingLabel->setString(global_UserFighting);
     if (m_pUserNameLabel) m_pUserNameLabel->setString(global_UserName);
-    if (m_pUserLevelLabel) m_pUserLevelLabel->setString("LV. " + global_UserLevel);
+    if (m_pUserLevelLabel) m_pUserLevelLabel->setString(texts::kClubLevelPrefix + global_UserLevel);
     if (m_pPhysicalLabel)
         m_pPhysicalLabel->setString(global_UserCurentPhysicalStrength + "/" + global_UserTotaolPhysicalStrength);
     if (m_pGreenPhysicalSprite) {
@@ -623,7 +578,7 @@ void MainCityLayer::PlayerLineInitOrUpdate() {
         for (int j = 0; j < 5; ++j)
             if (m_pStars[i][j]) m_pStars[i][j]->setVisible(j < grade);
         showFrame(m_pPlayerPositionBK[i], positionFrame(grade));
-        if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString("LV." + std::to_string(level));
+        if (m_pPlayerLevelLabel[i]) m_pPlayerLevelLabel[i]->setString(texts::kStarterLevelPrefix + std::to_string(level));
     }
 }
 
@@ -828,7 +783,7 @@ void MainCityLayer::MusicKaiguanAction(Ref*) {
 void MainCityLayer::TrainingCenterSystemAction(Ref*) {
     // Locked: the message and nothing else, not even the click.
     if (clubLevel() < 20) {
-        showNotice(kLadderLocked, kPageZ);
+        showNotice(texts::kLadderLocked, kPageZ);
         return;
     }
     Scene* ladder = pages::scene("CHighLadder", &global_bIsFirstLayerOpen);
@@ -968,7 +923,7 @@ void MainCityLayer::setUpReplies() {
     m_reply.expectDictionary("abo", [this](Dictionary* p, Dictionary*) { applyProfile(p); })
         .expect("rc", [this](Ref* p, Dictionary* element) { applyChat(p, element); })
         .expect("ggn", [this](Ref*, Dictionary* element) { applyAnnouncements(element); })
-        .notices(noticesWith(std::string(), std::string(), kLoggedInElsewhere))
+        .notices(noticesWith(std::string(), std::string(), texts::kLoggedInElsewhere))
         // Nothing waits on the timer's sends: a refresh that got no reply is just missed.
         .noReplyText(std::string());
 }

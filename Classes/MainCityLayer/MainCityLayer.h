@@ -30,8 +30,6 @@ class MainCityLayer : public ScreenLayer,
 public:
     static constexpr const char* kLayoutFile = "MainCityLayer.ccbi";
     static constexpr const char* kMusic = "backgoundMusic.ogg";
-    static constexpr const char* kLadderLocked = " 天梯赛20级开放!  ";
-    static constexpr const char* kLoggedInElsewhere = " 您的账号已在别的地点登陆 ";
     static constexpr int kPageZ = 9;
     static constexpr int kQuitBoxZ = 99;
     static constexpr size_t kChatListCap = 30;
@@ -42,11 +40,6 @@ public:
     static constexpr const char* kGuideArrowFile = "guideArrow.ccbi";
     static constexpr int kGuidePanelZ = 9;
     static constexpr int kGuideArrowZ = 18;
-    // The guide's message panels: first match, first scout, first player upgrade, the end.
-    static const char* const kGuideWelcomeText;
-    static const char* const kGuideScoutText;
-    static const char* const kGuideUpgradeText;
-    static const char* const kGuideFinishedText;
 
     static MainCityLayer* create();
     // A new scene holding one main-city layer; the caller makes it the running scene.

@@ -7,7 +7,7 @@
 #include "PresentExchange/PresentExchangeRules.h"
 #include "PresentExchange/PresentExchangeTexts.h"
 #include "RequestEnvelope.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 
 using namespace eng;
 
@@ -67,18 +67,15 @@ void PresentExchange::onLayoutLoaded() {
     m_GetDBDictionary->retain();
 
     kit::setShown(m_pCodeSpr, false);
-    const Size marker = m_pCodeSpr ? m_pCodeSpr->getContentSize() : Size(420, 56);
-    m_input = EditBox::create(Size(marker.width - 10, marker.height),
-                              Scale9Sprite::createWithSpriteFrameName("exchange_Inputbox.png"));
-    m_input->setTouchPriority(kTouchPriority);
-    m_input->setText("");
-    m_input->setReturnType(KeyboardReturnType::Done);
-    m_input->setFontColor(Color3B(0, 0, 0));
-    m_input->setFont("Helvetica", 20);
-    if (m_pCodeSpr) m_input->setPosition(m_pCodeSpr->getPosition());
-    addChild(m_input);
-    m_input->setDelegate(this);
-    m_input->setPlaceHolder(giftcode::kPlaceholder);
+    kit::EditBoxLook look;
+    look.background = "exchange_Inputbox.png";
+    look.backgroundIsFrame = true;
+    look.sizeWithoutMarker = Size(420, 56);
+    look.narrower = 10;
+    look.fontSize = 20;
+    look.fontColor = Color3B(0, 0, 0);
+    look.touchPriority = kTouchPriority;
+    m_input = kit::addEditBox(this, m_pCodeSpr, this, look, {std::nullopt, giftcode::kPlaceholder});
     for (MenuItem* link : m_pPortal)
         if (link) link->setEnabled(false);
 }

@@ -117,11 +117,11 @@ TEST_F(LoginNoReplyTest, GameServerScreensEndTheirWaitAndTakeTheNextTap) {
     };
     const std::vector<Screen> screens = {
         {"server list", [] { return ServerSelectSystem::ShowServerSelectSystem(); }, "enterMenu", "zh",
-         Reply::notice("perr"), kEnterGamePerrText},
+         Reply::notice("perr"), "  网络繁忙,请重试    "},
         {"enter-game screen", [] { return EnterGameSystem::ShowEnterGameSystem(); }, "LoginMenu", "zh",
-         Reply::failure("zh", 2), kEnterGameBusyText},
+         Reply::failure("zh", 2), "  网络繁忙,请您重试...    "},
         {"team creation", [] { return SelectPlayerStarSystem::ShowSelectPlayerStarSystem(); }, "MakeANameMenu",
-         "gun", Reply::failure("gun", 2), kEnterGameBusyText},
+         "gun", Reply::failure("gun", 2), "  网络繁忙,请您重试...    "},
     };
     int accounts = 0;
     for (const Screen& screen : screens) {
@@ -140,7 +140,7 @@ TEST_F(LoginNoReplyTest, GameServerScreensEndTheirWaitAndTakeTheNextTap) {
                 tapNamed(screen.button);
             }
             resolve();
-            expectWaitOver({w.way == Way::Refused ? screen.refusalText : kEnterGameBusyText});
+            expectWaitOver({w.way == Way::Refused ? screen.refusalText : "  网络繁忙,请您重试...    "});
             TestHost::advanceSeconds(1.0);
             EXPECT_EQ(messages().size(), 1u) << "one box";
 
@@ -172,7 +172,7 @@ TEST_F(LoginNoReplyTest, TheChannelLoginAsksTheSdkAgainAfterALoginThatDidNotComp
         TestHost::advanceSeconds(0.5);
         // "lisf" shows nothing on this screen; no reply shows its busy text.
         std::vector<std::string> shown;
-        if (w.way != Way::Refused) shown.push_back(kChannelLoginTexts.versionBusy);
+        if (w.way != Way::Refused) shown.push_back("  网络繁忙，请您重试...    ");
         expectWaitOver(shown);
         EXPECT_FALSE(login->isBusyShown());
         EXPECT_TRUE(m_bIfHaveLogin) << "no session to enter with";

@@ -268,9 +268,12 @@ TEST_F(MainCityGuideTest, APanelStepWaitsForATouchThenPointsAtItsButton) {
         const char* text;
         const char* target;
     };
-    const Case cases[] = {{1, MainCityLayer::kGuideWelcomeText, "middleMenu1"},
-                          {2, MainCityLayer::kGuideScoutText, "middleMenu5"},
-                          {5, MainCityLayer::kGuideUpgradeText, "DownMenu3"}};
+    const Case cases[] = {
+        {1,
+         "欢迎来到Hoopverse\n此刻,将会指引你走上 \" 职业篮球经理人 \" \n的道路.现在,开始你职业生涯的第一场 \n比赛吧! ",
+         "middleMenu1"},
+        {2, "寻找球员\n激动人心的时刻到了! \" \n让我们来试试你的运气吧! ", "middleMenu5"},
+        {5, "球员升级\n培养球员,将会是你成为一个优秀的 \n经理人不可或缺的手段! ", "DownMenu3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         MainCityLayer* city = load(c.step);
@@ -336,7 +339,8 @@ TEST_F(MainCityGuideTest, TheFinalPanelComesOnTheReturnAfterTheCareerRoad) {
     pages.front()->closeScreen();
     TestHost::advanceFrames(1);
     ASSERT_NE(city->guidePanel(), nullptr);
-    EXPECT_EQ(panelText(city->guidePanel()), MainCityLayer::kGuideFinishedText);
+    EXPECT_EQ(panelText(city->guidePanel()),
+              "继续生涯\n新手引导已经结束,剩下的路需要你自己 \n摸索,我会在冠军殿堂等待你的再次到来! ");
     EXPECT_FALSE(lastBeginnerGuideFlag);
     EXPECT_TRUE(enabledMenus().empty());
     EXPECT_FALSE(TestHost::isShown(city->guideArrow())) << "the old arrow stays hidden until the touch";

@@ -283,7 +283,7 @@ TEST_F(MainCityTest, TheLadderOpensFromClubLevelTwentyAndItsCloseBuildsANewCity)
     markSounds();
     ASSERT_TRUE(TestHost::tapNode(TestHost::findByName("middleMenu2")));
     // Locked: the message and nothing else, not even the click.
-    EXPECT_EQ(messages(), (std::vector<std::string>{MainCityLayer::kLadderLocked}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{" 天梯赛20级开放!  "}));
     EXPECT_EQ(TestHost::findAllOfKind<MyMessageBox>().front()->getZOrder(), 9);
     EXPECT_TRUE(effectsSinceMark().empty());
     TestHost::advanceFrames(2);
@@ -611,7 +611,7 @@ TEST_F(MainCityTest, RepliesOfTheTimer) {
 
     // Logged in elsewhere: a notice; other lone notices and failures are not shown.
     city->callSocketFinished(lines({R"({"c":"perr"})", R"([{"c":"abof","p":{"m":"1"}}])", R"({"c":"tonly"})"}));
-    EXPECT_EQ(messages(), (std::vector<std::string>{MainCityLayer::kLoggedInElsewhere}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{" 您的账号已在别的地点登陆 "}));
 }
 
 TEST_F(MainCityTest, ARefreshReplyOfSeveralLinesIsTakenLineByLine) {

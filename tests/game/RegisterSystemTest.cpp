@@ -240,6 +240,36 @@ TEST_F(RegisterSystemTest, TheServersRefusalsShowTheirTexts) {
     }
 }
 
+// Without a reply (closed at once, or reset) there is nothing to wait for: no indicator, no
+// message, and the next tap registers.
+TEST_F(RegisterSystemTest, ARegistrationWithoutAReplyShowsNothingAndTheNextTapSendsAgain) {
+    ifLogined = true;
+    RegisterSystem* s = open();
+    ASSERT_NE(s, nullptr);
+    fill("abc_12", "pass1234", "pass1234");
+    const struct {
+        const char* what;
+        Reply reply;
+    } silent[] = {{"closed at once", Reply::none()}, {"reset", Reply::reset()}};
+    for (const auto& c : silent) {
+        SCOPED_TRACE(c.what);
+        m_account->kit().scriptOnce("r", c.reply);
+        const size_t before = accountRequests("r").size();
+        tapNamed("LoginMenu");
+        EXPECT_EQ(accountRequests("r").size(), before + 1);
+        EXPECT_FALSE(busyShown());
+        resolve();
+        EXPECT_TRUE(messages().empty());
+        EXPECT_FALSE(s->replies().isResolverScheduled());
+        EXPECT_EQ(onStage<RegisterSystem>(), s);
+    }
+    tapNamed("LoginMenu");
+    EXPECT_TRUE(busyShown());
+    resolve();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(ifLogined);
+}
+
 TEST_F(RegisterSystemTest, TheBackButtonAndFromStepSevenTheBackKeyReturnToTheLoginScreen) {
     RegisterSystem* s = open();
     ASSERT_NE(s, nullptr);

@@ -3,6 +3,7 @@
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/ServerSelectSystem.h"
+#include "LoginSystem/login360/LoginSystem360Texts.h"
 #include "MyPurchase.h"
 #include "PlayerState.h"
 #include "SceneFit.h"
@@ -11,6 +12,7 @@
 #include "TextUtils.h"
 
 using namespace eng;
+namespace texts = login360::texts;
 
 LoginSystem360* LoginSystem360::create() { return createNode<LoginSystem360>(); }
 
@@ -27,11 +29,10 @@ LoginSystem360::LoginSystem360() {
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystem360::LoginMenuAction));
     addMenuSelector("ServerSelectAction", ENG_MENU(LoginSystem360::ServerSelectAction));
 
-    const AccountReplyTexts& texts = kChannelLoginTexts;
-    m_reply.noReplyText(texts.versionBusy);
+    m_reply.noReplyText(texts::kReplies.versionBusy);
     // "tonly" is not this screen's notice: it is ignored like any unknown line.
-    expectAccountReplies(m_reply, texts);
-    expectVersionReplies(m_reply, texts, [this](int verdict) {
+    expectAccountReplies(m_reply, texts::kReplies);
+    expectVersionReplies(m_reply, texts::kReplies, [this](int verdict) {
         if (verdict == 0) {
             m_versionPassed = true;
             MyPurchase::sharedPurchase()->loginByMode();
@@ -46,7 +47,7 @@ LoginSystem360::LoginSystem360() {
                     if (m_pServerLabel) m_pServerLabel->setString(global_serverName);
                 })
         .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
-    expectEnterGame(m_reply, &m_ui, kEnterGameBusyTextChannel);
+    expectEnterGame(m_reply, &m_ui, texts::kEnterGameBusy);
 }
 
 void LoginSystem360::onLayoutLoaded() {

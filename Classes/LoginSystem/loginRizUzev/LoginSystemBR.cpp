@@ -4,6 +4,7 @@
 #include "LoginSystem/EnterGameProtocol.h"
 #include "LoginSystem/LoginScreenParts.h"
 #include "LoginSystem/ServerSelectSystem.h"
+#include "LoginSystem/loginRizUzev/LoginSystemBRTexts.h"
 #include "MyPurchase.h"
 #include "PlayerState.h"
 #include "SceneFit.h"
@@ -11,6 +12,7 @@
 #include "Sprite.h"
 
 using namespace eng;
+namespace texts = loginbr::texts;
 
 LoginSystemBR* LoginSystemBR::create() { return createNode<LoginSystemBR>(); }
 
@@ -24,10 +26,9 @@ LoginSystemBR::LoginSystemBR() {
     addMenuSelector("AnnouncementMenuAction", ENG_MENU(LoginSystemBR::AnnouncementMenuAction));
     addMenuSelector("LoginMenuAction", ENG_MENU(LoginSystemBR::LoginMenuAction));
 
-    const AccountReplyTexts& texts = kRizUzevLoginTexts;
-    m_reply.noReplyText(texts.versionBusy);
-    expectAccountReplies(m_reply, texts);
-    expectVersionReplies(m_reply, texts, [this](int verdict) {
+    m_reply.noReplyText(texts::kReplies.versionBusy);
+    expectAccountReplies(m_reply, texts::kReplies);
+    expectVersionReplies(m_reply, texts::kReplies, [this](int verdict) {
         if (verdict == 0) {
             // Once the login went out the id poll has stopped: nothing would take the
             // indicator down again, and the login needs no second SDK login.
@@ -50,7 +51,7 @@ LoginSystemBR::LoginSystemBR() {
                 })
         .expect("serv", [this](Ref*, Dictionary* line) { applyServerList(replyList(line), m_loginDigest); })
         .expect("servudp", [](Ref*, Dictionary* line) { applyUdpList(replyList(line)); });
-    expectEnterGame(m_reply, &m_ui, kEnterGameBusyText);
+    expectEnterGame(m_reply, &m_ui, texts::kEnterGameBusy);
 }
 
 void LoginSystemBR::onLayoutLoaded() {

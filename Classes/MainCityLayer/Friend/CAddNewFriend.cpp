@@ -1,5 +1,6 @@
 #include "MainCityLayer/Friend/CAddNewFriend.h"
 #include "MainCityLayer/Friend/FriendTexts.h"
+#include "EditBoxKit.h"
 #include "PlayerState.h"
 #include "RequestEnvelope.h"
 
@@ -32,19 +33,14 @@ CAddNewFriend::CAddNewFriend()
 CAddNewFriend::~CAddNewFriend() { friendsheet::giveBack(); }
 
 void CAddNewFriend::onLayoutLoaded() {
-    const Size size = m_pInputBox ? m_pInputBox->getContentSize() : Size(300, 50);
-    EditBox* box = EditBox::create(size, Scale9Sprite::createWithSpriteFrameName(kBoxFrame));
-    box->setText("");
-    box->setMaxLength(kMaxNameChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(0, 0, 0));
-    box->setFont("Helvetica", 22);
-    if (m_pInputBox) box->setPosition(m_pInputBox->getPosition());
-    box->setTouchPriority(kTouchPriority);
-    box->setPlaceHolder("请输入对方昵称 ");
-    box->setTag(kNameBoxTag);
-    box->setDelegate(this);
-    addChild(box);
+    kit::EditBoxLook look;
+    look.background = kBoxFrame;
+    look.backgroundIsFrame = true;
+    look.fontSize = 22;
+    look.fontColor = Color3B(0, 0, 0);
+    look.maxLength = kMaxNameChars;
+    look.touchPriority = kTouchPriority;
+    kit::addEditBox(this, m_pInputBox, this, look, {kNameBoxTag, "请输入对方昵称 "});
 
     if (m_pTestChildSprite) m_pTestChildSprite->setVisible(false);
     if (m_pNickName && m_pInputBox) {

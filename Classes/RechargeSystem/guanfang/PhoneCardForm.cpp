@@ -7,7 +7,7 @@
 #include "RechargeSystem/RechargeFlow.h"
 #include "RechargeSystem/RechargeModel.h"
 #include "RechargeSystem/RechargeTexts.h"
-#include "Scale9Sprite.h"
+#include "EditBoxKit.h"
 #include "SceneFit.h"
 #include "UserDefault.h"
 
@@ -48,24 +48,14 @@ void SpecificRechargeSystem::onLayoutLoaded() {
     for (Sprite* tick : m_ticks) kit::setShown(tick, false);
     kit::setShown(kahaoSprite, false);
     kit::setShown(mimaSprite, false);
-    makeBox(kahaoSprite, kNumberTag, "卡号: ", false);
-    makeBox(mimaSprite, kPasswordTag, "密码: ", true);
-}
-
-EditBox* SpecificRechargeSystem::makeBox(Sprite* placeholder, int tag, const char* placeholderText, bool password) {
-    const Size size = placeholder ? placeholder->getContentSize() : Size(300, 60);
-    EditBox* box = EditBox::create(size, Scale9Sprite::createWithSpriteFrameName(kBoxFrame));
-    box->setMaxLength(recharge::kCardFieldMaxChars);
-    box->setReturnType(KeyboardReturnType::Done);
-    box->setFontColor(Color3B(255, 255, 255));
-    if (placeholder) box->setPosition(placeholder->getPosition());
-    if (password) box->setInputFlag(EditBoxInputFlag::Password);
-    addChild(box);
-    box->setDelegate(this);
-    box->setTag(tag);
-    box->setPlaceHolder(placeholderText);
-    box->setTouchPriority(kTouchPriority);
-    return box;
+    kit::EditBoxLook look;
+    look.background = kBoxFrame;
+    look.backgroundIsFrame = true;
+    look.sizeWithoutMarker = Size(300, 60);
+    look.maxLength = recharge::kCardFieldMaxChars;
+    look.touchPriority = kTouchPriority;
+    kit::addEditBox(this, kahaoSprite, this, look, {kNumberTag, "卡号: "});
+    kit::addEditBox(this, mimaSprite, this, look, {kPasswordTag, "密码: ", true});
 }
 
 void SpecificRechargeSystem::editBoxTextChanged(EditBox* box, const std::string& text) {

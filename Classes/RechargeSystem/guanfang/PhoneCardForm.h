@@ -44,7 +44,6 @@ protected:
 
 private:
     void chooseOperator(int type);
-    eng::EditBox* makeBox(eng::Sprite* placeholder, int tag, const char* placeholderText, bool password);
 
     int m_cardType = 0;
     bool m_selected[3] = {false, false, false};
