@@ -33,5 +33,8 @@ constexpr OrderTexts kPaymentMethodTexts = {
 
 // The phone-card form without an operator chosen.
 constexpr const char* kChooseCardTypeText = "请选择充值卡类型 ";
+// The phone-card form's two fields, before anything is typed.
+constexpr const char* kCardNumberPlaceholder = "卡号: ";
+constexpr const char* kCardPasswordPlaceholder = "密码: ";
 
 }  // namespace recharge

@@ -40,7 +40,7 @@ void CAddNewFriend::onLayoutLoaded() {
     look.fontColor = Color3B(0, 0, 0);
     look.maxLength = kMaxNameChars;
     look.touchPriority = kTouchPriority;
-    kit::addEditBox(this, m_pInputBox, this, look, {kNameBoxTag, "请输入对方昵称 "});
+    kit::addEditBox(this, m_pInputBox, this, look, {kNameBoxTag, friends::texts::kSearchPlaceholder});
 
     if (m_pTestChildSprite) m_pTestChildSprite->setVisible(false);
     if (m_pNickName && m_pInputBox) {

@@ -10,6 +10,8 @@ namespace friends::texts {
 inline const char* const kBusy = " 网络繁忙,请您重试... ";
 inline const char* const kTutorialBusy = "  网络繁忙,请您重试...  ";
 inline const char* const kEmptyName = "请输入要添加的好友昵称 ";
+// The search field before anything is typed.
+inline const char* const kSearchPlaceholder = "请输入对方昵称 ";
 inline const char* const kAdded = " 成功添加好友! ";
 
 inline const std::map<int, std::string> kListFailures = {{2, kBusy}, {3, " 传入的当前页码错误!"}};

@@ -54,8 +54,8 @@ void SpecificRechargeSystem::onLayoutLoaded() {
     look.sizeWithoutMarker = Size(300, 60);
     look.maxLength = recharge::kCardFieldMaxChars;
     look.touchPriority = kTouchPriority;
-    kit::addEditBox(this, kahaoSprite, this, look, {kNumberTag, "卡号: "});
-    kit::addEditBox(this, mimaSprite, this, look, {kPasswordTag, "密码: ", true});
+    kit::addEditBox(this, kahaoSprite, this, look, {kNumberTag, recharge::kCardNumberPlaceholder});
+    kit::addEditBox(this, mimaSprite, this, look, {kPasswordTag, recharge::kCardPasswordPlaceholder, true});
 }
 
 void SpecificRechargeSystem::editBoxTextChanged(EditBox* box, const std::string& text) {
