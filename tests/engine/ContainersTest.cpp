@@ -127,6 +127,17 @@ TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
 // long as any member may still need it, and what was made from it outlives it.
 TEST(ContainersTest, LeavesLeftAsTextsAreMadeOnceAndOutliveTheirBlock) {
     const long live = liveObjects();
+    {
+        // Nothing but texts, one of them asked for: it goes with the dictionary.
+        auto* texts = new Texts();
+        eng::Dictionary::Pending only[] = {{texts->add("a"), nullptr, texts->add("1")}, {texts->add("b"), nullptr, texts->add("2")}};
+        auto* d = new eng::Dictionary();
+        d->adoptMembers(only, only + 2, texts);
+        texts->release();
+        EXPECT_EQ(d->valueForKey("b")->getString(), "2");
+        d->release();
+        EXPECT_EQ(eng::Ref::liveObjects(), live);
+    }
     for (int n : {3, 40}) {  // searched straight through, and with the sorted index
         SCOPED_TRACE(n);
         auto* texts = new Texts();
