@@ -9,8 +9,8 @@
 
 namespace eng {
 
-void* String::operator new(size_t size) { return takeSmallBlock(size); }
-void String::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
+void* String::operator new(size_t size) { return takeSmallBlock(size, smallblocks::kStrings); }
+void String::operator delete(void* p, size_t size) { giveSmallBlock(p, size, smallblocks::kStrings); }
 void* Array::operator new(size_t size) { return takeSmallBlock(size); }
 void Array::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
 void* Dictionary::operator new(size_t size) { return takeSmallBlock(size); }
@@ -178,14 +178,19 @@ void Dictionary::letGo(Member& m) {
     if (m.ownKey) giveSmallBlock(const_cast<char*>(m.key), m.keyLength);
 }
 
+// The first leaf asked for makes all of them, in member order: a page reads most of a
+// record it reads at all, and leaves made in the order they are freed keep the block
+// caches in address order (made in the order asked, a whole reply read took twice as long).
 Ref* Dictionary::valueAt(size_t i) const {
-    Member& m = m_items[i];
-    if (!m.value) {
-        m.value = new String(m.text, m.textLength);
-        m.text = nullptr;
+    if (!m_items[i].value) {
+        for (Member& m : m_items)
+            if (!m.value) {
+                m.value = new String(m.text, m.textLength);
+                m.text = nullptr;
+            }
         m_holds = true;
     }
-    return m.value;
+    return m_items[i].value;
 }
 
 void Dictionary::ownAll() {

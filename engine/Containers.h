@@ -82,8 +82,8 @@ private:
 // small, so a dictionary is one block searched straight through, with a sorted index kept
 // beside it only once it grows past kLinear members.
 // A reader may leave its members' keys and leaves as texts in a block the dictionary keeps:
-// a leaf's engine string is made the first time the member is asked for, so the many
-// leaves of a reply no page reads cost no object, and freeing such a dictionary frees two
+// the leaves' engine strings are made the first time a member is asked for, so the many
+// records of a reply no page reads cost no object, and freeing such a dictionary frees two
 // blocks.
 class Dictionary : public Ref {
 public:
