@@ -114,10 +114,14 @@ public:
 
     bool Null() { return m_sink.null(); }
     bool Bool(bool v) { return m_sink.boolean(v); }
+    // A number's text is handed on as a part of the line where it can be (its written-back
+    // text a prefix of it), else as a text of its own that lasts until the next event.
     bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
         std::string_view t(s, n);
-        if (isPlainInteger(t)) return m_sink.number(t == "-0" ? std::string_view("0") : t);
-        return jsonNumberText(t, m_number) && m_sink.number(m_number);
+        if (isPlainInteger(t)) return t == "-0" ? m_sink.number(std::string_view("0"), false) : m_sink.number(t, true);
+        if (!jsonNumberText(t, m_number)) return false;
+        if (t.compare(0, m_number.size(), m_number) == 0) return m_sink.number(t.substr(0, m_number.size()), true);
+        return m_sink.number(m_number, false);
     }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         return !(m_escapes && hasSurrogate(s, n)) && m_sink.string(std::string_view(s, n));
@@ -145,8 +149,14 @@ private:
 
 constexpr size_t kKeptCopy = size_t{1} << 20;
 
+// The line's bytes up to `read`, to be read in place: a copy kept per thread for the next
+// line, or the caller's own when it keeps the texts.
+struct LineCopy {
+    std::string* own = nullptr;
+};
+
 template <class Sink>
-bool readChecked(const std::string& text, Sink& sink) {
+bool readChecked(const std::string& text, Sink& sink, LineCopy into = {}) {
     // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
     // refused. Every byte before it is taken by a text that reads, and bytes past 0x7F only
     // inside strings, so checking that stretch as UTF-8 in one sweep is the reader's own
@@ -161,9 +171,9 @@ bool readChecked(const std::string& text, Sink& sink) {
     thread_local std::string copy;
     thread_local bool copyInUse = false;
     std::string own;
-    std::string& buf = copyInUse ? own : copy;
-    const bool shared = !copyInUse;
-    copyInUse = true;
+    std::string& buf = into.own ? *into.own : copyInUse ? own : copy;
+    const bool shared = !into.own && !copyInUse;
+    if (shared) copyInUse = true;
     buf.assign(text.data(), read);
     rapidjson::InsituStringStream in(&buf[0]);
     rapidjson::Reader parser;
@@ -178,11 +188,20 @@ bool readChecked(const std::string& text, Sink& sink) {
 
 void logMalformed(const std::string& text) { eng::log("json parse failed (%zu bytes)", text.size()); }
 
+// The line's copy the reading took place in, kept by the dictionaries whose leaves are
+// still texts in it.
+class LineText final : public eng::Ref {
+public:
+    std::string text;
+};
+
 // The events build the containers bottom-up: the pending members and elements of every
 // open object and array wait on two shared stacks, and each container is made when it
-// closes, sized once, from its slice of them.
+// closes, sized once, from its slice of them. A member's leaf stays text in the line's
+// copy until a page asks for it.
 class ContainerSink {
 public:
+    explicit ContainerSink(LineText* line) : m_line(line) {}
     ~ContainerSink() {
         for (auto& m : m_members)
             if (m.value) m.value->release();
@@ -196,10 +215,11 @@ public:
         return r;
     }
 
-    bool null() { return leaf(std::string_view()); }
-    bool boolean(bool v) { return leaf(v ? "true" : "false"); }
-    bool number(std::string_view t) { return leaf(jsonNumberLeaf(t)); }
-    bool string(std::string_view s) { return leaf(s); }
+    // Texts of these kinds last as long as the line's copy.
+    bool null() { return leaf(std::string_view(""), true); }
+    bool boolean(bool v) { return leaf(v ? "true" : "false", true); }
+    bool number(std::string_view t, bool inLine) { return leaf(jsonNumberLeaf(t), inLine); }
+    bool string(std::string_view s) { return leaf(s, true); }
     // The key's text stays in the line's copy until the reading ends.
     bool key(std::string_view s) {
         m_members.push_back({s, nullptr});
@@ -211,7 +231,7 @@ public:
         const size_t start = m_open.back().start;
         m_open.pop_back();
         auto* d = new eng::Dictionary();
-        d->adoptMembers(m_members.data() + start, m_members.data() + m_members.size());
+        d->adoptMembers(m_members.data() + start, m_members.data() + m_members.size(), m_line);
         m_members.resize(start);
         return put(d);
     }
@@ -234,7 +254,13 @@ private:
         m_open.push_back({object, start});
         return true;
     }
-    bool leaf(std::string_view s) { return put(new eng::String(s.data(), s.size())); }
+    bool leaf(std::string_view s, bool lasting) {
+        if (lasting && !m_open.empty() && m_open.back().object) {
+            m_members.back().text = s;
+            return true;
+        }
+        return put(new eng::String(s.data(), s.size()));
+    }
     bool put(eng::Ref* r) {
         if (m_open.empty()) m_root = r;
         else if (m_open.back().object) m_members.back().value = r;  // the member whose key came last
@@ -246,6 +272,7 @@ private:
     std::vector<eng::Dictionary::Pending> m_members;
     std::vector<eng::Ref*> m_elements;
     eng::Ref* m_root = nullptr;
+    LineText* m_line;
 };
 
 // JsonEvents behind the direct calls CheckedEvents makes.
@@ -253,7 +280,7 @@ struct VirtualSink {
     JsonEvents& e;
     bool null() { return e.null(); }
     bool boolean(bool v) { return e.boolean(v); }
-    bool number(std::string_view t) { return e.number(t); }
+    bool number(std::string_view t, bool) { return e.number(t); }
     bool string(std::string_view s) { return e.string(s); }
     bool key(std::string_view s) { return e.key(s); }
     bool startObject() { return e.startObject(); }
@@ -295,8 +322,13 @@ std::string_view jsonNumberLeaf(std::string_view t) {
 }
 
 eng::Ref* readJsonContainers(const std::string& text) {
-    ContainerSink sink;
-    eng::Ref* root = readChecked(text, sink) ? sink.take() : nullptr;
+    auto* line = new LineText();
+    eng::Ref* root = nullptr;
+    {
+        ContainerSink sink(line);
+        root = readChecked(text, sink, LineCopy{&line->text}) ? sink.take() : nullptr;
+    }
+    line->release();
     if (!root) {
         logMalformed(text);
         return nullptr;

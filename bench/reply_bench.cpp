@@ -68,6 +68,37 @@ void BM_ReplyHandling(benchmark::State& state) {
     setBytes(state, reply);
 }
 
+// Every member of every record asked for, as a page that shows the whole reply would: the
+// leaves a reader leaves as texts are made then.
+void readAll(eng::Ref* r, size_t& texts) {
+    if (auto* d = dynamic_cast<eng::Dictionary*>(r)) {
+        for (const std::string& k : d->keys()) readAll(d->objectForKey(k), texts);
+    } else if (auto* a = dynamic_cast<eng::Array*>(r)) {
+        for (eng::Ref* e : *a) readAll(e, texts);
+    } else if (auto* s = dynamic_cast<eng::String*>(r)) {
+        texts += s->length();
+    }
+}
+
+void BM_ReplyHandlingReadingEveryLeaf(benchmark::State& state) {
+    eng::LogCapture::shared().setEcho(false);
+    const std::string reply = makeReply(static_cast<size_t>(state.range(0)));
+    ReplyUi ui;
+    ReplyHandler h(nullptr, &ui, ReplyHandler::Form::Immediate);
+    size_t texts = 0;
+    auto all = [&texts](eng::Ref*, eng::Dictionary* element) { readAll(element, texts); };
+    h.expect("gbbi", all).expect("gpl", all);
+    for (auto _ : state) {
+        eng::Array* lines = newReplyLines(reply);
+        h.callSocketFinished(lines);
+        lines->release();
+        eng::AutoreleasePool::shared().drain();
+        eng::LogCapture::shared().clear();
+    }
+    benchmark::DoNotOptimize(texts);
+    setBytes(state, reply);
+}
+
 // The previous path: lines copied into a list, then into engine strings, then again for the
 // handler; each line parsed into an ordered tree and converted into containers.
 void BM_ReplyHandlingTree(benchmark::State& state) {
@@ -121,4 +152,5 @@ void BM_ReplyRapidJsonInsitu(benchmark::State& state) {
 
 BENCHMARK(BM_ReplyRapidJsonInsitu)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplyHandling)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplyHandlingReadingEveryLeaf)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplyHandlingTree)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);

@@ -5,11 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace eng {
 
-void* String::operator new(size_t size) { return takeSmallBlock(size); }
-void String::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
+void* String::operator new(size_t size) { return takeSmallBlock(size, smallblocks::kStrings); }
+void String::operator delete(void* p, size_t size) { giveSmallBlock(p, size, smallblocks::kStrings); }
 void* Array::operator new(size_t size) { return takeSmallBlock(size); }
 void Array::operator delete(void* p, size_t size) { giveSmallBlock(p, size); }
 void* Dictionary::operator new(size_t size) { return takeSmallBlock(size); }
@@ -142,58 +143,9 @@ Dictionary::~Dictionary() { removeAllObjects(); }
 namespace {
 
 // Cheap checks first: most keys differ in length or first letter.
-inline bool sameKey(const std::string& a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a.compare(b) == 0;
+inline bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
-
-}  // namespace
-
-void Dictionary::buildIndex() const {
-    m_sorted.resize(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) m_sorted[i] = static_cast<unsigned>(i);
-    std::stable_sort(m_sorted.begin(), m_sorted.end(),
-                     [this](unsigned x, unsigned y) { return m_items[x].key < m_items[y].key; });
-}
-
-std::vector<unsigned>::iterator Dictionary::sortedPosition(std::string_view key) const {
-    return std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                            [this](unsigned i, std::string_view k) { return std::string_view(m_items[i].key) < k; });
-}
-
-long Dictionary::indexOf(std::string_view key) const {
-    if (m_items.size() <= kLinear) {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (sameKey(m_items[i].key, key)) return static_cast<long>(i);
-        return -1;
-    }
-    if (m_sorted.size() != m_items.size()) buildIndex();
-    auto it = sortedPosition(key);
-    return it != m_sorted.end() && m_items[*it].key == key ? static_cast<long>(*it) : -1;
-}
-
-// One search finds the member to replace; a new one is appended and, when the index is
-// kept, put in its place there.
-template <class K>
-void Dictionary::set(Ref* o, K&& key) {
-    if (!o) return;
-    o->retain();
-    long i = indexOf(key);
-    if (i >= 0) {
-        Ref* old = m_items[static_cast<size_t>(i)].value;
-        m_items[static_cast<size_t>(i)].value = o;
-        old->release();
-        return;
-    }
-    const bool indexed = m_items.size() > kLinear && m_sorted.size() == m_items.size();
-    auto at = indexed ? sortedPosition(key) : m_sorted.end();
-    if (indexed) m_sorted.insert(at, static_cast<unsigned>(m_items.size()));
-    m_items.push_back(Member{std::forward<K>(key), o});
-}
-
-void Dictionary::setObject(Ref* o, const std::string& key) { set(o, key); }
-void Dictionary::setObject(Ref* o, std::string&& key) { set(o, std::move(key)); }
-
-namespace {
 
 // One of 64 bits for a key: a key whose bit is not yet set is not yet among the members.
 inline std::uint64_t keyBit(std::string_view k) {
@@ -203,37 +155,164 @@ inline std::uint64_t keyBit(std::string_view k) {
     return std::uint64_t{1} << (h & 63u);
 }
 
+inline bool hasLeaf(const Dictionary::Pending& m) { return m.value || m.text.data(); }
+
+// Longer texts than a member's length field holds are made at once.
+constexpr size_t kLongestText = (size_t{1} << 31) - 1;
+
 }  // namespace
 
-void Dictionary::adoptMembers(const Pending* first, const Pending* last) {
+Dictionary::Member Dictionary::ownMember(std::string_view key, Ref* value) {
+    Member m{"", nullptr, value, static_cast<unsigned>(key.size()), 0, 0};
+    if (!key.empty()) {
+        auto* k = static_cast<char*>(takeSmallBlock(key.size()));
+        std::memcpy(k, key.data(), key.size());
+        m.key = k;
+        m.ownKey = 1;
+    }
+    return m;
+}
+
+void Dictionary::letGo(Member& m) {
+    if (m.value) m.value->release();
+    if (m.ownKey) giveSmallBlock(const_cast<char*>(m.key), m.keyLength);
+}
+
+// The first leaf asked for makes all of them, in member order: a page reads most of a
+// record it reads at all, and leaves made in the order they are freed keep the block
+// caches in address order (made in the order asked, a whole reply read took twice as long).
+Ref* Dictionary::valueAt(size_t i) const {
+    if (!m_items[i].value) {
+        for (Member& m : m_items)
+            if (!m.value) {
+                m.value = new String(m.text, m.textLength);
+                m.text = nullptr;
+            }
+        m_holds = true;
+    }
+    return m_items[i].value;
+}
+
+void Dictionary::ownAll() {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        valueAt(i);
+        Member& m = m_items[i];
+        if (!m.ownKey && m.keyLength) {
+            Member own = ownMember(keyOf(m), m.value);
+            m.key = own.key;
+            m.ownKey = 1;
+        }
+    }
+    m_holds = true;
+}
+
+// A member new to the dictionary: its texts kept where they are when they lie in m_texts.
+void Dictionary::add(const Pending& p, bool inTexts) {
+    Ref* v = p.value;
+    if (!v && (!inTexts || p.text.size() > kLongestText)) v = new String(p.text.data(), p.text.size());
+    if (!inTexts) {
+        m_items.push_back(ownMember(p.key, v));
+        m_holds = true;
+        return;
+    }
+    m_items.push_back(Member{p.key.data(), v ? nullptr : p.text.data(), v, static_cast<unsigned>(p.key.size()),
+                             v ? 0u : static_cast<unsigned>(p.text.size()), 0});
+    if (v) m_holds = true;
+}
+
+void Dictionary::buildIndex() const {
+    m_sorted.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) m_sorted[i] = static_cast<unsigned>(i);
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](unsigned x, unsigned y) { return keyOf(m_items[x]) < keyOf(m_items[y]); });
+}
+
+std::vector<unsigned>::iterator Dictionary::sortedPosition(std::string_view key) const {
+    return std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                            [this](unsigned i, std::string_view k) { return keyOf(m_items[i]) < k; });
+}
+
+long Dictionary::indexOf(std::string_view key) const {
+    if (m_items.size() <= kLinear) {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (sameKey(keyOf(m_items[i]), key)) return static_cast<long>(i);
+        return -1;
+    }
+    if (m_sorted.size() != m_items.size()) buildIndex();
+    auto it = sortedPosition(key);
+    return it != m_sorted.end() && keyOf(m_items[*it]) == key ? static_cast<long>(*it) : -1;
+}
+
+// One search finds the member to replace; a new one is appended and, when the index is
+// kept, put in its place there.
+void Dictionary::setObject(Ref* o, const std::string& key) {
+    if (!o) return;
+    o->retain();
+    long i = indexOf(key);
+    if (i >= 0) {
+        Member& m = m_items[static_cast<size_t>(i)];
+        Ref* old = m.value;
+        m.value = o;
+        m.text = nullptr;
+        m_holds = true;
+        if (old) old->release();
+        return;
+    }
+    const bool indexed = m_items.size() > kLinear && m_sorted.size() == m_items.size();
+    auto at = indexed ? sortedPosition(key) : m_sorted.end();
+    if (indexed) m_sorted.insert(at, static_cast<unsigned>(m_items.size()));
+    m_items.push_back(ownMember(key, o));
+    m_holds = true;
+}
+
+void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* texts) {
     const size_t n = static_cast<size_t>(last - first);
+    if (texts && texts != m_texts) {
+        // One block is kept: what lies in an earlier one is made the dictionary's own.
+        if (m_texts) {
+            ownAll();
+            m_texts->release();
+        }
+        texts->retain();
+        m_texts = texts;
+    }
+    const bool inTexts = texts != nullptr;
     if (!m_items.empty() || n <= kLinear) {
         // Into an empty dictionary only a key whose bit was seen can be a repeat.
         const bool fresh = m_items.empty();
         std::uint64_t seen = 0;
         m_items.reserve(m_items.size() + n);
         for (const Pending* m = first; m != last; ++m) {
-            if (!m->value) continue;
+            if (!hasLeaf(*m)) continue;
             const std::uint64_t bit = keyBit(m->key);
             long i = !fresh || (seen & bit) ? indexOf(m->key) : -1;
             seen |= bit;
-            if (i < 0) {
-                if (m_items.size() >= kLinear) {
-                    set(m->value, std::string(m->key));
-                    m->value->release();
-                } else {
-                    m_items.emplace_back(m->key, m->value);
-                }
+            if (i < 0 && m_items.size() >= kLinear) {
+                // Past the linear search the index takes it.
+                Ref* v = m->value ? m->value : new String(m->text.data(), m->text.size());
+                setObject(v, std::string(m->key));
+                v->release();
                 continue;
             }
-            m_items[static_cast<size_t>(i)].value->release();
-            m_items[static_cast<size_t>(i)].value = m->value;
+            if (i < 0) {
+                add(*m, inTexts);
+                continue;
+            }
+            Member& kept = m_items[static_cast<size_t>(i)];
+            Ref* old = kept.value;
+            kept.value = m->value || !inTexts || m->text.size() > kLongestText
+                             ? (m->value ? m->value : new String(m->text.data(), m->text.size()))
+                             : nullptr;
+            kept.text = kept.value ? nullptr : m->text.data();
+            kept.textLength = kept.value ? 0u : static_cast<unsigned>(m->text.size());
+            if (kept.value) m_holds = true;
+            if (old) old->release();
         }
         return;
     }
     m_items.reserve(n);
     for (const Pending* m = first; m != last; ++m)
-        if (m->value) m_items.emplace_back(m->key, m->value);
+        if (hasLeaf(*m)) add(*m, inTexts);
     buildIndex();
     mergeDuplicates();
 }
@@ -243,14 +322,18 @@ void Dictionary::mergeDuplicates() {
     std::vector<bool> dropped;
     for (size_t r = 0; r < m_sorted.size();) {
         size_t end = r + 1;
-        while (end < m_sorted.size() && m_items[m_sorted[end]].key == m_items[m_sorted[r]].key) ++end;
+        while (end < m_sorted.size() && keyOf(m_items[m_sorted[end]]) == keyOf(m_items[m_sorted[r]])) ++end;
         if (end - r > 1) {
             if (dropped.empty()) dropped.assign(m_items.size(), false);
             Member& kept = m_items[m_sorted[r]];
-            kept.value->release();
-            kept.value = m_items[m_sorted[end - 1]].value;
+            Member& lastOne = m_items[m_sorted[end - 1]];
+            if (kept.value) kept.value->release();
+            kept.value = lastOne.value;
+            kept.text = lastOne.text;
+            kept.textLength = lastOne.textLength;
+            lastOne.value = nullptr;  // now the kept member's
             for (size_t k = r + 1; k < end; ++k) {
-                if (k + 1 < end) m_items[m_sorted[k]].value->release();
+                letGo(m_items[m_sorted[k]]);
                 dropped[m_sorted[k]] = true;
             }
         }
@@ -260,8 +343,7 @@ void Dictionary::mergeDuplicates() {
     size_t out = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (dropped[i]) continue;
-        if (out != i) m_items[out] = std::move(m_items[i]);
-        ++out;
+        m_items[out++] = m_items[i];
     }
     m_items.erase(m_items.begin() + static_cast<long>(out), m_items.end());
     m_sorted.clear();
@@ -269,7 +351,7 @@ void Dictionary::mergeDuplicates() {
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
     long i = indexOf(key);
-    return i < 0 ? nullptr : m_items[static_cast<size_t>(i)].value;
+    return i < 0 ? nullptr : valueAt(static_cast<size_t>(i));
 }
 
 const String* Dictionary::valueForKey(const std::string& key) const {
@@ -281,17 +363,23 @@ const String* Dictionary::valueForKey(const std::string& key) const {
 void Dictionary::removeObjectForKey(const std::string& key) {
     long i = indexOf(key);
     if (i < 0) return;
-    Ref* old = m_items[static_cast<size_t>(i)].value;
+    Member gone = m_items[static_cast<size_t>(i)];
     m_items.erase(m_items.begin() + i);
     m_sorted.clear();
-    old->release();
+    letGo(gone);
 }
 
 void Dictionary::removeAllObjects() {
     decltype(m_items) old;
     old.swap(m_items);
     m_sorted.clear();
-    for (Member& m : old) m.value->release();
+    Ref* texts = m_texts;
+    m_texts = nullptr;
+    const bool holds = m_holds;
+    m_holds = false;
+    if (holds)
+        for (Member& m : old) letGo(m);
+    if (texts) texts->release();
 }
 
 Array* Dictionary::allKeys() const {
@@ -304,7 +392,7 @@ Array* Dictionary::allKeys() const {
 std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> k;
     k.reserve(m_items.size());
-    for (const Member& m : m_items) k.push_back(m.key);
+    for (const Member& m : m_items) k.emplace_back(keyOf(m));
     std::sort(k.begin(), k.end());
     return k;
 }

@@ -81,19 +81,19 @@ private:
 // give them sorted). Members are one vector in insertion order: a reply's records are
 // small, so a dictionary is one block searched straight through, with a sorted index kept
 // beside it only once it grows past kLinear members.
+// A reader may leave its members' keys and leaves as texts in a block the dictionary keeps:
+// the leaves' engine strings are made the first time a member is asked for, so the many
+// records of a reply no page reads cost no object, and freeing such a dictionary frees two
+// blocks.
 class Dictionary : public Ref {
 public:
-    struct Member {
-        Member(std::string k, Ref* v) : key(std::move(k)), value(v) {}
-        Member(std::string_view k, Ref* v) : key(k), value(v) {}
-        std::string key;
-        Ref* value;
-    };
-    // A member as a reader holds it until its object closes: the key's text need only last
-    // until adoptMembers returns.
+    // A member as a reader holds it until its object closes. With no value, the member's
+    // leaf is `text`. Without a block of texts, the key's text need only last until
+    // adoptMembers returns; with one, key and text must last as long as the block.
     struct Pending {
         std::string_view key;
         Ref* value;
+        std::string_view text = {};
     };
     static constexpr size_t kLinear = 16;
 
@@ -104,11 +104,10 @@ public:
 
     size_t count() const { return m_items.size(); }
     void setObject(Ref* o, const std::string& key);
-    void setObject(Ref* o, std::string&& key);
     // Takes over the members (in document order) and each value's reference with them; of
     // members with the same name the later value is kept. For readers filling a dictionary
-    // in one go.
-    void adoptMembers(const Pending* first, const Pending* last);
+    // in one go; `texts` holds the members' texts and is kept (retained) while any is used.
+    void adoptMembers(const Pending* first, const Pending* last, Ref* texts = nullptr);
     Ref* objectForKey(const std::string& key) const;
     // The value as an engine string, or a shared empty string when absent or not a string.
     const String* valueForKey(const std::string& key) const;
@@ -118,16 +117,35 @@ public:
     std::vector<std::string> keys() const;
 
 private:
+    // Plain data, so a vector of members that hold nothing is freed without a walk.
+    struct Member {
+        const char* key;   // in m_texts, or a block of its own (ownKey)
+        const char* text;  // the leaf's text in m_texts while value is null
+        Ref* value;
+        unsigned keyLength;
+        unsigned textLength : 31;
+        unsigned ownKey : 1;
+    };
+    static std::string_view keyOf(const Member& m) { return {m.key, m.keyLength}; }
+    static Member ownMember(std::string_view key, Ref* value);
+    // What the member holds: its value's reference and its own key.
+    static void letGo(Member& m);
+    Ref* valueAt(size_t i) const;
+    // Every member's key and leaf made its own, so that m_texts can go.
+    void ownAll();
+    void add(const Pending& m, bool inTexts);
     // Index of the member, or -1.
     long indexOf(std::string_view key) const;
     // Where the key goes in m_sorted (which must be current).
     std::vector<unsigned>::iterator sortedPosition(std::string_view key) const;
     void buildIndex() const;
     void mergeDuplicates();
-    template <class K>
-    void set(Ref* o, K&& key);
 
-    std::vector<Member, SmallBlockAllocator<Member>> m_items;  // insertion order, keys unique
+    // Insertion order, keys unique; a leaf is made from its text when first asked for.
+    mutable std::vector<Member, SmallBlockAllocator<Member>> m_items;
+    Ref* m_texts = nullptr;  // holds the texts members point into
+    // Whether any member may hold a value or a key of its own (else freeing walks nothing).
+    mutable bool m_holds = false;
     // Past kLinear members: the members' indices by key (equal keys in insertion order);
     // empty while stale or not needed.
     mutable std::vector<unsigned> m_sorted;

@@ -10,13 +10,14 @@ struct FlushOnExit {
         // Later blocks go straight to the heap: giveSmallBlock asks again and is refused.
         c.closed = true;
         c.flushOnExit = false;
-        for (List& l : c.lists) {
-            while (Block* b = l.head) {
-                l.head = b->next;
-                ::operator delete(b);
+        for (auto& kind : c.lists)
+            for (List& l : kind) {
+                while (Block* b = l.head) {
+                    l.head = b->next;
+                    ::operator delete(b);
+                }
+                l.tail = nullptr;
             }
-            l.tail = nullptr;
-        }
         c.bytes = 0;
     }
 };

@@ -26,6 +26,10 @@ constexpr bool kOn = true;
 #endif
 
 constexpr std::size_t kClasses = kSmallBlockMax / 16;
+// Engine strings keep lists of their own: a reply's leaves may be made long after the
+// containers beside them, and blocks handed out in another order than they came back
+// would scatter each list across memory (every later block a cache miss).
+enum Kind : std::size_t { kContainers, kStrings, kKinds };
 // What one thread keeps at most: the containers of a 1 MiB reply, the largest the client takes.
 constexpr std::size_t kMaxCachedBytes = std::size_t{16} << 20;
 
@@ -41,7 +45,7 @@ struct List {
 // Trivially destructible, so a block freed while the thread ends still finds it; the blocks
 // themselves go back to the heap when the thread ends, and later ones straight there.
 struct Cache {
-    List lists[kClasses];
+    List lists[kKinds][kClasses];
     std::size_t bytes;
     bool flushOnExit;
     bool closed;
@@ -58,12 +62,12 @@ inline std::size_t classOf(std::size_t bytes) { return (bytes + 15) / 16; }
 
 }  // namespace smallblocks
 
-inline void* takeSmallBlock(std::size_t bytes) {
+inline void* takeSmallBlock(std::size_t bytes, smallblocks::Kind kind = smallblocks::kContainers) {
     using namespace smallblocks;
     if (kOn && bytes != 0 && bytes <= kSmallBlockMax) {
         Cache& c = t_cache;
         const std::size_t k = classOf(bytes);
-        List& l = c.lists[k - 1];
+        List& l = c.lists[kind][k - 1];
         if (Block* b = l.head) {
             l.head = b->next;
             if (!l.head) l.tail = nullptr;
@@ -74,8 +78,8 @@ inline void* takeSmallBlock(std::size_t bytes) {
     return newBlock(bytes);
 }
 
-// bytes as given to takeSmallBlock.
-inline void giveSmallBlock(void* p, std::size_t bytes) noexcept {
+// bytes and kind as given to takeSmallBlock.
+inline void giveSmallBlock(void* p, std::size_t bytes, smallblocks::Kind kind = smallblocks::kContainers) noexcept {
     using namespace smallblocks;
     Cache& c = t_cache;
     const std::size_t k = classOf(bytes);
@@ -86,7 +90,7 @@ inline void giveSmallBlock(void* p, std::size_t bytes) noexcept {
     }
     auto* b = static_cast<Block*>(p);
     b->next = nullptr;
-    List& l = c.lists[k - 1];
+    List& l = c.lists[kind][k - 1];
     if (l.tail) l.tail->next = b;
     else l.head = b;
     l.tail = b;

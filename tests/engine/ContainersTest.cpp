@@ -77,28 +77,110 @@ TEST(ContainersTest, TheDictionaryActsAsAMapAtEverySize) {
     EXPECT_EQ(eng::Ref::liveObjects(), live);
 }
 
+// A reader's block of texts: members without a value point into it.
+class Texts : public eng::Ref {
+public:
+    std::deque<std::string> kept;
+    std::string_view add(const std::string& s) { return kept.emplace_back(s); }
+    // What a freed or reused block would show.
+    void scribble() {
+        for (std::string& s : kept) std::fill(s.begin(), s.end(), '#');
+    }
+};
+
 TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
     const long live = liveObjects();
-    for (int n : {4, 16, 17, 64}) {
-        SCOPED_TRACE(n);
-        std::deque<std::string> keys;  // the members' key texts, kept in place
-        std::vector<eng::Dictionary::Pending> members;
-        std::map<std::string, std::string> model;
-        for (int i = 0; i < n; ++i) {
-            keys.push_back("k" + std::to_string(i % (n / 2 + 1)));  // about half repeat
-            members.push_back({keys.back(), text(std::to_string(i))});
-            model[keys.back()] = std::to_string(i);
+    // Leaves as engine strings, or as texts in a block the dictionary keeps.
+    for (bool asTexts : {false, true}) {
+        for (int n : {4, 16, 17, 64}) {
+            SCOPED_TRACE(testing::Message() << n << (asTexts ? " as texts" : " as values"));
+            auto* texts = new Texts();
+            std::vector<eng::Dictionary::Pending> members;
+            std::map<std::string, std::string> model;
+            for (int i = 0; i < n; ++i) {
+                const std::string key = "k" + std::to_string(i % (n / 2 + 1));  // about half repeat
+                const std::string value = std::to_string(i);
+                // Every third leaf a value among texts, as a reader makes the ones it must.
+                if (asTexts && i % 3 != 0) members.push_back({texts->add(key), nullptr, texts->add(value)});
+                else members.push_back({texts->add(key), text(value)});
+                model[key] = value;
+            }
+            auto* d = new eng::Dictionary();
+            d->adoptMembers(members.data(), members.data() + members.size(), asTexts ? texts : nullptr);
+            if (!asTexts) texts->scribble();  // keys were the caller's only until adoptMembers returned
+            expectSame(*d, model);
+            // Into a dictionary that already has members: the same rule.
+            std::vector<eng::Dictionary::Pending> more{
+                {texts->add("k0"), text("late")}, {texts->add("fresh"), nullptr, texts->add("f")}, {texts->add("k0"), text("later")}};
+            d->adoptMembers(more.data(), more.data() + more.size(), texts);
+            model["k0"] = "later";
+            model["fresh"] = "f";
+            expectSame(*d, model);
+            texts->release();
+            d->release();
         }
+    }
+    EXPECT_EQ(eng::Ref::liveObjects(), live);
+}
+
+// Texts stay where the reader put them until a member is asked for; the block is kept as
+// long as any member may still need it, and what was made from it outlives it.
+TEST(ContainersTest, LeavesLeftAsTextsAreMadeOnceAndOutliveTheirBlock) {
+    const long live = liveObjects();
+    {
+        // Nothing but texts, one of them asked for: it goes with the dictionary.
+        auto* texts = new Texts();
+        eng::Dictionary::Pending only[] = {{texts->add("a"), nullptr, texts->add("1")}, {texts->add("b"), nullptr, texts->add("2")}};
         auto* d = new eng::Dictionary();
-        d->adoptMembers(members.data(), members.data() + members.size());
-        expectSame(*d, model);
-        // Into a dictionary that already has members: the same rule.
-        std::vector<eng::Dictionary::Pending> more{{"k0", text("late")}, {"fresh", text("f")}, {"k0", text("later")}};
-        d->adoptMembers(more.data(), more.data() + more.size());
-        model["k0"] = "later";
-        model["fresh"] = "f";
-        expectSame(*d, model);
+        d->adoptMembers(only, only + 2, texts);
+        texts->release();
+        EXPECT_EQ(d->valueForKey("b")->getString(), "2");
         d->release();
+        EXPECT_EQ(eng::Ref::liveObjects(), live);
+    }
+    for (int n : {3, 40}) {  // searched straight through, and with the sorted index
+        SCOPED_TRACE(n);
+        auto* texts = new Texts();
+        std::vector<eng::Dictionary::Pending> members;
+        for (int i = 0; i < n; ++i) members.push_back({texts->add("k" + std::to_string(i)), nullptr, texts->add("t" + std::to_string(i))});
+        members.push_back({texts->add("null"), nullptr, ""});
+        auto* d = new eng::Dictionary();
+        d->adoptMembers(members.data(), members.data() + members.size(), texts);
+        texts->release();
+        EXPECT_EQ(texts->retainCount(), 1u);  // the dictionary's
+        EXPECT_EQ(d->count(), static_cast<size_t>(n) + 1);
+        eng::Ref* first = d->objectForKey("k1");
+        EXPECT_EQ(d->objectForKey("k1"), first);  // made once
+        EXPECT_EQ(d->valueForKey("k1")->getString(), "t1");
+        EXPECT_EQ(d->valueForKey("null")->getString(), "");
+        first->retain();  // a page keeping a leaf
+        // Replaced and removed members, and the keys, from texts.
+        eng::String* v = text("own");
+        d->setObject(v, "k2");
+        v->release();
+        d->removeObjectForKey("k0");
+        EXPECT_EQ(d->objectForKey("k0"), nullptr);
+        EXPECT_EQ(d->keys().size(), static_cast<size_t>(n));
+        // Filled again from another block: the first one goes, its members made the
+        // dictionary's own.
+        auto* other = new Texts();
+        std::vector<eng::Dictionary::Pending> more{{other->add("x"), nullptr, other->add("from the other")}};
+        texts->retain();
+        d->adoptMembers(more.data(), more.data() + more.size(), other);
+        other->release();
+        EXPECT_EQ(texts->retainCount(), 1u);  // only the test's now
+        texts->scribble();
+        texts->release();
+        EXPECT_EQ(d->valueForKey("k1")->getString(), "t1");
+        EXPECT_EQ(d->valueForKey("k2")->getString(), "own");
+        EXPECT_EQ(d->valueForKey(n > 3 ? "k39" : "k2")->getString(), n > 3 ? "t39" : "own");
+        EXPECT_EQ(d->valueForKey("x")->getString(), "from the other");
+        std::vector<std::string> keys = d->keys();
+        EXPECT_TRUE(std::find(keys.begin(), keys.end(), "k1") != keys.end());
+        EXPECT_FALSE(std::find(keys.begin(), keys.end(), "k0") != keys.end());
+        d->release();
+        EXPECT_EQ(static_cast<eng::String*>(first)->getString(), "t1");
+        first->release();
     }
     EXPECT_EQ(eng::Ref::liveObjects(), live);
 }

@@ -391,10 +391,39 @@ TEST_F(JsonTest, TheOnePassReaderGivesTheLeafTexts) {
         eng::String* bare = str(readJsonContainers(c.json));
         ASSERT_NE(bare, nullptr);
         EXPECT_EQ(bare->getString(), c.text);
+        // A member's leaf, left as text in the line until asked for, and a repeated one.
+        EXPECT_EQ(leaf(dict(readJsonContainers(std::string(R"({"v":)") + c.json + "}")), "v"), c.text);
+        EXPECT_EQ(leaf(dict(readJsonContainers(std::string(R"({"v":"x","v":)") + c.json + "}")), "v"), c.text);
     }
     eng::String* nul = str(readJsonContainers(R"("a\u0000b")"));
     ASSERT_NE(nul, nullptr);
     EXPECT_EQ(nul->getString(), std::string("a\0b", 3));
+}
+
+// A page keeps part of a reply past the frame that read it: its leaves, still texts in the
+// line's copy, are read after the reply and the client's line are gone.
+TEST_F(JsonTest, APartOfAReplyKeptPastItsFrameStillReadsItsLeaves) {
+    const long live = eng::Ref::liveObjects();
+    eng::Dictionary* kept = nullptr;
+    {
+        std::string line = R"([{"c":"gbbi","p":{"jjxs":"150","dj":7,"t":2.50,"w":true,"n":null,"name":"王大伟"}}])";
+        eng::Array* a = arr(readJsonContainers(line));
+        ASSERT_NE(a, nullptr);
+        kept = dict(dict(a->objectAtIndex(0))->objectForKey("p"));
+        ASSERT_NE(kept, nullptr);
+        kept->retain();
+        std::fill(line.begin(), line.end(), '#');
+    }
+    eng::AutoreleasePool::shared().drain();
+    EXPECT_EQ(leaf(kept, "jjxs"), "150");
+    EXPECT_EQ(leaf(kept, "dj"), "7");
+    EXPECT_EQ(leaf(kept, "t"), "2.5");
+    EXPECT_EQ(leaf(kept, "w"), "true");
+    EXPECT_EQ(leaf(kept, "n"), "");
+    EXPECT_EQ(leaf(kept, "name"), "王大伟");
+    EXPECT_EQ(kept->keys(), (std::vector<std::string>{"dj", "jjxs", "n", "name", "t", "w"}));
+    kept->release();
+    EXPECT_EQ(eng::Ref::liveObjects(), live);
 }
 
 TEST_F(JsonTest, TheOnePassReaderKeepsTheLaterOfRepeatedMembers) {
