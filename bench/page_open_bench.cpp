@@ -5,11 +5,14 @@
 //
 // Warm: in one process, the page opened again and again (its sheets and layouts read).
 // First: each sample in a fresh process of this program (`--first-open PAGE`), where nothing
-// but the city has been read yet, as the player's first open of the page after start-up.
+// but the city has been read yet, as the player's first open of the page after start-up. As in
+// the player's process, the loading scene has shown its splash first (and read ahead what the
+// city needs over its frames) before anything opens.
 //
 // A page added to the table adds one row to kRows; a table page without one fails here.
 #include "BenchCity.h"
 #include "Director.h"
+#include "LoginSystem/login360/Loading360.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MySocket.h"
 #include "Pages.h"
@@ -233,6 +236,9 @@ int firstOpenChild(const char* page) {
     BenchCity world;
     if (!world.start()) return 3;
     countRequests();
+    // The splash's frames, short of its end (the login screen is not part of this road).
+    eng::Director::shared()->runWithScene(CLoading360::scene());
+    eng::TestHost::advanceSeconds(CLoading360::kSplashSeconds / 2);
     Sample s = openOnce(*row);
     MySocket::setRequestObserver({});
     std::printf("%.6f %.6f\n", s.openMs, s.replyMs);

@@ -22,10 +22,12 @@ void CLoading360::onEnter() {
     eng::log("CLoading360::onEnter");
     addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoading360::ReplaceSceneToLogin), kSplashSeconds);
+    readCityAheadOverFrames(this);
 }
 
 void CLoading360::onExit() {
     unschedule(ENG_SCHEDULE(CLoading360::ReplaceSceneToLogin));
+    stopReadingCityAhead(this);
     eng::Layer::onExit();
 }
 

@@ -20,10 +20,12 @@ void CLoadingBR::onEnter() {
     eng::Layer::onEnter();
     addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoadingBR::ReplaceSceneToLogin), kSplashSeconds);
+    readCityAheadOverFrames(this);
 }
 
 void CLoadingBR::onExit() {
     unschedule(ENG_SCHEDULE(CLoadingBR::ReplaceSceneToLogin));
+    stopReadingCityAhead(this);
     eng::Layer::onExit();
 }
 
