@@ -38,8 +38,6 @@ void readCityAheadOverFrames(Layer* layer) {
         0);
 }
 
-void stopReadingCityAhead(Layer* layer) { layer->unschedule(kReadAheadKey); }
-
 void addFittedSplash(Layer* layer, const char* image, int tag) {
     if (layer->getChildByTag(tag)) return;
     Sprite* splash = Sprite::create(image);

@@ -21,9 +21,8 @@ void addLoginLogo(eng::Node* screen, const char* logoFile, int z);
 void addFittedSplash(eng::Layer* layer, const char* image, int tag);
 
 // While the splash shows: one of the main city's start-up items read per frame (none past the
-// end), so the city's first open finds them loaded. Stopped by stopReadingCityAhead.
+// end), so the city's first open finds them loaded; it stops when the layer leaves the stage.
 void readCityAheadOverFrames(eng::Layer* layer);
-void stopReadingCityAhead(eng::Layer* layer);
 
 // The client keeps its last delegate: a screen going away must not leave it pointing there.
 void releaseSocketDelegate(MySocketDelegate* delegate);

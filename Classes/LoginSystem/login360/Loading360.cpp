@@ -27,7 +27,6 @@ void CLoading360::onEnter() {
 
 void CLoading360::onExit() {
     unschedule(ENG_SCHEDULE(CLoading360::ReplaceSceneToLogin));
-    stopReadingCityAhead(this);
     eng::Layer::onExit();
 }
 

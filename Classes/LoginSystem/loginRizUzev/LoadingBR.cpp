@@ -25,7 +25,6 @@ void CLoadingBR::onEnter() {
 
 void CLoadingBR::onExit() {
     unschedule(ENG_SCHEDULE(CLoadingBR::ReplaceSceneToLogin));
-    stopReadingCityAhead(this);
     eng::Layer::onExit();
 }
 
