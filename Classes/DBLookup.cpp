@@ -324,6 +324,12 @@ int DBLookup::run(sqlite3* db, const DBQuery& q, const RowStep& step) {
     return rows;
 }
 
+bool DBLookup::prepare(sqlite3* db, const DBQuery& q) {
+    if (!db || q.matchesNothing() || !q.isValid() || !cache().enabled) return false;
+    Lease lease(db, q.sql());
+    return lease.stmt() != nullptr;
+}
+
 void DBLookup::forgetDatabase(sqlite3* db) {
     StatementCache& c = cache();
     auto it = c.byHandle.find(db);

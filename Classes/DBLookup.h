@@ -88,6 +88,9 @@ public:
     // SQLite error finds nothing (0, or the rows read before the error). SQLite's error
     // texts are not kept. A row step may run further lookups, also the same query.
     static int run(sqlite3* db, const DBQuery& q, const RowStep& step);
+    // Prepares the query's statement into the cache without running it (a later run of the
+    // same text reuses it); false when it could not be prepared or the cache is off.
+    static bool prepare(sqlite3* db, const DBQuery& q);
 
     // Prepared statements are kept per handle and statement text and reused; these drop
     // them. closeDatabase also closes the handle (deferred by SQLite while a statement of

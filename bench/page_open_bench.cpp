@@ -5,17 +5,21 @@
 //
 // Warm: in one process, the page opened again and again (its sheets and layouts read).
 // First: each sample in a fresh process of this program (`--first-open PAGE`), where nothing
-// but the city has been read yet, as the player's first open of the page after start-up.
+// but the city has been read yet, as the player's first open of the page after start-up. As in
+// the player's process, the loading scene has shown its splash first (and read ahead what the
+// city needs over its frames) before anything opens.
 //
 // A page added to the table adds one row to kRows; a table page without one fails here.
 #include "BenchCity.h"
 #include "Director.h"
+#include "LoginSystem/login360/Loading360.h"
 #include "MainCityLayer/MainCityLayer.h"
 #include "MySocket.h"
 #include "Pages.h"
 #include "ScreenLayer.h"
 #include "PlayerState.h"
 #include "TestHost.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -181,8 +185,8 @@ void warm(benchmark::State& state, const Row* row, What what) {
 
 std::string g_self;
 
-// Runs `--first-open PAGE` and reads its "open reply" line; false when it failed.
-bool firstInProcess(const char* page, Sample& out) {
+// Runs this program with `mode arg` and reads the two figures of its line; false when it failed.
+bool childFigures(const char* mode, const char* arg, Sample& out) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid_t pid = ::fork();
@@ -191,7 +195,7 @@ bool firstInProcess(const char* page, Sample& out) {
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
-        const char* argv[] = {g_self.c_str(), "--first-open", page, nullptr};
+        const char* argv[] = {g_self.c_str(), mode, arg, nullptr};
         ::execv(g_self.c_str(), const_cast<char* const*>(argv));
         ::_exit(127);
     }
@@ -214,7 +218,7 @@ void first(benchmark::State& state, const Row* row, What what) {
     }
     for (auto _ : state) {
         Sample s;
-        if (!firstInProcess(row->page, s)) {
+        if (!childFigures("--first-open", row->page, s)) {
             state.SkipWithError("the first-open process failed");
             break;
         }
@@ -227,12 +231,48 @@ void first(benchmark::State& state, const Row* row, What what) {
     }
 }
 
+// The loading scene's splash up to half its time (it has read the city ahead by then, the
+// login screen not yet replacing it): the longest of its frames in ms.
+double showSplash() {
+    eng::Director::shared()->runWithScene(CLoading360::scene());
+    double longest = 0;
+    const int frames = static_cast<int>(CLoading360::kSplashSeconds * 60 / 2);
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = Clock::now();
+        eng::TestHost::advanceFrames(1);
+        longest = std::max(longest, msSince(t0));
+    }
+    return longest;
+}
+
+// The longest splash frame of a fresh process (`--splash`).
+void splash(benchmark::State& state) {
+    for (auto _ : state) {
+        Sample s;
+        if (!childFigures("--splash", "-", s)) {
+            state.SkipWithError("the splash process failed");
+            break;
+        }
+        state.SetIterationTime(s.openMs / 1000.0);
+    }
+}
+
+int splashChild() {
+    BenchCity world;
+    if (!world.start()) return 3;
+    std::printf("%.6f 0\n", showSplash());
+    std::fflush(stdout);
+    return 0;
+}
+
 int firstOpenChild(const char* page) {
     const Row* row = rowFor(page);
     if (!row) return 2;
     BenchCity world;
     if (!world.start()) return 3;
     countRequests();
+    // The splash's frames, short of its end (the login screen is not part of this road).
+    showSplash();
     Sample s = openOnce(*row);
     MySocket::setRequestObserver({});
     std::printf("%.6f %.6f\n", s.openMs, s.replyMs);
@@ -241,6 +281,10 @@ int firstOpenChild(const char* page) {
 }
 
 void registerAll() {
+    benchmark::RegisterBenchmark("BM_SplashLongestFrame", splash)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMicrosecond);
     for (const pages::Description* d = pages::begin(); d != pages::end(); ++d) {
         const Row* row = rowFor(d->name);
         const std::string name = d->name;
@@ -261,6 +305,7 @@ void registerAll() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) return firstOpenChild(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--splash") == 0) return splashChild();
     char self[4096];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     g_self = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);

@@ -77,6 +77,20 @@ const char* kFileKeys[] = {"root", "plists", "sequences", "autoPlay"};
 
 void LayoutReader::purgeCachedFiles() { cache().clear(); }
 
+bool LayoutReader::preloadFile(const std::string& fileName) {
+    std::shared_ptr<Document> doc = loadDocument(FileUtils::shared().fullPathForFilename(fileName));
+    return doc && doc->parseError.empty();
+}
+
+bool LayoutReader::isFileCached(const std::string& fileName) {
+    const std::string path = FileUtils::shared().fullPathForFilename(fileName);
+    long long mtime = 0, size = 0;
+    if (!fileStamp(path, mtime, size)) return false;
+    for (const auto& doc : cache())
+        if (doc->path == path) return doc->mtime == mtime && doc->size == size && doc->parseError.empty();
+    return false;
+}
+
 // ---- reader
 
 LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, Ref* defaultOwner) {

@@ -201,6 +201,10 @@ public:
 
     // Parsed files are kept (a few, most recent first) and re-read when they change on disk.
     static void purgeCachedFiles();
+    // Parses a file into that cache ahead of its first read; false when it is missing or not JSON.
+    static bool preloadFile(const std::string& fileName);
+    // Whether the file is in the cache as it stands on disk.
+    static bool isFileCached(const std::string& fileName);
 
 private:
     friend class LayoutProperties;

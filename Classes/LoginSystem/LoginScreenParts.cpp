@@ -2,10 +2,12 @@
 #include "Director.h"
 #include "Layer.h"
 #include "Log.h"
+#include "MainCityLayer/MainCityFlow.h"
 #include "MySocket.h"
 #include "SceneFit.h"
 #include "ScreenLayer.h"
 #include "Sprite.h"
+#include <memory>
 
 using namespace eng;
 
@@ -16,6 +18,24 @@ void addLoginLogo(Node* screen, const char* logoFile, int z) {
     logo.root->setScale(0.8f);
     screen->addChild(logo.root, z);
     logo.play("play");
+}
+
+namespace {
+const char* const kReadAheadKey = "readCityAhead";
+}
+
+void readCityAheadOverFrames(Layer* layer) {
+    auto next = std::make_shared<size_t>(0);
+    layer->schedule(
+        kReadAheadKey,
+        [layer, next](float) {
+            if (*next >= maincity::startUpItems()) {
+                layer->unschedule(kReadAheadKey);
+                return;
+            }
+            maincity::readStartUpItem((*next)++);
+        },
+        0);
 }
 
 void addFittedSplash(Layer* layer, const char* image, int tag) {

@@ -20,6 +20,10 @@ void addLoginLogo(eng::Node* screen, const char* logoFile, int z);
 // tag is already there (a second onEnter).
 void addFittedSplash(eng::Layer* layer, const char* image, int tag);
 
+// While the splash shows: one of the main city's start-up items read per frame (none past the
+// end), so the city's first open finds them loaded; it stops when the layer leaves the stage.
+void readCityAheadOverFrames(eng::Layer* layer);
+
 // The client keeps its last delegate: a screen going away must not leave it pointing there.
 void releaseSocketDelegate(MySocketDelegate* delegate);
 

@@ -1,4 +1,5 @@
 #include "MainCityLayer/MainCityLayer.h"
+#include "MainCityLayer/MainCityFlow.h"
 #include "CardPictures.h"
 #include "FightingSystem/FightingFlow.h"
 #include "MainCityLayer/card/CardRecords.h"
@@ -38,6 +39,28 @@ const char* const kSheets[] = {"public.plist",        "team.plist",          "tx
                                "head portrait.plist", "head portrait1.plist", "head portrait2.plist",
                                "head portrait3.plist", "head portrait4.plist", "head portrait5.plist",
                                "head portrait6.plist", "head portrait7.plist", "head portrait8.plist"};
+constexpr const char* kBadgeFile = "newSign.ccbi";
+constexpr const char* kOneYuanIconFile = "oneYuanIcon.ccbi";
+constexpr const char* kLoginGiftIconFile = "loginGiftIcon.ccbi";
+// Every layout the city reads when it opens (the guide's only on a guide step).
+const char* const kLayouts[] = {MainCityLayer::kLayoutFile, kBadgeFile, kOneYuanIconFile, kLoginGiftIconFile,
+                                CHelpBox::kLayoutFile};
+constexpr size_t kLineupSize = 5;
+
+DBQuery levelQuery(long long level) {
+    return DBQuery("zq_level").column("need_experience").where("level", level);
+}
+
+DBQuery lineupQuery(const std::vector<std::string>& keys) {
+    return DBQuery("zq_basketballer")
+        .columns({"key", "p_cname", "p_images", "p_suggestlocation", "p_quality_No."})
+        .whereIn("key", keys);
+}
+
+// The start-up items: the sheets, the layouts, the image list, the sound list, the statements.
+constexpr size_t kSheetCount = sizeof kSheets / sizeof kSheets[0];
+constexpr size_t kLayoutCount = sizeof kLayouts / sizeof kLayouts[0];
+constexpr size_t kStartUpItems = kSheetCount + kLayoutCount + 3;
 
 // A frame list from first to last, with the last frame shown once more at the end.
 Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
@@ -52,6 +75,29 @@ Animation* frameAnimation(const char* pattern, int first, int last, float delay)
 }
 
 }  // namespace
+
+size_t maincity::startUpItems() { return kStartUpItems; }
+
+void maincity::readStartUpItem(size_t i) {
+    if (i < kSheetCount) {
+        SpriteFrameCache::shared().addSpriteFramesWithFile(kSheets[i]);
+        return;
+    }
+    i -= kSheetCount;
+    if (i < kLayoutCount) {
+        LayoutReader::preloadFile(kLayouts[i]);
+        return;
+    }
+    i -= kLayoutCount;
+    if (i == 0) {
+        TextureCache::shared().imageExists(std::string());  // the first ask reads the list
+    } else if (i == 1) {
+        SoundEngine::shared().soundExists(std::string());
+    } else if (i == 2) {
+        DBLookup::prepare(global_pDB, levelQuery(1));
+        DBLookup::prepare(global_pDB, lineupQuery(std::vector<std::string>(kLineupSize)));
+    }
+}
 
 namespace {
 // Seeded with the engine's wall clock at each draw.
@@ -171,7 +217,7 @@ void MainCityLayer::loadImg(float) {
 }
 
 Node* MainCityLayer::addBadge(Node* spot) {
-    OwnedLayout sign = readOwnedLayout("newSign.ccbi", this);
+    OwnedLayout sign = readOwnedLayout(kBadgeFile, this);
     if (!sign.root) return nullptr;
     sign.root->setVisible(false);
     if (spot) sign.root->setPosition(Point(spot->getPosition().x - 170, spot->getPosition().y - 80));
@@ -262,8 +308,8 @@ void MainCityLayer::onLayoutLoaded() {
     m_bChatBubbleOff = false;
     scheduleOnce(ENG_SCHEDULE(MainCityLayer::initData), 5.0f);
 
-    putIcon(d[12], "oneYuanIcon.ccbi");
-    putIcon(d[9], "loginGiftIcon.ccbi");
+    putIcon(d[12], kOneYuanIconFile);
+    putIcon(d[9], kLoginGiftIconFile);
 
     // Long-press help: middle row 0..4, lower row 5..13 (DownMenu10 on have none), the
     // starting five 14..18.
@@ -537,9 +583,8 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
             m_pGreenLevelSprite->setScale(1);
         } else {
             DBLookupState& db = DBLookupState::of<MainCityLayer>();
-            const std::string& need = db.lookupValue(
-                DBQuery("zq_level").column("need_experience").where("level", static_cast<long long>(clubLevel())),
-                "need_experience");
+            const std::string& need =
+                db.lookupValue(levelQuery(static_cast<long long>(clubLevel())), "need_experience");
             double n = kit::number(need);
             // No row for the level: the bar stays as it is.
             if (n > 0) {
@@ -553,9 +598,7 @@ void MainCityLayer::SomeMainInformationInitOrUpdate() {
 void MainCityLayer::PlayerLineInitOrUpdate() {
     std::vector<std::string> keys = split(global_FisrtLine, "|");
     DBLookupState& db = DBLookupState::of<MainCityLayer>();
-    Array* rows = db.lookupRows(DBQuery("zq_basketballer")
-                                    .columns({"key", "p_cname", "p_images", "p_suggestlocation", "p_quality_No."})
-                                    .whereIn("key", keys));
+    Array* rows = db.lookupRows(lineupQuery(keys));
     for (size_t r = 0; r < rows->count() && r < 5; ++r) {
         auto* row = dynamic_cast<Dictionary*>(rows->objectAtIndex(r));
         if (!row) continue;

@@ -439,6 +439,32 @@ TEST_F(LayoutReaderTest, ChangedFileIsReadAgain) {
     EXPECT_EQ(again->getTag(), 22);
 }
 
+TEST_F(LayoutReaderTest, PreloadedFileIsCachedUntilItChangesAndBrokenOnesAreNot) {
+    LayoutReader::purgeCachedFiles();
+    writeFile("ahead.ccbi", R"({"root": {"tag": 1}})");
+    writeFile("broken.ccbi", "{\"root\": ");
+    struct Case {
+        const char* file;
+        bool preloaded;
+    } cases[] = {{"ahead.ccbi", true}, {"broken.ccbi", false}, {"absent.ccbi", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(LayoutReader::isFileCached(c.file));
+        EXPECT_EQ(LayoutReader::preloadFile(c.file), c.preloaded);
+        EXPECT_EQ(LayoutReader::isFileCached(c.file), c.preloaded);
+    }
+    // The file read afterwards is the preloaded one while it stands; a change is read anew.
+    LayoutReader* reader = LayoutReader::create(NodeLoaderLibrary::newDefaultLibrary());
+    Node* root = reader->readNodeGraphFromFile("ahead.ccbi");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), 1);
+    writeFile("ahead.ccbi", R"({"root": {"tag": 333}})");
+    EXPECT_FALSE(LayoutReader::isFileCached("ahead.ccbi"));
+    root = reader->readNodeGraphFromFile("ahead.ccbi");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), 333);
+}
+
 TEST_F(LayoutReaderTest, ReadTreeIsFreedWithItsReaderAndScreen) {
     long before = Ref::liveObjects();
     {

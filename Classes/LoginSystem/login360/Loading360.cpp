@@ -22,6 +22,7 @@ void CLoading360::onEnter() {
     eng::log("CLoading360::onEnter");
     addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoading360::ReplaceSceneToLogin), kSplashSeconds);
+    readCityAheadOverFrames(this);
 }
 
 void CLoading360::onExit() {

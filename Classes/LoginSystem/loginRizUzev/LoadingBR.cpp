@@ -20,6 +20,7 @@ void CLoadingBR::onEnter() {
     eng::Layer::onEnter();
     addFittedSplash(this, kSplashImage, kSplashTag);
     scheduleOnce(ENG_SCHEDULE(CLoadingBR::ReplaceSceneToLogin), kSplashSeconds);
+    readCityAheadOverFrames(this);
 }
 
 void CLoadingBR::onExit() {
