@@ -105,7 +105,7 @@ void SetLineupSystem::saveRefused() {
 void SetLineupSystem::askSaveAgain() {
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
-    box->initWithMessageStringAndKindOfFlag(2, "  阵容保存失败,是否重新保存？  ");
+    box->initWithMessageStringAndKindOfFlag(2, lineup::texts::kSaveFailed);
     box->m_pDelegate = this;
     box->changeDelegateFlag(1);  // cancel leaves without saving (afterFinishCancelBox)
     addChild(box, kPageZ);
@@ -131,7 +131,7 @@ void SetLineupSystem::onSeatBought(Dictionary* p) {
     firstNodeAction(nullptr);
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
-    box->initWithMessageStringAndKindOfFlag(1, "您购买了一个席位  ");
+    box->initWithMessageStringAndKindOfFlag(1, lineup::texts::kSeatBought);
     addChild(box, kPageZ);
 }
 

@@ -10,6 +10,7 @@ namespace development::texts {
 inline const char* const kBusy = " 网络繁忙,请您重试... ";
 inline const char* const kTutorialBusy = "  网络繁忙,请您重试...  ";
 inline const char* const kSystemError = " 系统错误 ";
+inline const char* const kLevelledUp = "恭喜您升级成功!";
 
 // The level-up page.
 inline const char* const kPickTarget = "请选择要升级的球员!";

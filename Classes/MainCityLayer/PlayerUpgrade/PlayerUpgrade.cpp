@@ -751,7 +751,7 @@ void CPlayerUpgrade::hadeUpgradeAnimate() {
     if (development::atStarCap(m_stars, m_level) && m_step == 0) return;
     MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
     if (!box) return;
-    box->initWithMessageStringAndKindOfFlag(1, "恭喜您升级成功!");
+    box->initWithMessageStringAndKindOfFlag(1, development::texts::kLevelledUp);
     if (inTutorial()) {
         box->m_pDelegate = this;
         box->changeDelegateFlag(1);

@@ -522,7 +522,7 @@ void CCardProp::offerBenchSeat() {
     } else {
         MyMessageBox* box = MyMessageBox::ShowMyMessageBox();
         if (box) {
-            box->initWithMessageStringAndKindOfFlag(4, "已经没有替补位了！ ");
+            box->initWithMessageStringAndKindOfFlag(4, cardtexts::kNoBenchSeat);
             addChild(box);
         }
         setSubPageUseButtonEnabled();

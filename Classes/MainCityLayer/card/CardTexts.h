@@ -11,6 +11,7 @@ inline const char* const kBusy = "网络繁忙,请您重试... ";
 inline const char* const kTutorialBusy = "  网络繁忙,请您重试...  ";
 inline const char* const kNoPlayers = "您还未获得任何储备球员!";
 inline const char* const kNoCoaches = "您还未获得任何教练!";
+inline const char* const kNoBenchSeat = "已经没有替补位了！ ";
 // The seats held and the next seat's price in gold.
 inline const char* const kSeatQuestion = "您当前拥有%d个替补席,开启下一个替补席需要花费%d金币? ";
 // Around the player's name.
