@@ -171,11 +171,13 @@ const char* DBRow::name(int i) const {
     return n ? n : "";
 }
 
-std::string DBRow::value(int i) const {
-    if (i < 0 || i >= m_count) return std::string();
+std::string DBRow::value(int i) const { return std::string(text(i)); }
+
+std::string_view DBRow::text(int i) const {
+    if (i < 0 || i >= m_count) return {};
     const unsigned char* t = sqlite3_column_text(m_stmt, i);
-    if (!t) return std::string();
-    return DBLookup::cutValue(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(m_stmt, i)));
+    if (!t) return {};
+    return DBLookup::cutView(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(m_stmt, i)));
 }
 
 int DBRow::indexOf(const std::string& name) const {
@@ -367,10 +369,12 @@ size_t DBLookup::cachedStatementCount() {
     return n;
 }
 
-std::string DBLookup::cutValue(const char* text, size_t bytes) {
-    if (!text) return std::string();
-    if (bytes <= kMaxValueBytes) return std::string(text, bytes);
-    return std::string(text, eng::utf8CutAtMost(std::string_view(text, bytes), kMaxValueBytes));
+std::string DBLookup::cutValue(const char* text, size_t bytes) { return std::string(cutView(text, bytes)); }
+
+std::string_view DBLookup::cutView(const char* text, size_t bytes) {
+    if (!text) return {};
+    if (bytes <= kMaxValueBytes) return std::string_view(text, bytes);
+    return std::string_view(text, eng::utf8CutAtMost(std::string_view(text, bytes), kMaxValueBytes));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -448,16 +452,43 @@ eng::Array* DBLookupState::lookupRows(const DBQuery& q) {
 
 eng::Array* DBLookupState::appendRows(const DBQuery& q) {
     eng::Array* rows = rowList();
-    std::vector<eng::Dictionary::Pending> members;
-    DBLookup::run(global_pDB, q, [rows, &members](const DBRow& row) {
-        // One fill per row: the members' room is taken once, not column by column.
-        members.clear();
-        for (int i = 0; i < row.columnCount(); ++i) members.push_back({row.name(i), new eng::String(row.value(i))});
+    // Every row's texts go into one block the row dictionaries share, their column names
+    // once at its start; each row's leaves are made when a page first reads that row.
+    auto* texts = new eng::TextBlock();
+    std::string& t = texts->text;
+    std::vector<size_t> ends;  // where each name, then each row's values, end in t
+    size_t columns = 0;
+    const int count = DBLookup::run(global_pDB, q, [&](const DBRow& row) {
+        if (ends.empty()) {
+            columns = static_cast<size_t>(row.columnCount());
+            for (size_t i = 0; i < columns; ++i) {
+                t += row.name(static_cast<int>(i));
+                ends.push_back(t.size());
+            }
+        }
+        for (size_t i = 0; i < columns; ++i) {
+            t += row.text(static_cast<int>(i));
+            ends.push_back(t.size());
+        }
+    });
+    std::vector<eng::Dictionary::Pending> members(columns);
+    size_t at = 0;
+    for (size_t i = 0; i < columns; ++i) {
+        members[i].key = std::string_view(t.data() + at, ends[i] - at);
+        at = ends[i];
+    }
+    for (size_t r = 0, e = columns; r < static_cast<size_t>(count); ++r) {
+        for (size_t i = 0; i < columns; ++i, ++e) {
+            members[i].value = nullptr;
+            members[i].text = std::string_view(t.data() + at, ends[e] - at);
+            at = ends[e];
+        }
         auto* d = new eng::Dictionary();
-        d->adoptMembers(members.data(), members.data() + members.size());
+        d->adoptMembers(members.data(), members.data() + members.size(), texts);
         rows->addObject(d);
         d->release();
-    });
+    }
+    texts->release();
     return rows;
 }
 

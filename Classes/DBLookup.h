@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     const char* name(int i) const;
     // The column's text; NULL gives the empty text; longer values are cut (DBLookup::cutValue).
     std::string value(int i) const;
+    // The same text in SQLite's own buffer: valid until the row step returns.
+    std::string_view text(int i) const;
     // Index of the first column with this name, or -1.
     int indexOf(const std::string& name) const;
 
@@ -105,6 +108,7 @@ public:
     // A value longer than kMaxValueBytes is cut to at most that many bytes without splitting
     // a UTF-8 character (eng::utf8CutAtMost). Embedded NUL bytes are kept.
     static std::string cutValue(const char* text, size_t bytes);
+    static std::string_view cutView(const char* text, size_t bytes);
 };
 
 // The lookup state of one screen class, shared by all its instances and independent of

@@ -188,20 +188,13 @@ bool readChecked(const std::string& text, Sink& sink, LineCopy into = {}) {
 
 void logMalformed(const std::string& text) { eng::log("json parse failed (%zu bytes)", text.size()); }
 
-// The line's copy the reading took place in, kept by the dictionaries whose leaves are
-// still texts in it.
-class LineText final : public eng::Ref {
-public:
-    std::string text;
-};
-
 // The events build the containers bottom-up: the pending members and elements of every
 // open object and array wait on two shared stacks, and each container is made when it
 // closes, sized once, from its slice of them. A member's leaf stays text in the line's
 // copy until a page asks for it.
 class ContainerSink {
 public:
-    explicit ContainerSink(LineText* line) : m_line(line) {}
+    explicit ContainerSink(eng::TextBlock* line) : m_line(line) {}
     ~ContainerSink() {
         for (auto& m : m_members)
             if (m.value) m.value->release();
@@ -272,7 +265,7 @@ private:
     std::vector<eng::Dictionary::Pending> m_members;
     std::vector<eng::Ref*> m_elements;
     eng::Ref* m_root = nullptr;
-    LineText* m_line;
+    eng::TextBlock* m_line;
 };
 
 // JsonEvents behind the direct calls CheckedEvents makes.
@@ -322,7 +315,7 @@ std::string_view jsonNumberLeaf(std::string_view t) {
 }
 
 eng::Ref* readJsonContainers(const std::string& text) {
-    auto* line = new LineText();
+    auto* line = new eng::TextBlock();
     eng::Ref* root = nullptr;
     {
         ContainerSink sink(line);

@@ -17,6 +17,10 @@ sqlite3* CMySqlite::MyOpen() {
     std::string path = eng::FileUtils::shared().getWritablePath() + GAME_DATABASE_NAME;
     eng::log("pathStr == %s", path.c_str());
     if (m_pDB) MyClose();
+    // SQLite's allocation counters take a process-wide lock on every allocation and the game
+    // never reads them. Only possible before SQLite starts; refused (harmlessly) after.
+    static const bool countersOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)countersOff;
     // Only the game's thread uses the handle, so SQLite's per-call lock is not needed.
     int rc = sqlite3_open_v2(path.c_str(), &m_pDB, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);

@@ -77,6 +77,13 @@ private:
     Items m_items;
 };
 
+// Texts that dictionaries filled by adoptMembers point into: kept (retained) by each of them
+// while any of its members is still a text in it.
+class TextBlock final : public Ref {
+public:
+    std::string text;
+};
+
 // String-keyed map; callers must not rely on the order of members (keys() and allKeys()
 // give them sorted). Members are one vector in insertion order: a reply's records are
 // small, so a dictionary is one block searched straight through, with a sorted index kept

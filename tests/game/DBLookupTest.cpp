@@ -124,6 +124,41 @@ TEST_F(DBLookupTest, JoinedRowsAreKeyedByTheirBareColumnNames) {
     EXPECT_EQ(text(static_cast<eng::Dictionary*>(renamed->objectAtIndex(0)), "prop_key"), "kp0010");
 }
 
+TEST_F(DBLookupTest, ARowKeptByAPageOutlivesItsListAndTheNextLookups) {
+    DBLookupState& s = DBLookupState::named("CardInventoryKept");
+    auto* kept = static_cast<eng::Dictionary*>(
+        s.lookupRows(DBQuery("zq_prop").whereIn("key", {"kp0001", "kp0002"}))->objectAtIndex(1));
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    const auto expected = rawRows(global_pDB, "SELECT * FROM zq_prop WHERE key = 'kp0002'").at(0);
+    s.lookupRows(DBQuery("zq_prop").whereIn("key", {"kp0003"}));
+    s.reset();
+    eng::AutoreleasePool::shared().drain();
+    EXPECT_EQ(kept->count(), expected.size());
+    EXPECT_EQ(text(kept, "key"), "kp0002");
+    EXPECT_EQ(text(kept, "p_name"), rawColumn(global_pDB, "SELECT p_name FROM zq_prop WHERE key = 'kp0002'").at(0));
+    // A member set by the page and one taken away are the row's own business.
+    kept->setObject(eng::String::create("mine"), "p_img");
+    kept->removeObjectForKey("p_level");
+    EXPECT_EQ(text(kept, "p_img"), "mine");
+    EXPECT_EQ(text(kept, "p_level"), "<absent>");
+    EXPECT_EQ(text(kept, "p_use_string"), "qy0002");
+    kept->release();
+}
+
+TEST_F(DBLookupTest, SameNamedColumnsOfAJoinKeepTheLastOne) {
+    DBLookupState& s = DBLookupState::named("CLuckyDrawAll");
+    eng::Array* rows =
+        s.lookupRows(DBQuery("zq_prop", "pr").join("zq_basketballer", "b", "pr.p_use_string", "b.key").whereIn("pr.key", {"kp0010", "kp0045"}));
+    ASSERT_EQ(rows->count(), 2u);
+    auto* d = static_cast<eng::Dictionary*>(rows->objectAtIndex(0));
+    // Both tables have "key": the player's, the later column, is the one kept.
+    EXPECT_EQ(text(d, "key"), rawColumn(global_pDB, "SELECT p_use_string FROM zq_prop WHERE key = 'kp0010'").at(0));
+    EXPECT_EQ(text(d, "p_cname"), rawColumn(global_pDB,
+                                            "SELECT b.p_cname FROM zq_prop pr JOIN zq_basketballer b ON "
+                                            "pr.p_use_string = b.key WHERE pr.key = 'kp0010'").at(0));
+}
+
 TEST_F(DBLookupTest, NullIsEmptyTextAndCountsAsFound) {
     DBLookupState& s = DBLookupState::named("CardPortrait");
     ASSERT_EQ(rawRows(global_pDB, "SELECT 1 FROM zq_prop WHERE key = 'dj0001' AND p_use_string IS NULL").size(), 1u);
@@ -350,6 +385,12 @@ TEST_F(GameTest, LongDatabaseValuesArriveCut) {
     DBLookupState& s = DBLookupState::named("Long");
     EXPECT_EQ(s.lookupValue(DBQuery("t").where("key", "k"), "v"), std::string(DBLookup::kMaxValueBytes, 'x'));
     EXPECT_EQ(text(s.lookupMerged(DBQuery("t")), "v").size(), DBLookup::kMaxValueBytes);
+    // In a row list too, beside a short value holding a NUL byte.
+    sqlite3_exec(db, "INSERT INTO t VALUES('n', CAST(x'610062' AS TEXT));", nullptr, nullptr, nullptr);
+    eng::Array* rows = s.lookupRows(DBQuery("t").whereIn("key", {"k", "n"}));
+    ASSERT_EQ(rows->count(), 2u);
+    EXPECT_EQ(text(static_cast<eng::Dictionary*>(rows->objectAtIndex(0)), "v"), std::string(DBLookup::kMaxValueBytes, 'x'));
+    EXPECT_EQ(text(static_cast<eng::Dictionary*>(rows->objectAtIndex(1)), "v"), std::string("a\0b", 3));
     global_pDB = nullptr;
     DBLookup::closeDatabase(db);
 }
