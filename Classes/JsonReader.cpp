@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <rapidjson/reader.h>
 
@@ -155,16 +156,62 @@ struct LineCopy {
     std::string* own = nullptr;
 };
 
+struct LineScan {
+    size_t read;      // bytes before the first NUL (all of them without one)
+    bool escapes;     // a backslash among them
+    bool wellFormed;  // they are UTF-8
+};
+
+// One sweep for all three, a word at a time through the plain ASCII most lines are, copying
+// what it has read into `copy` a few kilobytes at a time while those are still in the cache:
+// a reply of 1 MiB no longer fits the core's cache, so every separate pass over it reads it
+// from memory again. The copy holds the `read` bytes when the text is well-formed.
+LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    constexpr size_t kStretch = 4096;
+    auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const char* p = text.data();
+    const size_t n = text.size();
+    copy.clear();
+    copy.reserve(n);
+    LineScan r{n, false, true};
+    size_t copied = 0;
+    for (size_t i = 0; i < n;) {
+        if (i - copied >= kStretch) {
+            copy.append(p + copied, i - copied);
+            copied = i;
+        }
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (((w & kHigh) | hasZeroByte(w) | hasZeroByte(w ^ (kOnes * '\\'))) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == 0) {
+            r.read = i;
+            break;
+        }
+        if (c < 0x80) {
+            r.escapes = r.escapes || c == '\\';
+            ++i;
+            continue;
+        }
+        const eng::Utf8Step st = eng::utf8StepAt(text, i);
+        if (!st.wellFormed) {
+            r.wellFormed = false;
+            return r;
+        }
+        i += st.bytes;
+    }
+    copy.append(p + copied, r.read - copied);
+    return r;
+}
+
 template <class Sink>
 bool readChecked(const std::string& text, Sink& sink, LineCopy into = {}) {
-    // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
-    // refused. Every byte before it is taken by a text that reads, and bytes past 0x7F only
-    // inside strings, so checking that stretch as UTF-8 in one sweep is the reader's own
-    // check, without its byte-by-byte decoding.
-    const void* nul = std::memchr(text.data(), '\0', text.size());
-    const size_t read = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
-    if (!eng::utf8WellFormed(std::string_view(text.data(), read))) return false;
-    CheckedEvents<Sink> events(sink, std::memchr(text.data(), '\\', read) != nullptr);
     // Read in place from a copy (strings are unescaped where they stand, not pushed byte by
     // byte onto the reader's stack), kept per thread for the next line. The copy ends in a
     // NUL, and unchecked the reader takes one byte at a time, so it never reads past it.
@@ -174,10 +221,18 @@ bool readChecked(const std::string& text, Sink& sink, LineCopy into = {}) {
     std::string& buf = into.own ? *into.own : copyInUse ? own : copy;
     const bool shared = !into.own && !copyInUse;
     if (shared) copyInUse = true;
-    buf.assign(text.data(), read);
-    rapidjson::InsituStringStream in(&buf[0]);
-    rapidjson::Reader parser;
-    const bool ok = !parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(in, events).IsError();
+    // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
+    // refused. Every byte before it is taken by a text that reads, and bytes past 0x7F only
+    // inside strings, so checking that stretch as UTF-8 in one sweep is the reader's own
+    // check, without its byte-by-byte decoding.
+    const LineScan scan = scanAndCopyLine(text, buf);
+    bool ok = scan.wellFormed;
+    if (ok) {
+        CheckedEvents<Sink> events(sink, scan.escapes);
+        rapidjson::InsituStringStream in(&buf[0]);
+        rapidjson::Reader parser;
+        ok = !parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(in, events).IsError();
+    }
     if (shared) {
         // Not more than the largest reply is kept.
         if (copy.capacity() > kKeptCopy) std::string().swap(copy);
@@ -215,7 +270,8 @@ public:
     bool string(std::string_view s) { return leaf(s, true); }
     // The key's text stays in the line's copy until the reading ends.
     bool key(std::string_view s) {
-        m_members.push_back({s, nullptr});
+        // Filled where it stands: a member built aside and copied in stalls on every key.
+        m_members.emplace_back().key = s;
         return true;
     }
     bool startObject() { return open(true, m_members.size()); }
@@ -244,7 +300,9 @@ private:
     };
 
     bool open(bool object, size_t start) {
-        m_open.push_back({object, start});
+        Open& o = m_open.emplace_back();
+        o.object = object;
+        o.start = start;
         return true;
     }
     bool leaf(std::string_view s, bool lasting) {

@@ -255,11 +255,37 @@ std::vector<std::string> splitReplyLines(const std::string& text) {
 
 eng::Array* newReplyLines(const std::string& text) {
     auto* lines = new eng::Array();
-    forEachReplyLine(text, [&](size_t start, size_t n) {
-        auto* s = new eng::String(std::string(text, start, n));
+    auto add = [lines](std::string&& piece) {
+        auto* s = new eng::String(std::move(piece));
         lines->addObject(s);
         s->release();
-    });
+    };
+    // As forEachReplyLine, but each line is searched for CRs and copied a few kilobytes at a
+    // time, while that stretch is still in the cache: a reply of 1 MiB no longer fits it.
+    constexpr size_t kStretch = 4096;
+    const char* d = text.data();
+    const size_t n = text.size();
+    for (size_t start = 0; start < n;) {
+        const void* lf = std::memchr(d + start, '\n', n - start);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
+        std::string piece;
+        piece.reserve(end - start);
+        for (size_t at = start; at < end;) {
+            const size_t stop = std::min(end, at + kStretch);
+            const void* cr = std::memchr(d + at, '\r', stop - at);
+            const size_t upTo = cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : stop;
+            piece.append(d + at, upTo - at);
+            at = cr ? upTo + 1 : stop;
+            if (cr && !piece.empty()) {
+                // Room taken for the whole line is not kept by a short piece of it.
+                if (piece.capacity() > 2 * piece.size() + 64) piece.shrink_to_fit();
+                add(std::move(piece));
+                piece = std::string();
+            }
+        }
+        if (!piece.empty()) add(std::move(piece));
+        start = end + 1;
+    }
     return lines;
 }
 

@@ -56,6 +56,10 @@ const std::vector<std::string>& malformedTexts() {
         nested(JsonDocument::kMaxDepth + 1),
         std::string(200000, '['),
         std::string(300000, '{'),
+        // Long plain stretches first: what comes far into a line is checked too.
+        "[\"" + std::string(9000, 'x') + "\xff\"]",
+        "[\"" + std::string(9000, 'x') + "\\udc00\"]",
+        std::string("[\"") + std::string(9000, 'x') + std::string("\0\"]", 3),
     };
     return texts;
 }
@@ -484,4 +488,9 @@ TEST_F(JsonTest, TheOnePassReaderRefusesWhatTheTreeRefuses) {
         ASSERT_NE(arr(readJsonContainers(cut)), nullptr);
         EXPECT_EQ(arr(readJsonContainers(cut))->count(), 1u);
     }
+    // Read whole up to a NUL that lies stretches into the line.
+    const std::string longCut = "[\"" + std::string(9000, 'x') + "\"]" + std::string("\0[", 2);
+    eng::Array* longOne = arr(readJsonContainers(longCut));
+    ASSERT_NE(longOne, nullptr);
+    EXPECT_EQ(static_cast<eng::String*>(longOne->objectAtIndex(0))->getString(), std::string(9000, 'x'));
 }

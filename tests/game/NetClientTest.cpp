@@ -199,6 +199,11 @@ TEST_F(NetClientTest, ReplyIsSplitAtEveryLineEndAndEmptyLinesDropped) {
         {"one line", "{\"c\":\"perr\"}", {"{\"c\":\"perr\"}"}},
         {"only line ends", "\r\n\r\n\n\r", {}},
         {"nothing", "", {}},
+        // Long lines are searched and copied a stretch at a time: CRs at and beside its ends.
+        {"CR ending a stretch", std::string(4095, 'a') + "\r" + std::string(4097, 'b') + "\r\rc\n",
+         {std::string(4095, 'a'), std::string(4097, 'b'), "c"}},
+        {"CR starting a stretch", std::string(4096, 'd') + "\re" + std::string(9000, 'f') + "\r\n",
+         {std::string(4096, 'd'), "e" + std::string(9000, 'f')}},
     };
     NetTestServer server;
     for (const Case& c : cases) {
