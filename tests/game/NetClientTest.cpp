@@ -197,6 +197,7 @@ TEST_F(NetClientTest, ReplyIsSplitAtEveryLineEndAndEmptyLinesDropped) {
         {"extra CR LF between", "[{\"c\":\"a\"}]\r\n\r\n[{\"c\":\"b\"}]\r\n", {"[{\"c\":\"a\"}]", "[{\"c\":\"b\"}]"}},
         {"mixed and doubled", "\n\r[1]\n\n\r\r\n[2]\r", {"[1]", "[2]"}},
         {"one line", "{\"c\":\"perr\"}", {"{\"c\":\"perr\"}"}},
+        {"one-byte lines", "1\r2\n3\r", {"1", "2", "3"}},
         {"only line ends", "\r\n\r\n\n\r", {}},
         {"nothing", "", {}},
         // Long lines are searched and copied a stretch at a time: CRs at and beside its ends.
