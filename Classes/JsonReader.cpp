@@ -168,6 +168,7 @@ struct LineScan {
 // from memory again. The copy holds the `read` bytes when the text is well-formed.
 LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kBackslashes = kOnes * '\\';
     constexpr size_t kStretch = 4096;
     auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     const char* p = text.data();
@@ -181,10 +182,21 @@ LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
             copy.append(p + copied, i - copied);
             copied = i;
         }
+        // 32 bytes a turn while nothing needs a look, then a word, then a byte.
+        if (i + 32 <= n) {
+            std::uint64_t w[4];
+            std::memcpy(w, p + i, 32);
+            std::uint64_t look = 0;
+            for (std::uint64_t x : w) look |= (x & kHigh) | hasZeroByte(x) | hasZeroByte(x ^ kBackslashes);
+            if (look == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
-            if (((w & kHigh) | hasZeroByte(w) | hasZeroByte(w ^ (kOnes * '\\'))) == 0) {
+            if (((w & kHigh) | hasZeroByte(w) | hasZeroByte(w ^ kBackslashes)) == 0) {
                 i += 8;
                 continue;
             }

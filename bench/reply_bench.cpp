@@ -9,12 +9,22 @@
 #include "MySocket.h"
 #include "ReplyHandler.h"
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidjson/document.h>
 #include <map>
 #include <vector>
 #include <string>
 
 namespace {
+
+// The heap keeps what it grows to, whichever benchmark ran before: otherwise freeing a 1 MiB
+// reply's memory hands it back to the kernel and the next iteration faults it in again, and
+// how often depends on what ran earlier in the process, for either side of the comparison.
+const bool g_heapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
 
 std::string record(int i) {
     return "{\"bk\":\"qy" + std::to_string(1000 + i % 45) + "\",\"dj\":\"" + std::to_string(i % 60 + 1) +

@@ -1,26 +1,32 @@
 # The verdict of scripts/bench on each goal of bench/goals.tsv, from the measured results.
 # Two files: the results (tab-separated: name, median ms, standard deviation ms over the
-# repetitions), then the goals table. A goal's benchmark may end in "/*": every result under
+# repetitions; a ratio measured in pairs as "pair:B|O", the median ratio and its standard
+# deviation), then the goals table. A ratio goal is judged on its pairs when they were
+# measured, else on the ratio of the two medians. A goal's benchmark may end in "/*": every result under
 # that prefix is held to it (the page table's pages, one result each).
 #
 # A goal is met when its median is; missed when the median is past it by more than the
 # noise band (twice the spread of the repetitions, at least 2 % of the median); in between
 # it is "noise": neither met nor missed on this measurement. mode=table prints the table and
 # exits 1 when a goal is missed (or has no result); mode=noisy prints, one a line, the
-# benchmarks behind goals within noise, for the caller to measure again.
+# benchmarks behind goals within noise, for the caller to measure again (a ratio's two,
+# tab-separated, on one line).
 
 function toUnit(v, from, to,   f) {
     f["ns"] = 1e-6; f["us"] = 1e-3; f["ms"] = 1; f["s"] = 1000
     return v * f[from] / f[to]
 }
-function band(name) {
-    b = 2 * sd[name] / ms[name]
-    return b < 0.02 ? 0.02 : b
+function band(name,   r) {
+    r = 2 * sd[name] / ms[name]
+    return r < 0.02 ? 0.02 : r
 }
 # Sets value, shown, noise (the relative band) and verdict ("met", "noise", "missed") of
 # goal i for the benchmark b (and its divisor o, "-" for none).
 function judge(i, b, o,   upper, past) {
-    if (o != "-") {
+    if (o != "-" && ("pair:" b "|" o) in ms) {
+        value = ms["pair:" b "|" o]; shown = sprintf("%.2f x", value)
+        noise = band("pair:" b "|" o)
+    } else if (o != "-") {
         value = ms[b] / ms[o]; shown = sprintf("%.2f x", value)
         noise = sqrt(band(b) ^ 2 + band(o) ^ 2)
     } else {
@@ -48,7 +54,8 @@ function check(i, b, o, what,   target) {
     else if (verdict == "noise") {
         line(what, target, shown, sprintf("%7.2f", ratio), sprintf("  WITHIN NOISE (+-%.0f %%)", noise * 100))
         noisy++
-        if (mode == "noisy") { print b; if (o != "-") print o }
+        # A ratio is measured again as pairs of its two sides.
+        if (mode == "noisy") print (o != "-" ? b "\t" o : b)
     } else {
         line(what, target, shown, sprintf("%7.2f", ratio), "  MISSED")
         missed++

@@ -44,16 +44,22 @@ check "lower bound within noise"           "BM_A BM_B >= 3 x r" "BM_A 2.9 0.1;BM
 check "lower bound missed"                 "BM_A BM_B >= 3 x r" "BM_A 2.5 0;BM_B 1 0" 1 "MISSED"
 check "upper bound on a ratio missed"      "BM_A BM_B <= 17.5 x g" "BM_A 19 0.1;BM_B 1 0.01" 1 "MISSED"
 check "a ratio lacking its divisor"        "BM_A BM_B <= 2 x g" "BM_A 1 0" 1 "MISSED (no result)"
+# A ratio measured in pairs is judged on them, with their own band.
+check "pairs met where the medians miss"    "BM_A BM_B <= 2.5 x r" "BM_A 3 0;BM_B 1 0;pair:BM_A|BM_B 2.2 0.05" 0 "2.20 x"
+check "pairs missed where the medians meet" "BM_A BM_B <= 2.5 x r" "BM_A 2 0;BM_B 1 0;pair:BM_A|BM_B 2.8 0.05" 1 "2.80 x" "MISSED"
+check "pairs within their own noise"        "BM_A BM_B <= 2.5 x r" "BM_A 2 0;BM_B 1 0;pair:BM_A|BM_B 2.6 0.1" 0 "WITHIN NOISE (+-8 %)"
+check "pairs of another ratio are not used" "BM_A BM_B <= 2.5 x r" "BM_A 2 0;BM_B 1 0;pair:BM_A|BM_C 2.8 0" 0 "2.00 x"
 # A goal for every result under a prefix, one line each.
 check "each result under the prefix"       "BM_P/* - <= 2 ms p" "BM_P/a/iterations:3/manual_time 1 0;BM_P/b 3 0;BM_Q/c 9 0" 1 "p: a " "p: b" "MISSED"
 check "the prefix with nothing under it"   "BM_P/* - <= 2 ms p" "BM_Q/c 1 0" 1 "MISSED (no result)"
 
-# The noisy mode names what to measure again: the benchmark and its divisor, nothing met.
+# The noisy mode names what to measure again: a ratio's benchmark and its divisor on one
+# line, to be measured again as pairs; nothing met.
 printf 'BM_A\tBM_B\t<=\t2\tx\tr\nBM_C\t-\t<=\t1\tms\tc\n' >"$work/goals"
 printf 'BM_A\t2.1\t0.1\nBM_B\t1\t0.01\nBM_C\t0.5\t0\n' >"$work/results"
 again="$(awk -v mode=noisy -f "$verdict" "$work/results" "$work/goals" | sort | tr '\n' ' ')"
-if [ "$again" != "BM_A BM_B " ]; then
-    echo "FAILED: noisy mode listed '$again', wanted 'BM_A BM_B '"
+if [ "$again" != "BM_A${tab}BM_B " ]; then
+    echo "FAILED: noisy mode listed '$again', wanted 'BM_A<tab>BM_B '"
     failed=1
 fi
 exit "$failed"

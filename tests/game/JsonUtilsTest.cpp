@@ -60,6 +60,9 @@ const std::vector<std::string>& malformedTexts() {
         "[\"" + std::string(9000, 'x') + "\xff\"]",
         "[\"" + std::string(9000, 'x') + "\\udc00\"]",
         std::string("[\"") + std::string(9000, 'x') + std::string("\0\"]", 3),
+        "[\"" + std::string(100, 'x') + "\xff" + std::string(9000, 'x') + "\"]",
+        "[\"" + std::string(100, 'x') + "\\udc00" + std::string(9000, 'x') + "\"]",
+        std::string("[\"") + std::string(100, 'x') + std::string(1, '\0') + std::string(9000, 'x') + "\"]",
     };
     return texts;
 }
