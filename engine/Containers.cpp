@@ -158,12 +158,15 @@ inline std::uint64_t keyBit(std::string_view k) {
 inline bool hasLeaf(const Dictionary::Pending& m) { return m.value || m.text.data(); }
 
 // Longer texts than a member's length field holds are made at once.
-constexpr size_t kLongestText = (size_t{1} << 31) - 1;
+constexpr size_t kLongestText = (size_t{1} << 30) - 1;
 
 }  // namespace
 
 Dictionary::Member Dictionary::ownMember(std::string_view key, Ref* value) {
-    Member m{"", nullptr, value, static_cast<unsigned>(key.size()), 0, 0};
+    Member m{};
+    m.key = "";
+    m.keyLength = static_cast<unsigned>(key.size());
+    m.setValue(value);
     if (!key.empty()) {
         auto* k = static_cast<char*>(takeSmallBlock(key.size()));
         std::memcpy(k, key.data(), key.size());
@@ -174,7 +177,7 @@ Dictionary::Member Dictionary::ownMember(std::string_view key, Ref* value) {
 }
 
 void Dictionary::letGo(Member& m) {
-    if (m.value) m.value->release();
+    if (Ref* v = m.value()) v->release();
     if (m.ownKey) giveSmallBlock(const_cast<char*>(m.key), m.keyLength);
 }
 
@@ -182,15 +185,12 @@ void Dictionary::letGo(Member& m) {
 // record it reads at all, and leaves made in the order they are freed keep the block
 // caches in address order (made in the order asked, a whole reply read took twice as long).
 Ref* Dictionary::valueAt(size_t i) const {
-    if (!m_items[i].value) {
+    if (m_items[i].isText) {
         for (Member& m : m_items)
-            if (!m.value) {
-                m.value = new String(m.text, m.textLength);
-                m.text = nullptr;
-            }
+            if (m.isText) m.setValue(new String(m.leaf.text, m.textLength));
         m_holds = true;
     }
-    return m_items[i].value;
+    return m_items[i].value();
 }
 
 void Dictionary::ownAll() {
@@ -198,7 +198,7 @@ void Dictionary::ownAll() {
         valueAt(i);
         Member& m = m_items[i];
         if (!m.ownKey && m.keyLength) {
-            Member own = ownMember(keyOf(m), m.value);
+            Member own = ownMember(keyOf(m), m.value());
             m.key = own.key;
             m.ownKey = 1;
         }
@@ -215,8 +215,12 @@ void Dictionary::add(const Pending& p, bool inTexts) {
         m_holds = true;
         return;
     }
-    m_items.push_back(Member{p.key.data(), v ? nullptr : p.text.data(), v, static_cast<unsigned>(p.key.size()),
-                             v ? 0u : static_cast<unsigned>(p.text.size()), 0});
+    Member m{};
+    m.key = p.key.data();
+    m.keyLength = static_cast<unsigned>(p.key.size());
+    if (v) m.setValue(v);
+    else m.setText(p.text.data(), p.text.size());
+    m_items.push_back(m);
     if (v) m_holds = true;
 }
 
@@ -251,9 +255,8 @@ void Dictionary::setObject(Ref* o, const std::string& key) {
     long i = indexOf(key);
     if (i >= 0) {
         Member& m = m_items[static_cast<size_t>(i)];
-        Ref* old = m.value;
-        m.value = o;
-        m.text = nullptr;
+        Ref* old = m.value();
+        m.setValue(o);
         m_holds = true;
         if (old) old->release();
         return;
@@ -299,13 +302,16 @@ void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* te
                 continue;
             }
             Member& kept = m_items[static_cast<size_t>(i)];
-            Ref* old = kept.value;
-            kept.value = m->value || !inTexts || m->text.size() > kLongestText
-                             ? (m->value ? m->value : new String(m->text.data(), m->text.size()))
-                             : nullptr;
-            kept.text = kept.value ? nullptr : m->text.data();
-            kept.textLength = kept.value ? 0u : static_cast<unsigned>(m->text.size());
-            if (kept.value) m_holds = true;
+            Ref* old = kept.value();
+            Ref* now = m->value || !inTexts || m->text.size() > kLongestText
+                           ? (m->value ? m->value : new String(m->text.data(), m->text.size()))
+                           : nullptr;
+            if (now) {
+                kept.setValue(now);
+                m_holds = true;
+            } else {
+                kept.setText(m->text.data(), m->text.size());
+            }
             if (old) old->release();
         }
         return;
@@ -327,11 +333,11 @@ void Dictionary::mergeDuplicates() {
             if (dropped.empty()) dropped.assign(m_items.size(), false);
             Member& kept = m_items[m_sorted[r]];
             Member& lastOne = m_items[m_sorted[end - 1]];
-            if (kept.value) kept.value->release();
-            kept.value = lastOne.value;
-            kept.text = lastOne.text;
+            if (Ref* v = kept.value()) v->release();
+            kept.leaf = lastOne.leaf;
+            kept.isText = lastOne.isText;
             kept.textLength = lastOne.textLength;
-            lastOne.value = nullptr;  // now the kept member's
+            lastOne.setValue(nullptr);  // its leaf is now the kept member's
             for (size_t k = r + 1; k < end; ++k) {
                 letGo(m_items[m_sorted[k]]);
                 dropped[m_sorted[k]] = true;

@@ -125,14 +125,30 @@ public:
 
 private:
     // Plain data, so a vector of members that hold nothing is freed without a walk.
+    // 24 bytes: a 1 MiB reply holds some 70 000 of them, beyond the core's cache.
     struct Member {
-        const char* key;   // in m_texts, or a block of its own (ownKey)
-        const char* text;  // the leaf's text in m_texts while value is null
-        Ref* value;
+        const char* key;  // in m_texts, or a block of its own (ownKey)
+        union {
+            Ref* value;        // the leaf (held), or null
+            const char* text;  // the leaf's text in m_texts, while isText
+        } leaf;
         unsigned keyLength;
-        unsigned textLength : 31;
+        unsigned textLength : 30;
+        unsigned isText : 1;
         unsigned ownKey : 1;
+        Ref* value() const { return isText ? nullptr : leaf.value; }
+        void setValue(Ref* v) {
+            leaf.value = v;
+            isText = 0;
+            textLength = 0;
+        }
+        void setText(const char* t, size_t n) {
+            leaf.text = t;
+            isText = 1;
+            textLength = static_cast<unsigned>(n);
+        }
     };
+    static_assert(sizeof(void*) != 8 || sizeof(Member) == 24, "a member is three words");
     static std::string_view keyOf(const Member& m) { return {m.key, m.keyLength}; }
     static Member ownMember(std::string_view key, Ref* value);
     // What the member holds: its value's reference and its own key.

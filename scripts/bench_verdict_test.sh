@@ -62,19 +62,17 @@ if [ "$again" != "BM_A${tab}BM_B " ]; then
     echo "FAILED: noisy mode listed '$again', wanted 'BM_A<tab>BM_B '"
     failed=1
 fi
-# A ratio's pairs: the median of the ratios (the two middle ones' mean for an even count) and
-# their standard deviation.
-pairs="$(dirname "$verdict")/bench_pairs.awk"
-for c in "3 1 2|2|1" "4 1 3 2|2.5|1.29099445" "2|2|0"; do
-    IFS='|' read -r ins med sdev <<<"$c"
-    got="$(tr ' ' '\n' <<<"$ins" | awk -v name=P -f "$pairs")"
-    if [ "$got" != "P${tab}${med}${tab}${sdev}${tab}pairs" ]; then
-        echo "FAILED: pairs of '$ins' gave '$got', wanted median $med and deviation $sdev"
-        failed=1
-    fi
-done
-if [ -n "$(printf '' | awk -v name=P -f "$pairs")" ]; then
-    echo "FAILED: pairs with no ratio printed a line"
+# Repeated measurements (processes, pairs): per name, in order of first appearance, the median
+# (the two middle ones' mean for an even count) and the standard deviation.
+stats="$(dirname "$verdict")/bench_stats.awk"
+got="$(printf 'B\t3\tp\nA\t4\tq\nB\t1\tp\nA\t1\tq\nB\t2\tp\nA\t3\tq\nA\t2\tq\nC\t2\tr\n' | awk -f "$stats" | tr '\t\n' ' ;')"
+want="B 2 1 p;A 2.5 1.29099445 q;C 2 0 r;"
+if [ "$got" != "$want" ]; then
+    echo "FAILED: repeated figures gave '$got', wanted '$want'"
+    failed=1
+fi
+if [ -n "$(printf '' | awk -f "$stats")" ]; then
+    echo "FAILED: no measurement printed a line"
     failed=1
 fi
 exit "$failed"
