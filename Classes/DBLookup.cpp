@@ -369,8 +369,6 @@ size_t DBLookup::cachedStatementCount() {
     return n;
 }
 
-std::string DBLookup::cutValue(const char* text, size_t bytes) { return std::string(cutView(text, bytes)); }
-
 std::string_view DBLookup::cutView(const char* text, size_t bytes) {
     if (!text) return {};
     if (bytes <= kMaxValueBytes) return std::string_view(text, bytes);

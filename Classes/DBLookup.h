@@ -68,7 +68,7 @@ public:
     explicit DBRow(sqlite3_stmt* stmt);
     int columnCount() const { return m_count; }
     const char* name(int i) const;
-    // The column's text; NULL gives the empty text; longer values are cut (DBLookup::cutValue).
+    // The column's text; NULL gives the empty text; longer values are cut (DBLookup::cutView).
     std::string value(int i) const;
     // The same text in SQLite's own buffer: valid until the row step returns.
     std::string_view text(int i) const;
@@ -107,7 +107,6 @@ public:
 
     // A value longer than kMaxValueBytes is cut to at most that many bytes without splitting
     // a UTF-8 character (eng::utf8CutAtMost). Embedded NUL bytes are kept.
-    static std::string cutValue(const char* text, size_t bytes);
     static std::string_view cutView(const char* text, size_t bytes);
 };
 

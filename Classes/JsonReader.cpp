@@ -150,12 +150,6 @@ private:
 
 constexpr size_t kKeptCopy = size_t{1} << 20;
 
-// The line's bytes up to `read`, to be read in place: a copy kept per thread for the next
-// line, or the caller's own when it keeps the texts.
-struct LineCopy {
-    std::string* own = nullptr;
-};
-
 struct LineScan {
     size_t read;      // bytes before the first NUL (all of them without one)
     bool escapes;     // a backslash among them
@@ -171,6 +165,8 @@ LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
     constexpr std::uint64_t kBackslashes = kOnes * '\\';
     constexpr size_t kStretch = 4096;
     auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    // Nonzero when a byte of the word is past ASCII, a NUL or a backslash.
+    auto needsLook = [&](std::uint64_t w) { return (w & kHigh) | hasZeroByte(w) | hasZeroByte(w ^ kBackslashes); };
     const char* p = text.data();
     const size_t n = text.size();
     copy.clear();
@@ -187,7 +183,7 @@ LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
             std::uint64_t w[4];
             std::memcpy(w, p + i, 32);
             std::uint64_t look = 0;
-            for (std::uint64_t x : w) look |= (x & kHigh) | hasZeroByte(x) | hasZeroByte(x ^ kBackslashes);
+            for (std::uint64_t x : w) look |= needsLook(x);
             if (look == 0) {
                 i += 32;
                 continue;
@@ -196,7 +192,7 @@ LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
         if (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
-            if (((w & kHigh) | hasZeroByte(w) | hasZeroByte(w ^ kBackslashes)) == 0) {
+            if (needsLook(w) == 0) {
                 i += 8;
                 continue;
             }
@@ -222,16 +218,18 @@ LineScan scanAndCopyLine(std::string_view text, std::string& copy) {
     return r;
 }
 
+// Reads the text in place from a copy: `into` when the caller keeps the texts, else one kept
+// per thread for the next line.
 template <class Sink>
-bool readChecked(const std::string& text, Sink& sink, LineCopy into = {}) {
+bool readChecked(const std::string& text, Sink& sink, std::string* into = nullptr) {
     // Read in place from a copy (strings are unescaped where they stand, not pushed byte by
-    // byte onto the reader's stack), kept per thread for the next line. The copy ends in a
-    // NUL, and unchecked the reader takes one byte at a time, so it never reads past it.
+    // byte onto the reader's stack). The copy ends in a NUL, and unchecked the reader takes
+    // one byte at a time, so it never reads past it.
     thread_local std::string copy;
     thread_local bool copyInUse = false;
     std::string own;
-    std::string& buf = into.own ? *into.own : copyInUse ? own : copy;
-    const bool shared = !into.own && !copyInUse;
+    std::string& buf = into ? *into : copyInUse ? own : copy;
+    const bool shared = !into && !copyInUse;
     if (shared) copyInUse = true;
     // Nothing after a NUL byte is read: outside a string it ends the text, inside one it is
     // refused. Every byte before it is taken by a text that reads, and bytes past 0x7F only
@@ -389,7 +387,7 @@ eng::Ref* readJsonContainers(const std::string& text) {
     eng::Ref* root = nullptr;
     {
         ContainerSink sink(line);
-        root = readChecked(text, sink, LineCopy{&line->text}) ? sink.take() : nullptr;
+        root = readChecked(text, sink, &line->text) ? sink.take() : nullptr;
     }
     line->release();
     if (!root) {

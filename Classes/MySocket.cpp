@@ -226,42 +226,11 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Calls take(start, length) for each piece between CRs and LFs, empty pieces skipped.
+// Calls take(piece) with each piece between CRs and LFs, empty pieces skipped. Each line is
+// searched for CRs and copied a few kilobytes at a time, while that stretch is still in the
+// cache: a reply of 1 MiB no longer fits it.
 template <class Take>
 void forEachReplyLine(const std::string& text, Take take) {
-    const char* d = text.data();
-    const size_t n = text.size();
-    size_t start = 0;
-    while (start < n) {
-        const void* lf = std::memchr(d + start, '\n', n - start);
-        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
-        while (start < end) {
-            const void* cr = std::memchr(d + start, '\r', end - start);
-            const size_t stop = cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
-            if (stop > start) take(start, stop - start);
-            start = stop + 1;
-        }
-        start = end + 1;
-    }
-}
-
-}  // namespace
-
-std::vector<std::string> splitReplyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    forEachReplyLine(text, [&](size_t start, size_t n) { lines.emplace_back(text, start, n); });
-    return lines;
-}
-
-eng::Array* newReplyLines(const std::string& text) {
-    auto* lines = new eng::Array();
-    auto add = [lines](std::string&& piece) {
-        auto* s = new eng::String(std::move(piece));
-        lines->addObject(s);
-        s->release();
-    };
-    // As forEachReplyLine, but each line is searched for CRs and copied a few kilobytes at a
-    // time, while that stretch is still in the cache: a reply of 1 MiB no longer fits it.
     constexpr size_t kStretch = 4096;
     const char* d = text.data();
     const size_t n = text.size();
@@ -279,13 +248,30 @@ eng::Array* newReplyLines(const std::string& text) {
             if (cr && !piece.empty()) {
                 // Room taken for the whole line is not kept by a short piece of it.
                 if (piece.capacity() > 2 * piece.size() + 64) piece.shrink_to_fit();
-                add(std::move(piece));
+                take(std::move(piece));
                 piece = std::string();
             }
         }
-        if (!piece.empty()) add(std::move(piece));
+        if (!piece.empty()) take(std::move(piece));
         start = end + 1;
     }
+}
+
+}  // namespace
+
+std::vector<std::string> splitReplyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    forEachReplyLine(text, [&](std::string&& piece) { lines.push_back(std::move(piece)); });
+    return lines;
+}
+
+eng::Array* newReplyLines(const std::string& text) {
+    auto* lines = new eng::Array();
+    forEachReplyLine(text, [lines](std::string&& piece) {
+        auto* s = new eng::String(std::move(piece));
+        lines->addObject(s);
+        s->release();
+    });
     return lines;
 }
 

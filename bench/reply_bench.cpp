@@ -62,12 +62,8 @@ void setBytes(benchmark::State& state, const std::string& reply) {
     state.SetComplexityN(static_cast<int64_t>(reply.size()));
 }
 
-void BM_ReplyHandling(benchmark::State& state) {
-    eng::LogCapture::shared().setEcho(false);
-    const std::string reply = makeReply(static_cast<size_t>(state.range(0)));
-    ReplyUi ui;
-    ReplyHandler h(nullptr, &ui, ReplyHandler::Form::Immediate);
-    expectAll(h);
+// The timed loop: the reply split, handed to the screen's handler and freed at the frame's end.
+void handleEveryIteration(benchmark::State& state, ReplyHandler& h, const std::string& reply) {
     for (auto _ : state) {
         eng::Array* lines = newReplyLines(reply);
         h.callSocketFinished(lines);
@@ -76,6 +72,15 @@ void BM_ReplyHandling(benchmark::State& state) {
         eng::LogCapture::shared().clear();
     }
     setBytes(state, reply);
+}
+
+void BM_ReplyHandling(benchmark::State& state) {
+    eng::LogCapture::shared().setEcho(false);
+    const std::string reply = makeReply(static_cast<size_t>(state.range(0)));
+    ReplyUi ui;
+    ReplyHandler h(nullptr, &ui, ReplyHandler::Form::Immediate);
+    expectAll(h);
+    handleEveryIteration(state, h, reply);
 }
 
 // Every member of every record asked for, as a page that shows the whole reply would: the
@@ -98,15 +103,8 @@ void BM_ReplyHandlingReadingEveryLeaf(benchmark::State& state) {
     size_t texts = 0;
     auto all = [&texts](eng::Ref*, eng::Dictionary* element) { readAll(element, texts); };
     h.expect("gbbi", all).expect("gpl", all);
-    for (auto _ : state) {
-        eng::Array* lines = newReplyLines(reply);
-        h.callSocketFinished(lines);
-        lines->release();
-        eng::AutoreleasePool::shared().drain();
-        eng::LogCapture::shared().clear();
-    }
+    handleEveryIteration(state, h, reply);
     benchmark::DoNotOptimize(texts);
-    setBytes(state, reply);
 }
 
 // The previous path: lines copied into a list, then into engine strings, then again for the

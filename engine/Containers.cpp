@@ -160,6 +160,14 @@ inline bool hasLeaf(const Dictionary::Pending& m) { return m.value || m.text.dat
 // Longer texts than a member's length field holds are made at once.
 constexpr size_t kLongestText = (size_t{1} << 30) - 1;
 
+// The leaf a member holds as an object: its value, or its text made into a string when it
+// can't stay text in a kept block; null when it stays text.
+Ref* heldLeaf(const Dictionary::Pending& p, bool inTexts) {
+    if (p.value) return p.value;
+    if (inTexts && p.text.size() <= kLongestText) return nullptr;
+    return new String(p.text.data(), p.text.size());
+}
+
 }  // namespace
 
 Dictionary::Member Dictionary::ownMember(std::string_view key, Ref* value) {
@@ -208,8 +216,7 @@ void Dictionary::ownAll() {
 
 // A member new to the dictionary: its texts kept where they are when they lie in m_texts.
 void Dictionary::add(const Pending& p, bool inTexts) {
-    Ref* v = p.value;
-    if (!v && (!inTexts || p.text.size() > kLongestText)) v = new String(p.text.data(), p.text.size());
+    Ref* v = heldLeaf(p, inTexts);
     if (!inTexts) {
         m_items.push_back(ownMember(p.key, v));
         m_holds = true;
@@ -292,7 +299,7 @@ void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* te
             seen |= bit;
             if (i < 0 && m_items.size() >= kLinear) {
                 // Past the linear search the index takes it.
-                Ref* v = m->value ? m->value : new String(m->text.data(), m->text.size());
+                Ref* v = heldLeaf(*m, false);
                 setObject(v, std::string(m->key));
                 v->release();
                 continue;
@@ -303,10 +310,7 @@ void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* te
             }
             Member& kept = m_items[static_cast<size_t>(i)];
             Ref* old = kept.value();
-            Ref* now = m->value || !inTexts || m->text.size() > kLongestText
-                           ? (m->value ? m->value : new String(m->text.data(), m->text.size()))
-                           : nullptr;
-            if (now) {
+            if (Ref* now = heldLeaf(*m, inTexts)) {
                 kept.setValue(now);
                 m_holds = true;
             } else {

@@ -370,7 +370,7 @@ TEST(DBValueCut, LongValuesAreCutAtACharacterBoundary) {
         {std::string(1022, 'a') + "\xE4\xB8" "b", 1022},
     };
     for (const Case& c : cases) {
-        std::string out = DBLookup::cutValue(c.in.data(), c.in.size());
+        std::string out(DBLookup::cutView(c.in.data(), c.in.size()));
         EXPECT_EQ(out.size(), c.outBytes) << c.in.size();
         EXPECT_EQ(c.in.compare(0, out.size(), out), 0);
     }
