@@ -149,7 +149,9 @@ TEST(ContainersTest, LeavesLeftAsTextsAreMadeOnceAndOutliveTheirBlock) {
         texts->release();
         EXPECT_EQ(texts->retainCount(), 1u);  // the dictionary's
         EXPECT_EQ(d->count(), static_cast<size_t>(n) + 1);
+        EXPECT_EQ(eng::Ref::liveObjects(), live + 2);  // the block and the dictionary, no leaf yet
         eng::Ref* first = d->objectForKey("k1");
+        EXPECT_EQ(eng::Ref::liveObjects(), live + 2 + n + 1);  // the first asked makes them all
         EXPECT_EQ(d->objectForKey("k1"), first);  // made once
         EXPECT_EQ(d->valueForKey("k1")->getString(), "t1");
         EXPECT_EQ(d->valueForKey("null")->getString(), "");
