@@ -179,23 +179,23 @@ Dictionary::Member Dictionary::ownMember(std::string_view key, Ref* value) {
         auto* k = static_cast<char*>(takeSmallBlock(key.size()));
         std::memcpy(k, key.data(), key.size());
         m.key = k;
-        m.ownKey = 1;
+        m.flags |= Member::kOwnKey;
     }
     return m;
 }
 
 void Dictionary::letGo(Member& m) {
     if (Ref* v = m.value()) v->release();
-    if (m.ownKey) giveSmallBlock(const_cast<char*>(m.key), m.keyLength);
+    if (m.ownKey()) giveSmallBlock(const_cast<char*>(m.key), m.keyLength);
 }
 
 // The first leaf asked for makes all of them, in member order: a page reads most of a
 // record it reads at all, and leaves made in the order they are freed keep the block
 // caches in address order (made in the order asked, a whole reply read took twice as long).
 Ref* Dictionary::valueAt(size_t i) const {
-    if (m_items[i].isText) {
+    if (m_items[i].isText()) {
         for (Member& m : m_items)
-            if (m.isText) m.setValue(new String(m.leaf.text, m.textLength));
+            if (m.isText()) m.setValue(new String(m.leaf.text, m.textLength()));
         m_holds = true;
     }
     return m_items[i].value();
@@ -205,10 +205,10 @@ void Dictionary::ownAll() {
     for (size_t i = 0; i < m_items.size(); ++i) {
         valueAt(i);
         Member& m = m_items[i];
-        if (!m.ownKey && m.keyLength) {
+        if (!m.ownKey() && m.keyLength) {
             Member own = ownMember(keyOf(m), m.value());
             m.key = own.key;
-            m.ownKey = 1;
+            m.flags |= Member::kOwnKey;
         }
     }
     m_holds = true;
@@ -275,6 +275,44 @@ void Dictionary::setObject(Ref* o, const std::string& key) {
     m_holds = true;
 }
 
+// The reader's common case: an empty dictionary, a few members with distinct keys, every
+// text in the kept block. Written straight in; false (nothing done) at a possible repeat.
+bool Dictionary::fillFresh(const Pending* first, const Pending* last) {
+    std::uint64_t seen = 0;
+    for (const Pending* m = first; m != last; ++m) {
+        if (m->text.size() > kLongestText) return false;
+        const std::uint64_t bit = keyBit(m->key);
+        if (seen & bit)
+            for (const Pending* e = first; e != m; ++e)
+                if (sameKey(e->key, m->key)) return false;
+        seen |= bit;
+    }
+    // Written field by field through a pointer: a member put together aside and copied in
+    // is read back before its first store completes, and that waits for the block, which
+    // is usually not in the cache yet.
+    m_items.resize(static_cast<size_t>(last - first));
+    Member* out = m_items.data();
+    bool holds = false;
+    for (const Pending* m = first; m != last; ++m) {
+        out->key = m->key.data();
+        out->keyLength = static_cast<unsigned>(m->key.size());
+        if (m->value) {
+            out->leaf.value = m->value;
+            out->flags = 0;
+            holds = true;
+        } else if (m->text.data()) {
+            out->leaf.text = m->text.data();
+            out->flags = Member::kIsText | static_cast<unsigned>(m->text.size());
+        } else {
+            continue;
+        }
+        ++out;
+    }
+    m_items.resize(static_cast<size_t>(out - m_items.data()));
+    m_holds = m_holds || holds;
+    return true;
+}
+
 void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* texts) {
     const size_t n = static_cast<size_t>(last - first);
     if (texts && texts != m_texts) {
@@ -287,6 +325,7 @@ void Dictionary::adoptMembers(const Pending* first, const Pending* last, Ref* te
         m_texts = texts;
     }
     const bool inTexts = texts != nullptr;
+    if (inTexts && m_items.empty() && n <= kLinear && fillFresh(first, last)) return;
     if (!m_items.empty() || n <= kLinear) {
         // Into an empty dictionary only a key whose bit was seen can be a repeat.
         const bool fresh = m_items.empty();
@@ -338,9 +377,7 @@ void Dictionary::mergeDuplicates() {
             Member& kept = m_items[m_sorted[r]];
             Member& lastOne = m_items[m_sorted[end - 1]];
             if (Ref* v = kept.value()) v->release();
-            kept.leaf = lastOne.leaf;
-            kept.isText = lastOne.isText;
-            kept.textLength = lastOne.textLength;
+            kept.takeLeafOf(lastOne);
             lastOne.setValue(nullptr);  // its leaf is now the kept member's
             for (size_t k = r + 1; k < end; ++k) {
                 letGo(m_items[m_sorted[k]]);

@@ -127,25 +127,32 @@ private:
     // Plain data, so a vector of members that hold nothing is freed without a walk.
     // 24 bytes: a 1 MiB reply holds some 70 000 of them, beyond the core's cache.
     struct Member {
-        const char* key;  // in m_texts, or a block of its own (ownKey)
+        const char* key;  // in m_texts, or a block of its own (ownKey())
         union {
             Ref* value;        // the leaf (held), or null
-            const char* text;  // the leaf's text in m_texts, while isText
+            const char* text;  // the leaf's text in m_texts, while isText()
         } leaf;
         unsigned keyLength;
-        unsigned textLength : 30;
-        unsigned isText : 1;
-        unsigned ownKey : 1;
-        Ref* value() const { return isText ? nullptr : leaf.value; }
+        // The text's length while isText, and the two flags in the top bits: one word,
+        // so a member is written whole (fields set apart stall on a block not yet cached).
+        unsigned flags;
+        static constexpr unsigned kIsText = 1u << 30, kOwnKey = 1u << 31;
+        bool isText() const { return flags & kIsText; }
+        bool ownKey() const { return flags & kOwnKey; }
+        size_t textLength() const { return flags & (kIsText - 1); }
+        Ref* value() const { return isText() ? nullptr : leaf.value; }
         void setValue(Ref* v) {
             leaf.value = v;
-            isText = 0;
-            textLength = 0;
+            flags &= kOwnKey;
         }
         void setText(const char* t, size_t n) {
             leaf.text = t;
-            isText = 1;
-            textLength = static_cast<unsigned>(n);
+            flags = (flags & kOwnKey) | kIsText | static_cast<unsigned>(n);
+        }
+        // The other's leaf, value or text, as this member's.
+        void takeLeafOf(const Member& o) {
+            leaf = o.leaf;
+            flags = (flags & kOwnKey) | (o.flags & ~kOwnKey);
         }
     };
     static_assert(sizeof(void*) != 8 || sizeof(Member) == 24, "a member is three words");
@@ -157,6 +164,7 @@ private:
     // Every member's key and leaf made its own, so that m_texts can go.
     void ownAll();
     void add(const Pending& m, bool inTexts);
+    bool fillFresh(const Pending* first, const Pending* last);
     // Index of the member, or -1.
     long indexOf(std::string_view key) const;
     // Where the key goes in m_sorted (which must be current).

@@ -90,34 +90,39 @@ public:
 
 TEST(ContainersTest, FillingInOneGoKeepsTheLaterOfRepeatedKeys) {
     const long live = liveObjects();
-    // Leaves as engine strings, or as texts in a block the dictionary keeps.
+    // Leaves as engine strings, or as texts in a block the dictionary keeps; about half the
+    // keys repeated, or none (keys alike in length and first and last letters).
     for (bool asTexts : {false, true}) {
-        for (int n : {4, 16, 17, 64}) {
-            SCOPED_TRACE(testing::Message() << n << (asTexts ? " as texts" : " as values"));
-            auto* texts = new Texts();
-            std::vector<eng::Dictionary::Pending> members;
-            std::map<std::string, std::string> model;
-            for (int i = 0; i < n; ++i) {
-                const std::string key = "k" + std::to_string(i % (n / 2 + 1));  // about half repeat
-                const std::string value = std::to_string(i);
-                // Every third leaf a value among texts, as a reader makes the ones it must.
-                if (asTexts && i % 3 != 0) members.push_back({texts->add(key), nullptr, texts->add(value)});
-                else members.push_back({texts->add(key), text(value)});
-                model[key] = value;
+        for (bool repeats : {true, false}) {
+            for (int n : {4, 16, 17, 64}) {
+                SCOPED_TRACE(testing::Message() << n << (asTexts ? " as texts" : " as values") << (repeats ? "" : ", no repeat"));
+                auto* texts = new Texts();
+                std::vector<eng::Dictionary::Pending> members;
+                std::map<std::string, std::string> model;
+                // A member without a leaf (a reader's unfinished one) is not taken.
+                if (!repeats) members.push_back({texts->add("none"), nullptr});
+                for (int i = 0; i < n; ++i) {
+                    const std::string key = repeats ? "k" + std::to_string(i % (n / 2 + 1)) : "k" + std::to_string(100 + i) + "x";
+                    const std::string value = std::to_string(i);
+                    // Every third leaf a value among texts, as a reader makes the ones it must.
+                    if (asTexts && i % 3 != 0) members.push_back({texts->add(key), nullptr, texts->add(value)});
+                    else members.push_back({texts->add(key), text(value)});
+                    model[key] = value;
+                }
+                auto* d = new eng::Dictionary();
+                d->adoptMembers(members.data(), members.data() + members.size(), asTexts ? texts : nullptr);
+                if (!asTexts) texts->scribble();  // keys were the caller's only until adoptMembers returned
+                expectSame(*d, model);
+                // Into a dictionary that already has members: the same rule.
+                std::vector<eng::Dictionary::Pending> more{
+                    {texts->add("k0"), text("late")}, {texts->add("fresh"), nullptr, texts->add("f")}, {texts->add("k0"), text("later")}};
+                d->adoptMembers(more.data(), more.data() + more.size(), texts);
+                model["k0"] = "later";
+                model["fresh"] = "f";
+                expectSame(*d, model);
+                texts->release();
+                d->release();
             }
-            auto* d = new eng::Dictionary();
-            d->adoptMembers(members.data(), members.data() + members.size(), asTexts ? texts : nullptr);
-            if (!asTexts) texts->scribble();  // keys were the caller's only until adoptMembers returned
-            expectSame(*d, model);
-            // Into a dictionary that already has members: the same rule.
-            std::vector<eng::Dictionary::Pending> more{
-                {texts->add("k0"), text("late")}, {texts->add("fresh"), nullptr, texts->add("f")}, {texts->add("k0"), text("later")}};
-            d->adoptMembers(more.data(), more.data() + more.size(), texts);
-            model["k0"] = "later";
-            model["fresh"] = "f";
-            expectSame(*d, model);
-            texts->release();
-            d->release();
         }
     }
     EXPECT_EQ(eng::Ref::liveObjects(), live);
@@ -135,6 +140,16 @@ TEST(ContainersTest, LeavesLeftAsTextsAreMadeOnceAndOutliveTheirBlock) {
         d->adoptMembers(only, only + 2, texts);
         texts->release();
         EXPECT_EQ(d->valueForKey("b")->getString(), "2");
+        d->release();
+        EXPECT_EQ(eng::Ref::liveObjects(), live);
+    }
+    {
+        // A value among texts, none asked for: the value still goes with the dictionary.
+        auto* texts = new Texts();
+        eng::Dictionary::Pending mixed[] = {{texts->add("a"), nullptr, texts->add("1")}, {texts->add("p"), new eng::Dictionary()}};
+        auto* d = new eng::Dictionary();
+        d->adoptMembers(mixed, mixed + 2, texts);
+        texts->release();
         d->release();
         EXPECT_EQ(eng::Ref::liveObjects(), live);
     }
