@@ -173,7 +173,7 @@ void warm(benchmark::State& state, const Row* row, What what) {
         Sample s = openOnce(*row);
         double ms = what == What::Open ? s.openMs : s.replyMs;
         if (ms < 0) {
-            state.SkipWithError(what == What::Open ? "the page did not open" : "no request within 8 s of opening");
+            state.SkipWithError(what == What::Open ? "the page did not open" : "sends no request in its first 8 s: no reply frame to time");
             break;
         }
         state.SetIterationTime(ms / 1000.0);
@@ -224,7 +224,7 @@ void first(benchmark::State& state, const Row* row, What what) {
         }
         double ms = what == What::Open ? s.openMs : s.replyMs;
         if (ms < 0) {
-            state.SkipWithError(what == What::Open ? "the page did not open" : "no request within 8 s of opening");
+            state.SkipWithError(what == What::Open ? "the page did not open" : "sends no request in its first 8 s: no reply frame to time");
             break;
         }
         state.SetIterationTime(ms / 1000.0);
