@@ -226,34 +226,64 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Calls take(piece) with each piece between CRs and LFs, empty pieces skipped. Each line is
-// searched for CRs and copied a few kilobytes at a time, while that stretch is still in the
-// cache: a reply of 1 MiB no longer fits it.
+// The first of one byte value at or after a position, searched for in the text once: a
+// search that found it, or found none up to a limit, is remembered for the next question.
+class NextByte {
+public:
+    NextByte(const char* d, char c) : m_d(d), m_c(c) {}
+    // Where the first c in [at, limit) is, or limit; `at` never goes back between calls.
+    size_t in(size_t at, size_t limit) {
+        if (m_found >= at && m_found != kNone) return std::min(m_found, limit);
+        const size_t from = std::max(at, m_clearTo);
+        if (from >= limit) return limit;
+        const void* p = std::memchr(m_d + from, m_c, limit - from);
+        if (!p) {
+            m_clearTo = limit;
+            return limit;
+        }
+        m_found = static_cast<size_t>(static_cast<const char*>(p) - m_d);
+        return m_found;
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    const char* m_d;
+    char m_c;
+    size_t m_found = kNone;  // the last one found
+    size_t m_clearTo = 0;    // none before this, past the last one found
+};
+
+// Calls take(piece) with each piece between CRs and LFs, empty pieces skipped. The text is
+// read from memory once: a piece that ends within the next 128 KB is found there and copied
+// while those are still in the cache; a longer one is copied a few kilobytes at a time while
+// its end is searched for (a reply of 1 MiB does not fit the cache).
 template <class Take>
 void forEachReplyLine(const std::string& text, Take take) {
-    constexpr size_t kStretch = 4096;
+    constexpr size_t kStretch = 4096, kLookAhead = 128 * 1024;
     const char* d = text.data();
     const size_t n = text.size();
-    for (size_t start = 0; start < n;) {
-        const void* lf = std::memchr(d + start, '\n', n - start);
-        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
-        std::string piece;
-        piece.reserve(end - start);
-        for (size_t at = start; at < end;) {
-            const size_t stop = std::min(end, at + kStretch);
-            const void* cr = std::memchr(d + at, '\r', stop - at);
-            const size_t upTo = cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : stop;
-            piece.append(d + at, upTo - at);
-            at = cr ? upTo + 1 : stop;
-            if (cr && !piece.empty()) {
-                // Room taken for the whole line is not kept by a short piece of it.
-                if (piece.capacity() > 2 * piece.size() + 64) piece.shrink_to_fit();
-                take(std::move(piece));
-                piece = std::string();
-            }
+    NextByte cr(d, '\r'), lf(d, '\n');
+    auto endIn = [&](size_t at, size_t limit) { return std::min(cr.in(at, limit), lf.in(at, limit)); };
+    for (size_t at = 0; at < n;) {
+        const size_t window = std::min(n, at + kLookAhead);
+        size_t end = endIn(at, window);
+        if (end < window || window == n) {
+            if (end > at) take(std::string(d + at, end - at));
+            at = end + 1;
+            continue;
         }
-        if (!piece.empty()) take(std::move(piece));
-        start = end + 1;
+        std::string piece;
+        piece.reserve(n - at);
+        for (;;) {
+            const size_t stop = std::min(n, at + kStretch);
+            end = endIn(at, stop);
+            piece.append(d + at, end - at);
+            at = end < stop ? end + 1 : stop;
+            if (end < stop || at == n) break;
+        }
+        // Room taken for the rest of the text is not kept by a shorter piece.
+        if (piece.capacity() > 2 * piece.size() + 64) piece.shrink_to_fit();
+        take(std::move(piece));
     }
 }
 

@@ -205,6 +205,13 @@ TEST_F(NetClientTest, ReplyIsSplitAtEveryLineEndAndEmptyLinesDropped) {
          {std::string(4095, 'a'), std::string(4097, 'b'), "c"}},
         {"CR starting a stretch", std::string(4096, 'd') + "\re" + std::string(9000, 'f') + "\r\n",
          {std::string(4096, 'd'), "e" + std::string(9000, 'f')}},
+        // A line's end is looked for 128 KB ahead; past that, while the line is copied.
+        {"LF as the look-ahead's last byte", std::string(131071, 'g') + "\nh\r\n", {std::string(131071, 'g'), "h"}},
+        {"CR just past the look-ahead", std::string(131072, 'i') + "\rj\n", {std::string(131072, 'i'), "j"}},
+        {"LF ending a stretch past the look-ahead, lines after",
+         std::string(131072 + 4095, 'k') + "\nl\r\n\nm\rn" + std::string(5000, 'o') + "\r\n",
+         {std::string(131072 + 4095, 'k'), "l", "m", "n" + std::string(5000, 'o')}},
+        {"a long line without an end", "p\r\n" + std::string(140000, 'q'), {"p", std::string(140000, 'q')}},
     };
     NetTestServer server;
     for (const Case& c : cases) {
