@@ -133,8 +133,9 @@ private:
             const char* text;  // the leaf's text in m_texts, while isText()
         } leaf;
         unsigned keyLength;
-        // The text's length while isText, and the two flags in the top bits: one word,
-        // so a member is written whole (fields set apart stall on a block not yet cached).
+        // The text's length while isText, and the two flags in the top bits: one word, set
+        // with one store (bit fields are read and written back, and the read waits for a
+        // block that is not in the cache yet).
         unsigned flags;
         static constexpr unsigned kIsText = 1u << 30, kOwnKey = 1u << 31;
         bool isText() const { return flags & kIsText; }
