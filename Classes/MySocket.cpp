@@ -233,7 +233,7 @@ public:
     NextByte(const char* d, char c) : m_d(d), m_c(c) {}
     // Where the first c in [at, limit) is, or limit; `at` never goes back between calls.
     size_t in(size_t at, size_t limit) {
-        if (m_found >= at && m_found != kNone) return std::min(m_found, limit);
+        if (m_found != kNone && m_found >= at) return std::min(m_found, limit);
         const size_t from = std::max(at, m_clearTo);
         if (from >= limit) return limit;
         const void* p = std::memchr(m_d + from, m_c, limit - from);

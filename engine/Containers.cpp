@@ -294,17 +294,16 @@ bool Dictionary::fillFresh(const Pending* first, const Pending* last) {
     Member* out = m_items.data();
     bool holds = false;
     for (const Pending* m = first; m != last; ++m) {
+        if (!hasLeaf(*m)) continue;
         out->key = m->key.data();
         out->keyLength = static_cast<unsigned>(m->key.size());
         if (m->value) {
             out->leaf.value = m->value;
             out->flags = 0;
             holds = true;
-        } else if (m->text.data()) {
+        } else {
             out->leaf.text = m->text.data();
             out->flags = Member::kIsText | static_cast<unsigned>(m->text.size());
-        } else {
-            continue;
         }
         ++out;
     }
